@@ -1,0 +1,65 @@
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/app/command_line.hpp"
+#include "engine/app/headless_runner.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/runtime.hpp"
+
+namespace {
+engine::HeadlessRunner* activeRunner = nullptr;
+
+void onInterrupt(int) {
+    if (activeRunner) {
+        activeRunner->stop();
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string program =
+        argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("arena");
+    std::string error;
+    const auto line = engine::CommandLine::parse(
+        std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error);
+    if (!line) {
+        std::cerr << program << ": " << error << "\n" << engine::CommandLine::usage(program);
+        return 2;
+    }
+    if (line->help) {
+        std::cout << engine::CommandLine::usage(program);
+        return 0;
+    }
+
+    std::error_code made;
+    std::filesystem::create_directories(line->dataDir, made);
+    if (made) {
+        std::cerr << program << ": cannot create the data folder " << line->dataDir << ": "
+                  << made.message() << "\n";
+        return 2;
+    }
+
+    engine::Runtime runtime;
+    if (line->seedGiven) {
+        engine::Random::seed(line->seed);
+    }
+    if (!line->headless) {
+        engine::Log::warning("the game has no window yet; running headless");
+    }
+    // The start-up scene; its content arrives with the game's scenes.
+    runtime.createScene("SceneCustomCode", 0);
+
+    engine::HeadlessRunner runner(runtime);
+    activeRunner = &runner;
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    const auto ran = runner.run(line->frames);
+    activeRunner = nullptr;
+    engine::Log::log("headless run ended after " + std::to_string(ran) + " frames");
+    return 0;
+}

@@ -1,0 +1,132 @@
+// The engine core's hot paths: dispatching updates, and a steady frame loop's allocations.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "engine/core/runtime.hpp"
+#include "engine/core/time.hpp"
+
+namespace {
+
+std::atomic<std::size_t> allocations{0};
+
+}  // namespace
+
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC pairs the replaced operators wrongly when it inlines them into std::allocator.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+// Counts every heap allocation of the process, so a loop can show it made none.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size ? size : 1)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+constexpr int COMPONENTS = 10'000;
+
+// update() made public, so a plain loop can call it on the very same components.
+struct CountingBase : engine::Component {
+    using engine::Component::update;
+};
+
+struct CountingComponent : CountingBase {
+    int value = 0;
+    void update() override { benchmark::DoNotOptimize(++value); }
+};
+
+std::vector<CountingBase*> populate(engine::Runtime& runtime) {
+    engine::Scene& scene = runtime.createScene("bench");
+    for (int i = 0; i < COMPONENTS; ++i) {
+        scene.createObject("o").addComponent<CountingComponent>();
+    }
+    engine::Time::setTimeScale(0.0f);  // no fixed steps: the frame is nearly all update dispatch
+    runtime.frame(1.0f / 60.0f);       // starts everything
+    return runtime.findObjectsOfType<CountingBase>();
+}
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    engine::Runtime runtime;
+    const std::vector<CountingBase*> components = populate(runtime);
+    for (auto _ : state) {
+        for (CountingBase* component : components) {
+            component->update();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * COMPONENTS);
+}
+BENCHMARK(BM_PlainVirtualLoop);
+
+// A whole frame of the main loop over the same components.
+void BM_RuntimeUpdateDispatch(benchmark::State& state) {
+    engine::Runtime runtime;
+    populate(runtime);
+    for (auto _ : state) {
+        runtime.frame(1.0f / 60.0f);
+    }
+    state.SetItemsProcessed(state.iterations() * COMPONENTS);
+}
+BENCHMARK(BM_RuntimeUpdateDispatch);
+
+class Waiter : public engine::Component {
+  public:
+    void onStart() override { handle_ = startSequence(cycle()); }
+
+  private:
+    engine::Sequence cycle() {
+        while (true) {
+            co_await engine::waitSeconds(0.25f);
+            co_await engine::nextFrame();
+            co_await engine::waitUntil([this] { return ++ticks_ % 3 == 0; });
+        }
+    }
+    engine::SequenceHandle handle_;
+    int ticks_ = 0;
+};
+
+// 1,000 waiting sequences and 1,000 updating components: steady frames allocate nothing.
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+    engine::Runtime runtime;
+    runtime.reserve(4096, 4096);
+    engine::Scene& scene = runtime.createScene("bench");
+    for (int i = 0; i < 1000; ++i) {
+        scene.createObject("waiter").addComponent<Waiter>();
+        scene.createObject("updater").addComponent<CountingComponent>();
+    }
+    for (int i = 0; i < 120; ++i) {
+        runtime.frame(1.0f / 60.0f);  // warm up: starts, first waits, lists at full size
+    }
+    const std::size_t before = allocations.load();
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        runtime.frame(1.0f / 60.0f);
+        ++frames;
+    }
+    const std::size_t made = allocations.load() - before;
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(made) / static_cast<double>(frames ? frames : 1);
+    if (made != 0) {
+        state.SkipWithError("steady frames allocated memory");
+    }
+}
+BENCHMARK(BM_SteadyFrameAllocations);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,87 @@
+#include "engine/app/command_line.hpp"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+bool parseCount(const std::string& text, std::uint64_t& value) {
+    const char* end = text.data() + text.size();
+    auto [last, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && last == end && !text.empty();
+}
+}  // namespace
+
+std::string CommandLine::usage(const std::string& program) {
+    return "usage: " + program +
+           " [--headless] [--frames N] [--seed S] [--data-dir DIR]\n"
+           "  --headless      run without a window (tests, simulation)\n"
+           "  --frames N      run N frames at a fixed 1/60 s, then exit\n"
+           "  --seed S        seed the shared random source\n"
+           "  --data-dir DIR  where the user's files live (default: " +
+           defaultDataDir().string() + ")\n";
+}
+
+std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments,
+                                              std::string& error) {
+    CommandLine line;
+    line.dataDir = defaultDataDir();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&]() -> const std::string* {
+            if (i + 1 >= arguments.size()) {
+                error = argument + " needs a value";
+                return nullptr;
+            }
+            return &arguments[++i];
+        };
+        if (argument == "--headless") {
+            line.headless = true;
+        } else if (argument == "--help" || argument == "-h") {
+            line.help = true;
+        } else if (argument == "--frames" || argument == "--seed") {
+            const std::string* text = value();
+            std::uint64_t number = 0;
+            if (!text) {
+                return std::nullopt;
+            }
+            if (!parseCount(*text, number)) {
+                error = argument + " takes a whole number, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            if (argument == "--frames") {
+                line.frames = number;
+            } else {
+                line.seed = number;
+                line.seedGiven = true;
+            }
+        } else if (argument == "--data-dir") {
+            const std::string* text = value();
+            if (!text) {
+                return std::nullopt;
+            }
+            if (text->empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            line.dataDir = *text;
+        } else {
+            error = "unknown argument \"" + argument + "\"";
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+std::filesystem::path CommandLine::defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::filesystem::path(xdg) / "arena";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "arena";
+    }
+    return "arena-data";
+}
+
+}  // namespace engine
