@@ -7,6 +7,8 @@
 
 #include "engine/app/command_line.hpp"
 #include "engine/app/headless_runner.hpp"
+#include "engine/content/resources.hpp"
+#include "engine/content/scene_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/runtime.hpp"
@@ -51,8 +53,17 @@ int main(int argc, char** argv) {
     if (!line->headless) {
         engine::Log::warning("the game has no window yet; running headless");
     }
-    // The start-up scene; its content arrives with the game's scenes.
-    runtime.createScene("SceneCustomCode", 0);
+    const std::filesystem::path contentDir = line->contentDir.empty()
+                                                 ? std::filesystem::path(ARENA_DEFAULT_CONTENT_DIR)
+                                                 : line->contentDir;
+    engine::Resources resources(runtime, contentDir);
+    engine::SceneManager scenes(runtime, resources);
+    const std::string startScene = line->scene.empty() ? scenes.sceneNameAt(0) : line->scene;
+    if (startScene.empty() || !scenes.loadSceneNow(startScene)) {
+        std::cerr << program << ": cannot start in the scene \"" << startScene << "\" of "
+                  << contentDir << "\n";
+        return 2;
+    }
 
     engine::HeadlessRunner runner(runtime);
     activeRunner = &runner;

@@ -15,12 +15,16 @@ bool parseCount(const std::string& text, std::uint64_t& value) {
 
 std::string CommandLine::usage(const std::string& program) {
     return "usage: " + program +
-           " [--headless] [--frames N] [--seed S] [--data-dir DIR]\n"
+           " [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME]"
+           " [--content DIR]\n"
            "  --headless      run without a window (tests, simulation)\n"
            "  --frames N      run N frames at a fixed 1/60 s, then exit\n"
            "  --seed S        seed the shared random source\n"
            "  --data-dir DIR  where the user's files live (default: " +
-           defaultDataDir().string() + ")\n";
+           defaultDataDir().string() +
+           ")\n"
+           "  --scene NAME    start in the named scene of the build list\n"
+           "  --content DIR   read the game's content from another folder\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments,
@@ -56,16 +60,23 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 line.seed = number;
                 line.seedGiven = true;
             }
-        } else if (argument == "--data-dir") {
+        } else if (argument == "--data-dir" || argument == "--content" || argument == "--scene") {
             const std::string* text = value();
             if (!text) {
                 return std::nullopt;
             }
             if (text->empty()) {
-                error = "--data-dir needs a folder";
+                error =
+                    argument + (argument == "--scene" ? " needs a scene name" : " needs a folder");
                 return std::nullopt;
             }
-            line.dataDir = *text;
+            if (argument == "--data-dir") {
+                line.dataDir = *text;
+            } else if (argument == "--content") {
+                line.contentDir = *text;
+            } else {
+                line.scene = *text;
+            }
         } else {
             error = "unknown argument \"" + argument + "\"";
             return std::nullopt;

@@ -16,6 +16,10 @@ struct CommandLine {
     std::uint64_t seed = 0;
     bool seedGiven = false;
     std::filesystem::path dataDir;
+    // Empty: the game's start-up scene, the first of the build list.
+    std::string scene;
+    // Empty: the content the game was built with.
+    std::filesystem::path contentDir;
 
     static std::string usage(const std::string& program);
     // Parses the arguments after the program name; on a bad one, an error text says why.

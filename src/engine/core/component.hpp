@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
@@ -47,6 +49,19 @@ class Component : public Tracked {
     // component is destroyed.
     SequenceHandle startSequence(Sequence sequence);
     void stopAllSequences();
+
+    // A new component outside any object, copyable like one made by SceneObject::addComponent<T>.
+    template <class T, class... Args>
+    static std::unique_ptr<T> make(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        if constexpr (std::is_copy_constructible_v<T>) {
+            static_cast<Component&>(*component).cloner_ =
+                [](const Component& original) -> std::unique_ptr<Component> {
+                return std::make_unique<T>(static_cast<const T&>(original));
+            };
+        }
+        return component;
+    }
 
     // A copy for a copied object, through the type's copy constructor; null when it has none.
     std::unique_ptr<Component> clone() const { return cloner_ ? cloner_(*this) : nullptr; }

@@ -13,9 +13,17 @@ namespace engine {
 
 namespace {
 Runtime* currentRuntime = nullptr;
+CloneMap::FieldRemapper installedRemapper = nullptr;
 // Destruction hooks may queue more destruction; past this many rounds a frame gives up on it.
 constexpr int MAX_DESTROY_ROUNDS = 64;
 }  // namespace
+
+void CloneMap::setFieldRemapper(FieldRemapper remapper) {
+    installedRemapper = remapper;
+}
+CloneMap::FieldRemapper CloneMap::fieldRemapper() {
+    return installedRemapper;
+}
 
 Runtime::Runtime() {
     if (currentRuntime) {
@@ -156,8 +164,7 @@ SceneObject* Runtime::instantiate(const SceneObject& original, SceneObject* pare
                        nullptr);
 }
 
-SceneObject* Runtime::instantiate(const SceneObject& original, Vector3 position,
-                                  Quaternion rotation, SceneObject* parent) {
+std::unique_ptr<SceneObject> Runtime::copyOf(const SceneObject& original) {
     CloneMap map;
     std::unique_ptr<SceneObject> copy = cloneHierarchy(original, map);
     if (!copy) {
@@ -165,21 +172,45 @@ SceneObject* Runtime::instantiate(const SceneObject& original, Vector3 position,
     }
     copy->forEachInHierarchy([&](SceneObject& object) {
         for (auto& component : object.components_) {
+            if (installedRemapper) {
+                installedRemapper(*component, map);
+            }
             component->remapReferences(map);
         }
     });
+    return copy;
+}
+
+SceneObject* Runtime::instantiate(const SceneObject& original, Vector3 position,
+                                  Quaternion rotation, SceneObject* parent) {
+    std::unique_ptr<SceneObject> copy = copyOf(original);
+    if (!copy) {
+        return nullptr;
+    }
     SceneObject& placed = *copy;
     if (parent) {
         parent->attachChild(std::move(copy), parent->children_.size());
-        placed.transform_.setLocalPosition(position);
-        placed.transform_.setLocalRotation(rotation);
     } else {
         Scene* scene = activeScene();
         (scene ? *scene : *persistent_).attachRoot(std::move(copy), SIZE_MAX);
-        placed.transform_.setLocalPosition(position);
-        placed.transform_.setLocalRotation(rotation);
         placed.transform_.setLocalScale(original.transform_.lossyScale());
     }
+    placed.transform_.setLocalPosition(position);
+    placed.transform_.setLocalRotation(rotation);
+    placed.refreshActive();
+    return &placed;
+}
+
+SceneObject* Runtime::instantiateInto(const SceneObject& original, Scene& scene) {
+    std::unique_ptr<SceneObject> copy = copyOf(original);
+    if (!copy) {
+        return nullptr;
+    }
+    SceneObject& placed = *copy;
+    scene.attachRoot(std::move(copy), SIZE_MAX);
+    placed.transform_.setLocalPosition(original.transform_.position());
+    placed.transform_.setLocalRotation(original.transform_.rotation());
+    placed.transform_.setLocalScale(original.transform_.lossyScale());
     placed.refreshActive();
     return &placed;
 }
@@ -400,6 +431,7 @@ void Runtime::frame(float deltaSeconds, double realtime) {
     runHooks(FramePhase::Render);
     sequences_.resumeEndOfFramePass();
     processDestroyQueue();
+    runHooks(FramePhase::EndOfFrame);
 }
 
 Runtime::HookId Runtime::addHook(FramePhase phase, std::function<void()> hook) {

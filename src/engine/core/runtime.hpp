@@ -21,12 +21,18 @@ enum class FramePhase {
     PhysicsStep,       // inside each fixed step, after the fixed updates
     BeforeLateUpdate,  // after updates and sequences
     Render,            // after late updates
+    EndOfFrame,        // last: after end-of-frame waits and deferred destruction
 };
 
 // Maps the originals of a copied hierarchy to their copies, so components can re-point references
 // that lead inside the copy.
 class CloneMap {
   public:
+    // Re-points a copied component's described reference fields; the content layer installs one.
+    using FieldRemapper = void (*)(Component& copy, const CloneMap& map);
+    static void setFieldRemapper(FieldRemapper remapper);
+    static FieldRemapper fieldRemapper();
+
     void add(const Tracked& original, Tracked& copy) { map_[&original] = &copy; }
     // The copy of a target inside the copied hierarchy; any other target stays as it is.
     template <class T>
@@ -84,6 +90,8 @@ class Runtime {
     SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     SceneObject* instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                              SceneObject* parent = nullptr);
+    // A copy as a root of the given scene, at the original's world placement.
+    SceneObject* instantiateInto(const SceneObject& original, Scene& scene);
 
     // Destruction waits for the end of the frame (or the delay, in game seconds).
     void destroy(SceneObject& object, float delaySeconds = 0.0f);
@@ -135,6 +143,7 @@ class Runtime {
     void processDestroyQueue();
     void forEachComponent(bool includeInactive, const std::function<bool(Component&)>& visit) const;
     std::unique_ptr<SceneObject> cloneHierarchy(const SceneObject& original, CloneMap& map) const;
+    std::unique_ptr<SceneObject> copyOf(const SceneObject& original);
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* persistent_ = nullptr;

@@ -111,13 +111,7 @@ class SceneObject : public Tracked {
 template <class T, class... Args>
 T& SceneObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    if constexpr (std::is_copy_constructible_v<T>) {
-        static_cast<Component&>(*component).cloner_ =
-            [](const Component& original) -> std::unique_ptr<Component> {
-            return std::make_unique<T>(static_cast<const T&>(original));
-        };
-    }
+    auto component = Component::make<T>(std::forward<Args>(args)...);
     return static_cast<T&>(addComponent(std::unique_ptr<Component>(std::move(component))));
 }
 

@@ -1,0 +1,268 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/content/asset_ref.hpp"
+#include "engine/content/load_scope.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/math/color.hpp"
+#include "engine/math/quaternion.hpp"
+#include "engine/math/vector.hpp"
+
+namespace engine {
+
+// Resolves an asset path for a field (defined with the resources).
+std::shared_ptr<const void> resolveAssetForField(LoadScope& scope, const std::string& path,
+                                                 std::type_index type);
+std::shared_ptr<void> resolveSharedAssetForField(LoadScope& scope, const std::string& path,
+                                                 std::type_index type);
+std::shared_ptr<const ObjectTemplate> resolveTemplateForField(LoadScope& scope,
+                                                              const std::string& path);
+
+// How a field of type T reads from JSON, and how it is re-pointed in a copy. Each supported kind
+// has a specialisation; an unsupported member type fails to compile where it is described.
+template <class T>
+struct FieldTraits;
+
+namespace detail {
+inline const char* jsonKind(const nlohmann::json& value) {
+    return value.type_name();
+}
+
+inline float readNumber(const nlohmann::json& value, LoadScope& scope) {
+    if (!value.is_number()) {
+        scope.fail(std::string("expected a number, found ") + jsonKind(value));
+    }
+    return value.get<float>();
+}
+
+template <std::size_t N>
+void readFloats(const nlohmann::json& value, float (&out)[N], const char* const (&keys)[N],
+                LoadScope& scope) {
+    if (value.is_array()) {
+        if (value.size() != N) {
+            scope.fail("expected " + std::to_string(N) + " numbers, found " +
+                       std::to_string(value.size()));
+        }
+        for (std::size_t i = 0; i < N; ++i) {
+            out[i] = readNumber(value[i], scope);
+        }
+        return;
+    }
+    if (value.is_object()) {
+        for (std::size_t i = 0; i < N; ++i) {
+            auto found = value.find(keys[i]);
+            if (found == value.end()) {
+                scope.fail(std::string("missing \"") + keys[i] + "\"");
+            }
+            out[i] = readNumber(*found, scope);
+        }
+        return;
+    }
+    scope.fail(std::string("expected an array of ") + std::to_string(N) + " numbers, found " +
+               jsonKind(value));
+}
+
+// {"ref": "id"} or null.
+inline const std::string* referenceId(const nlohmann::json& value, LoadScope& scope) {
+    if (value.is_null()) {
+        return nullptr;
+    }
+    auto found = value.is_object() ? value.find("ref") : value.end();
+    if (found == value.end() || !found->is_string() || value.size() != 1) {
+        scope.fail("expected a reference {\"ref\": \"id\"} or null");
+    }
+    return found->get_ptr<const std::string*>();
+}
+
+inline std::string assetPath(const nlohmann::json& value, LoadScope& scope) {
+    if (!value.is_string()) {
+        scope.fail(std::string("expected a content path, found ") + jsonKind(value));
+    }
+    return value.get<std::string>();
+}
+}  // namespace detail
+
+template <>
+struct FieldTraits<bool> {
+    static void read(const nlohmann::json& value, bool& out, LoadScope& scope) {
+        if (!value.is_boolean()) {
+            scope.fail(std::string("expected true or false, found ") + detail::jsonKind(value));
+        }
+        out = value.get<bool>();
+    }
+};
+
+template <>
+struct FieldTraits<int> {
+    static void read(const nlohmann::json& value, int& out, LoadScope& scope) {
+        if (!value.is_number_integer()) {
+            scope.fail(std::string("expected a whole number, found ") + detail::jsonKind(value));
+        }
+        const auto number = value.get<std::int64_t>();
+        if (number < INT32_MIN || number > INT32_MAX) {
+            scope.fail("the number " + std::to_string(number) + " is out of range");
+        }
+        out = static_cast<int>(number);
+    }
+};
+
+template <>
+struct FieldTraits<float> {
+    static void read(const nlohmann::json& value, float& out, LoadScope& scope) {
+        out = detail::readNumber(value, scope);
+    }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static void read(const nlohmann::json& value, std::string& out, LoadScope& scope) {
+        if (!value.is_string()) {
+            scope.fail(std::string("expected a string, found ") + detail::jsonKind(value));
+        }
+        out = value.get<std::string>();
+    }
+};
+
+template <>
+struct FieldTraits<Vector2> {
+    static void read(const nlohmann::json& value, Vector2& out, LoadScope& scope) {
+        float v[2];
+        detail::readFloats(value, v, {"x", "y"}, scope);
+        out = {v[0], v[1]};
+    }
+};
+
+template <>
+struct FieldTraits<Vector3> {
+    static void read(const nlohmann::json& value, Vector3& out, LoadScope& scope) {
+        float v[3];
+        detail::readFloats(value, v, {"x", "y", "z"}, scope);
+        out = {v[0], v[1], v[2]};
+    }
+};
+
+template <>
+struct FieldTraits<Vector4> {
+    static void read(const nlohmann::json& value, Vector4& out, LoadScope& scope) {
+        float v[4];
+        detail::readFloats(value, v, {"x", "y", "z", "w"}, scope);
+        out = {v[0], v[1], v[2], v[3]};
+    }
+};
+
+// Euler degrees [x, y, z], or the components {"x", "y", "z", "w"}.
+template <>
+struct FieldTraits<Quaternion> {
+    static void read(const nlohmann::json& value, Quaternion& out, LoadScope& scope) {
+        if (value.is_object()) {
+            float v[4];
+            detail::readFloats(value, v, {"x", "y", "z", "w"}, scope);
+            out = Quaternion{v[0], v[1], v[2], v[3]}.normalized();
+            return;
+        }
+        float e[3];
+        detail::readFloats(value, e, {"x", "y", "z"}, scope);
+        out = Quaternion::euler(e[0], e[1], e[2]);
+    }
+};
+
+// [r, g, b], [r, g, b, a], or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldTraits<Color> {
+    static void read(const nlohmann::json& value, Color& out, LoadScope& scope);
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static void read(const nlohmann::json& value, std::vector<T>& out, LoadScope& scope) {
+        if (!value.is_array()) {
+            scope.fail(std::string("expected a list, found ") + detail::jsonKind(value));
+        }
+        std::vector<T> items(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            FieldTraits<T>::read(value[i], items[i], scope);
+        }
+        out = std::move(items);
+    }
+    static void remap(std::vector<T>& items, const CloneMap& map) {
+        if constexpr (requires(T & item) { FieldTraits<T>::remap(item, map); }) {
+            for (T& item : items) {
+                FieldTraits<T>::remap(item, map);
+            }
+        }
+    }
+};
+
+// A reference to an object or component of the same file. Naming an object where a component is
+// expected takes that object's component of the type.
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static void read(const nlohmann::json& value, Ref<T>& out, LoadScope& scope) {
+        const std::string* id = detail::referenceId(value, scope);
+        if (!id) {
+            out = {};
+            return;
+        }
+        SceneObject* object = scope.objectById(*id);
+        Component* component = scope.componentById(*id);
+        if (!object && !component) {
+            scope.fail("refers to \"" + *id + "\", which is not in this file");
+        }
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            out = object ? object : &component->object();
+        } else {
+            T* target =
+                component ? dynamic_cast<T*>(component) : object->template getComponent<T>();
+            if (!target) {
+                scope.fail("refers to \"" + *id + "\", which is not of the field's type");
+            }
+            auto* tracked = dynamic_cast<Tracked*>(target);
+            out = Ref<T>(target, tracked->liveness());
+        }
+    }
+    static void remap(Ref<T>& reference, const CloneMap& map) { reference = map.remap(reference); }
+};
+
+// Configuration assets (const T) are shared read-only; shared data assets (T) are shared mutable.
+template <class T>
+struct FieldTraits<AssetRef<T>> {
+    static void read(const nlohmann::json& value, AssetRef<T>& out, LoadScope& scope) {
+        if (value.is_null()) {
+            out = {};
+            return;
+        }
+        std::string path = detail::assetPath(value, scope);
+        using Plain = std::remove_const_t<T>;
+        if constexpr (std::is_const_v<T>) {
+            auto asset = resolveAssetForField(scope, path, typeid(Plain));
+            out = AssetRef<T>(std::move(path), std::static_pointer_cast<T>(asset));
+        } else {
+            auto asset = resolveSharedAssetForField(scope, path, typeid(Plain));
+            out = AssetRef<T>(std::move(path), std::static_pointer_cast<T>(asset));
+        }
+    }
+};
+
+template <>
+struct FieldTraits<TemplateRef> {
+    static void read(const nlohmann::json& value, TemplateRef& out, LoadScope& scope) {
+        if (value.is_null()) {
+            out = {};
+            return;
+        }
+        std::string path = detail::assetPath(value, scope);
+        auto objectTemplate = resolveTemplateForField(scope, path);
+        out = TemplateRef(std::move(path), std::move(objectTemplate));
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/content/content_error.hpp"
+
+namespace engine {
+
+class Component;
+class Resources;
+class SceneObject;
+
+// What a field reader may reach while one file loads: the objects and components of that file by
+// id, the resources, and where it is, for error messages.
+class LoadScope {
+  public:
+    LoadScope(std::string file, Resources& resources)
+        : file_(std::move(file)), resources_(&resources) {}
+
+    const std::string& file() const { return file_; }
+    Resources& resources() const { return *resources_; }
+
+    void setObject(std::string name) { object_ = std::move(name); }
+    const std::string& objectName() const { return object_; }
+    void setField(std::string name) { field_ = std::move(name); }
+    void clearField() { field_.clear(); }
+
+    void addId(const std::string& id, SceneObject& object);
+    void addId(const std::string& id, Component& component);
+    SceneObject* objectById(const std::string& id) const;
+    Component* componentById(const std::string& id) const;
+    bool hasId(const std::string& id) const;
+
+    // The file, object and field in one message: the one error a bad file gets.
+    std::string where() const;
+    [[noreturn]] void fail(std::string_view message) const;
+
+  private:
+    std::string file_;
+    Resources* resources_;
+    std::string object_;
+    std::string field_;
+    std::unordered_map<std::string, SceneObject*> objects_;
+    std::unordered_map<std::string, Component*> components_;
+};
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include "engine/content/scene_builder.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "engine/content/field_traits.hpp"
+#include "engine/content/object_template.hpp"
+#include "engine/content/resources.hpp"
+#include "engine/content/type_registry.hpp"
+#include "engine/core/runtime.hpp"
+
+namespace engine {
+
+namespace {
+constexpr std::array<std::string_view, 10> OBJECT_KEYS = {
+    "id",       "name",  "layer",      "active",   "position",
+    "rotation", "scale", "components", "children", "template"};
+constexpr std::array<std::string_view, 4> COMPONENT_KEYS = {"type", "id", "enabled", "fields"};
+
+template <std::size_t N>
+void checkKeys(const nlohmann::json& entry, const std::array<std::string_view, N>& known,
+               LoadScope& scope) {
+    for (const auto& item : entry.items()) {
+        bool found = false;
+        for (std::string_view key : known) {
+            found = found || key == item.key();
+        }
+        if (!found) {
+            scope.setField(item.key());
+            scope.fail("no such key");
+        }
+    }
+}
+
+template <class T>
+T readKey(const nlohmann::json& entry, const char* key, T fallback, LoadScope& scope) {
+    auto found = entry.find(key);
+    if (found == entry.end()) {
+        return fallback;
+    }
+    scope.setField(key);
+    T value = fallback;
+    FieldTraits<T>::read(*found, value, scope);
+    scope.clearField();
+    return value;
+}
+}  // namespace
+
+std::vector<SceneObject*> SceneBuilder::build(const nlohmann::json& objects, Scene& scene) {
+    if (!objects.is_array()) {
+        scope_.fail("\"objects\" must be a list");
+    }
+    std::vector<SceneObject*> roots;
+    for (const nlohmann::json& entry : objects) {
+        roots.push_back(&buildObject(entry, scene, nullptr));
+    }
+    for (const PendingFields& pending : pending_) {
+        scope_.setObject(pending.objectName);
+        pending.type->fields.readAll(pending.type->self(*pending.component), *pending.fields,
+                                     scope_);
+    }
+    scope_.setObject("");
+    return roots;
+}
+
+SceneObject& SceneBuilder::buildObject(const nlohmann::json& entry, Scene& scene,
+                                       SceneObject* parent) {
+    if (!entry.is_object()) {
+        scope_.setObject("");
+        scope_.fail(std::string("an object must be a JSON object, found ") + entry.type_name());
+    }
+    const std::string name = readKey<std::string>(entry, "name", "Object", scope_);
+    scope_.setObject(name);
+    checkKeys(entry, OBJECT_KEYS, scope_);
+    if (entry.contains("template")) {
+        return buildFromTemplate(entry, scene, parent);
+    }
+
+    SceneObject& object = scene.createObject(name, parent);
+    if (auto id = entry.find("id"); id != entry.end()) {
+        scope_.setField("id");
+        if (!id->is_string()) {
+            scope_.fail("an id must be a string");
+        }
+        scope_.addId(id->get<std::string>(), object);
+        scope_.clearField();
+    }
+    readPlacement(entry, object);
+
+    if (auto components = entry.find("components"); components != entry.end()) {
+        scope_.setField("components");
+        if (!components->is_array()) {
+            scope_.fail("expected a list of components");
+        }
+        scope_.clearField();
+        for (const nlohmann::json& component : *components) {
+            addComponent(component, object);
+        }
+    }
+    if (auto children = entry.find("children"); children != entry.end()) {
+        scope_.setField("children");
+        if (!children->is_array()) {
+            scope_.fail("expected a list of objects");
+        }
+        scope_.clearField();
+        for (const nlohmann::json& child : *children) {
+            buildObject(child, scene, &object);
+            scope_.setObject(name);
+        }
+    }
+    return object;
+}
+
+SceneObject& SceneBuilder::buildFromTemplate(const nlohmann::json& entry, Scene& scene,
+                                             SceneObject* parent) {
+    for (const char* key : {"components", "children"}) {
+        if (entry.contains(key)) {
+            scope_.setField(key);
+            scope_.fail("a template copy takes no components or children of its own");
+        }
+    }
+    scope_.setField("template");
+    const std::string path = detail::assetPath(entry["template"], scope_);
+    auto objectTemplate = resources_.loadTemplate(path, &scope_);
+    scope_.clearField();
+    SceneObject* copy = parent ? Runtime::current().instantiate(objectTemplate->prototype(), parent)
+                               : objectTemplate->instantiateInto(scene);
+    if (!copy) {
+        scope_.fail("the template \"" + path + "\" could not be copied");
+    }
+    if (entry.contains("name")) {
+        copy->setName(scope_.objectName());
+    }
+    if (auto id = entry.find("id"); id != entry.end()) {
+        scope_.setField("id");
+        if (!id->is_string()) {
+            scope_.fail("an id must be a string");
+        }
+        scope_.addId(id->get<std::string>(), *copy);
+        scope_.clearField();
+    }
+    readPlacement(entry, *copy);
+    return *copy;
+}
+
+void SceneBuilder::readPlacement(const nlohmann::json& entry, SceneObject& object) {
+    Transform& transform = object.transform();
+    const int layer = readKey<int>(entry, "layer", object.layer(), scope_);
+    if (layer < 0 || layer >= SceneObject::LAYER_COUNT) {
+        scope_.setField("layer");
+        scope_.fail("a layer lies in 0..31");
+    }
+    object.setLayer(layer);
+    object.setActive(readKey<bool>(entry, "active", object.activeSelf(), scope_));
+    transform.setLocalPosition(
+        readKey<Vector3>(entry, "position", transform.localPosition(), scope_));
+    transform.setLocalRotation(
+        readKey<Quaternion>(entry, "rotation", transform.localRotation(), scope_));
+    transform.setLocalScale(readKey<Vector3>(entry, "scale", transform.localScale(), scope_));
+}
+
+void SceneBuilder::addComponent(const nlohmann::json& entry, SceneObject& object) {
+    if (!entry.is_object()) {
+        scope_.setField("components");
+        scope_.fail(std::string("a component must be a JSON object, found ") + entry.type_name());
+    }
+    checkKeys(entry, COMPONENT_KEYS, scope_);
+    const std::string typeName = readKey<std::string>(entry, "type", "", scope_);
+    scope_.setField("type");
+    const ComponentType* type = TypeRegistry::global().findComponent(typeName);
+    if (!type) {
+        scope_.fail(typeName.empty() ? std::string("a component needs a type")
+                                     : "unknown component type \"" + typeName + "\"");
+    }
+    scope_.clearField();
+    Component& component = object.addComponent(type->create());
+    component.setEnabled(readKey<bool>(entry, "enabled", true, scope_));
+    if (auto id = entry.find("id"); id != entry.end()) {
+        scope_.setField("id");
+        if (!id->is_string()) {
+            scope_.fail("an id must be a string");
+        }
+        scope_.addId(id->get<std::string>(), component);
+        scope_.clearField();
+    }
+    if (auto fields = entry.find("fields"); fields != entry.end()) {
+        pending_.push_back({&component, type, &*fields, object.name()});
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class LoadScope;
+class Resources;
+class Scene;
+class SceneObject;
+struct ComponentType;
+
+// Builds the objects of a scene or template file into a scene that is not live yet:
+//   {"id": "player", "name": "Player", "layer": 10, "active": true,
+//    "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//    "components": [{"type": "Health", "id": "health", "enabled": true, "fields": {...}}],
+//    "children": [...]}
+// or a copy of a template: {"template": "Templates/Enemy", "name": ..., "position": ...}.
+// Every object and component exists before any field is read, so references may point forward.
+// A bad entry throws a ContentError naming the file, the object and the field.
+class SceneBuilder {
+  public:
+    SceneBuilder(Resources& resources, LoadScope& scope) : resources_(resources), scope_(scope) {}
+
+    std::vector<SceneObject*> build(const nlohmann::json& objects, Scene& scene);
+
+  private:
+    struct PendingFields {
+        Component* component;
+        const ComponentType* type;
+        const nlohmann::json* fields;
+        std::string objectName;
+    };
+
+    SceneObject& buildObject(const nlohmann::json& entry, Scene& scene, SceneObject* parent);
+    SceneObject& buildFromTemplate(const nlohmann::json& entry, Scene& scene, SceneObject* parent);
+    void readPlacement(const nlohmann::json& entry, SceneObject& object);
+    void addComponent(const nlohmann::json& entry, SceneObject& object);
+
+    Resources& resources_;
+    LoadScope& scope_;
+    std::vector<PendingFields> pending_;
+};
+
+}  // namespace engine

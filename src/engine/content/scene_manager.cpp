@@ -1,0 +1,241 @@
+#include "engine/content/scene_manager.hpp"
+
+#include <algorithm>
+
+#include "engine/content/content_error.hpp"
+#include "engine/content/load_scope.hpp"
+#include "engine/content/resources.hpp"
+#include "engine/content/scene_builder.hpp"
+#include "engine/core/log.hpp"
+
+namespace engine {
+
+namespace {
+SceneManager* currentManager = nullptr;
+constexpr float READ_PROGRESS = 0.45f;
+constexpr float HELD_PROGRESS = 0.9f;
+}  // namespace
+
+SceneManager::SceneManager(Runtime& runtime, Resources& resources)
+    : runtime_(runtime), resources_(resources), previous_(currentManager) {
+    currentManager = this;
+    readBuildList();
+    hook_ = runtime_.addHook(FramePhase::EndOfFrame, [this] { endOfFrame(); });
+}
+
+SceneManager::~SceneManager() {
+    runtime_.removeHook(hook_);
+    for (const auto& load : asyncLoads_) {
+        if (Scene* staging = load->staging_.get()) {
+            runtime_.unloadScene(*staging);
+        }
+    }
+    currentManager = previous_;
+}
+
+SceneManager& SceneManager::current() {
+    if (!currentManager) {
+        throw std::logic_error("no scene manager exists");
+    }
+    return *currentManager;
+}
+
+bool SceneManager::exists() {
+    return currentManager != nullptr;
+}
+
+void SceneManager::readBuildList() {
+    const std::filesystem::path file = resources_.contentRoot() / "scenes" / "build.json";
+    try {
+        const nlohmann::json list = readJsonFile(file, file.string());
+        if (!list.is_array()) {
+            throw ContentError(file.string() + ": the build list is a list of scene names");
+        }
+        std::vector<std::string> names;
+        for (const nlohmann::json& name : list) {
+            if (!name.is_string() || !isSafeContentPath(name.get<std::string>()) ||
+                name.get<std::string>().find('/') != std::string::npos) {
+                throw ContentError(file.string() + ": " + name.dump() + " is not a scene name");
+            }
+            names.push_back(name.get<std::string>());
+        }
+        buildList_ = std::move(names);
+    } catch (const ContentError& error) {
+        Log::error(error.what());
+    }
+}
+
+std::string SceneManager::sceneNameAt(int buildIndex) const {
+    return buildIndex >= 0 && buildIndex < sceneCountInBuildSettings()
+               ? buildList_[static_cast<std::size_t>(buildIndex)]
+               : std::string();
+}
+
+int SceneManager::buildIndexOf(std::string_view name) const {
+    auto found = std::find(buildList_.begin(), buildList_.end(), name);
+    return found == buildList_.end() ? -1 : static_cast<int>(found - buildList_.begin());
+}
+
+bool SceneManager::loadScene(std::string_view name) {
+    if (buildIndexOf(name) < 0) {
+        Log::error("the scene \"" + std::string(name) + "\" is not in the build list");
+        return false;
+    }
+    queued_.emplace_back(name);
+    return true;
+}
+
+bool SceneManager::loadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        Log::error("no scene has the build index " + std::to_string(buildIndex));
+        return false;
+    }
+    return loadScene(buildList_[static_cast<std::size_t>(buildIndex)]);
+}
+
+nlohmann::json SceneManager::readSceneFile(const std::string& name) const {
+    const std::filesystem::path file = resources_.contentRoot() / "scenes" / (name + ".json");
+    nlohmann::json json = readJsonFile(file, file.string());
+    if (!json.is_object() || !json.contains("objects")) {
+        throw ContentError(file.string() + ": a scene file holds {\"objects\": [...]}");
+    }
+    return json;
+}
+
+Scene& SceneManager::build(const std::string& name, int buildIndex, const nlohmann::json& file) {
+    const std::filesystem::path path = resources_.contentRoot() / "scenes" / (name + ".json");
+    LoadScope scope(path.string(), resources_);
+    Scene& staging = runtime_.createScene(name, buildIndex, false);
+    try {
+        SceneBuilder(resources_, scope).build(file["objects"], staging);
+    } catch (...) {
+        runtime_.unloadScene(staging);  // never live: its objects ran no hooks
+        throw;
+    }
+    return staging;
+}
+
+void SceneManager::activate(Scene& scene) {
+    std::vector<Scene*> loaded;
+    for (std::size_t i = 0; i < runtime_.sceneCount(); ++i) {
+        Scene& candidate = runtime_.scene(i);
+        if (candidate.live() && &candidate != &runtime_.persistentScene()) {
+            loaded.push_back(&candidate);
+        }
+    }
+    const Ref<Scene> alive(&scene);
+    for (Scene* old : loaded) {
+        runtime_.unloadScene(*old);
+    }
+    if (!alive) {
+        return;
+    }
+    runtime_.setActiveScene(scene);
+    runtime_.makeLive(scene);
+    if (alive) {
+        sceneLoaded.raise(scene);
+    }
+}
+
+bool SceneManager::loadSceneNow(std::string_view name) {
+    const int index = buildIndexOf(name);
+    if (index < 0) {
+        Log::error("the scene \"" + std::string(name) + "\" is not in the build list");
+        return false;
+    }
+    try {
+        const std::string scene(name);
+        Scene& built = build(scene, index, readSceneFile(scene));
+        activate(built);
+        return true;
+    } catch (const ContentError& error) {
+        Log::error(error.what());
+        return false;
+    }
+}
+
+std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(std::string_view name, int priority) {
+    const int index = buildIndexOf(name);
+    if (index < 0) {
+        Log::error("the scene \"" + std::string(name) + "\" is not in the build list");
+        return nullptr;
+    }
+    auto load = std::make_shared<AsyncSceneLoad>();
+    load->name_ = name;
+    load->buildIndex_ = index;
+    load->priority_ = priority;
+    asyncLoads_.push_back(load);
+    return load;
+}
+
+std::string SceneManager::activeSceneName() const {
+    Scene* scene = activeScene();
+    return scene ? scene->name() : std::string();
+}
+
+int SceneManager::activeSceneBuildIndex() const {
+    Scene* scene = activeScene();
+    return scene ? scene->buildIndex() : -1;
+}
+
+void SceneManager::advance(AsyncSceneLoad& load) {
+    try {
+        switch (load.stage_) {
+            case AsyncSceneLoad::Stage::Queued:
+                load.file_ = readSceneFile(load.name_);
+                load.stage_ = AsyncSceneLoad::Stage::Read;
+                load.progress_ = READ_PROGRESS;
+                return;
+            case AsyncSceneLoad::Stage::Read:
+                load.staging_ = &build(load.name_, load.buildIndex_, load.file_);
+                load.file_ = nullptr;
+                load.stage_ = AsyncSceneLoad::Stage::Built;
+                load.progress_ = HELD_PROGRESS;
+                return;
+            case AsyncSceneLoad::Stage::Built:
+                if (!load.allowActivation_) {
+                    return;
+                }
+                load.stage_ = AsyncSceneLoad::Stage::Done;
+                load.progress_ = 1.0f;
+                if (Scene* staging = load.staging_.get()) {
+                    activate(*staging);
+                }
+                return;
+            case AsyncSceneLoad::Stage::Done:
+                return;
+        }
+    } catch (const ContentError& error) {
+        Log::error(error.what());
+        load.failed_ = true;
+        load.stage_ = AsyncSceneLoad::Stage::Done;
+        load.progress_ = 1.0f;
+    }
+}
+
+void SceneManager::endOfFrame() {
+    auto queued = std::move(queued_);
+    queued_.clear();
+    for (const std::string& name : queued) {
+        loadSceneNow(name);
+    }
+    if (asyncLoads_.empty()) {
+        return;
+    }
+    // One load advances at a time: the one that started first, else the highest priority.
+    auto next = std::find_if(asyncLoads_.begin(), asyncLoads_.end(), [](const auto& load) {
+        return load->stage_ != AsyncSceneLoad::Stage::Queued;
+    });
+    if (next == asyncLoads_.end()) {
+        next = std::max_element(
+            asyncLoads_.begin(), asyncLoads_.end(),
+            [](const auto& a, const auto& b) { return a->priority_ < b->priority_; });
+    }
+    std::shared_ptr<AsyncSceneLoad> load = *next;
+    advance(*load);
+    if (load->isDone()) {
+        std::erase(asyncLoads_, load);
+    }
+}
+
+}  // namespace engine

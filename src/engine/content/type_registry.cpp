@@ -1,0 +1,96 @@
+#include "engine/content/type_registry.hpp"
+
+namespace engine {
+
+namespace {
+// Re-points the described reference fields of a copied component into its copy.
+void remapDescribedFields(Component& copy, const CloneMap& map) {
+    const ComponentType* type = TypeRegistry::global().componentFor(typeid(copy));
+    if (!type) {
+        return;
+    }
+    void* instance = type->self(copy);
+    for (const FieldDescription& field : type->fields.all()) {
+        if (field.remap) {
+            field.remap(instance, map);
+        }
+    }
+}
+}  // namespace
+
+const FieldDescription* FieldSet::find(std::string_view name) const {
+    for (const FieldDescription& field : fields_) {
+        if (field.name == name) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+void FieldSet::add(FieldDescription field) {
+    for (FieldDescription& existing : fields_) {
+        if (existing.name == field.name) {
+            existing = std::move(field);
+            return;
+        }
+    }
+    fields_.push_back(std::move(field));
+}
+
+void FieldSet::readAll(void* instance, const nlohmann::json& fields, LoadScope& scope) const {
+    if (!fields.is_object()) {
+        scope.fail(std::string("expected the fields as an object, found ") + fields.type_name());
+    }
+    for (const auto& [name, value] : fields.items()) {
+        scope.setField(name);
+        const FieldDescription* field = find(name);
+        if (!field) {
+            scope.fail("no such field");
+        }
+        field->read(instance, value, scope);
+    }
+    scope.clearField();
+}
+
+TypeRegistry::TypeRegistry() {
+    CloneMap::setFieldRemapper(&remapDescribedFields);
+}
+
+TypeRegistry& TypeRegistry::global() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+void TypeRegistry::addComponentType(ComponentType type) {
+    auto shared = std::make_shared<ComponentType>(std::move(type));
+    components_[shared->name] = shared;
+    componentsByType_[shared->type] = shared;
+}
+
+void TypeRegistry::addAssetType(AssetType type) {
+    auto shared = std::make_shared<AssetType>(std::move(type));
+    assets_[shared->name] = shared;
+    assetsByType_[shared->type] = shared;
+}
+
+const ComponentType* TypeRegistry::findComponent(std::string_view name) const {
+    auto found = components_.find(std::string(name));
+    return found == components_.end() ? nullptr : found->second.get();
+}
+
+const ComponentType* TypeRegistry::componentFor(std::type_index type) const {
+    auto found = componentsByType_.find(type);
+    return found == componentsByType_.end() ? nullptr : found->second.get();
+}
+
+const AssetType* TypeRegistry::findAsset(std::string_view name) const {
+    auto found = assets_.find(std::string(name));
+    return found == assets_.end() ? nullptr : found->second.get();
+}
+
+const AssetType* TypeRegistry::assetFor(std::type_index type) const {
+    auto found = assetsByType_.find(type);
+    return found == assetsByType_.end() ? nullptr : found->second.get();
+}
+
+}  // namespace engine

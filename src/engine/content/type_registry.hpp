@@ -1,0 +1,179 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/content/field_traits.hpp"
+
+namespace engine {
+
+// One described field: how to read it from JSON into an instance, and how to re-point it in a copy
+// (only reference fields have that).
+struct FieldDescription {
+    std::string name;
+    std::function<void(void* instance, const nlohmann::json& value, LoadScope& scope)> read;
+    std::function<void(void* instance, const CloneMap& map)> remap;
+};
+
+// The fields of a described type, looked up by name.
+class FieldSet {
+  public:
+    const FieldDescription* find(std::string_view name) const;
+    const std::vector<FieldDescription>& all() const { return fields_; }
+    void add(FieldDescription field);
+    // Reads every entry of a JSON object; an unknown name or a bad value fails the load.
+    void readAll(void* instance, const nlohmann::json& fields, LoadScope& scope) const;
+
+  private:
+    std::vector<FieldDescription> fields_;
+};
+
+template <class Owner>
+class FieldSetBuilder {
+  public:
+    explicit FieldSetBuilder(FieldSet& fields) : fields_(&fields) {}
+
+    // A member of a supported kind: bool, int, float, string, vectors, quaternion, colour, lists,
+    // references to objects and components of the same file, and asset references.
+    template <class T>
+    FieldSetBuilder& field(std::string name, T Owner::*member) {
+        FieldDescription description{std::move(name), nullptr, nullptr};
+        description.read = [member](void* instance, const nlohmann::json& value, LoadScope& scope) {
+            FieldTraits<T>::read(value, static_cast<Owner*>(instance)->*member, scope);
+        };
+        if constexpr (requires(T & target, const CloneMap& map) {
+                          FieldTraits<T>::remap(target, map);
+                      }) {
+            description.remap = [member](void* instance, const CloneMap& map) {
+                FieldTraits<T>::remap(static_cast<Owner*>(instance)->*member, map);
+            };
+        }
+        fields_->add(std::move(description));
+        return *this;
+    }
+
+    // An enumeration read by name.
+    template <class E>
+    requires std::is_enum_v<E> FieldSetBuilder& field(
+        std::string name, E Owner::*member,
+        std::initializer_list<std::pair<const char*, E>> names) {
+        std::vector<std::pair<std::string, E>> table(names.begin(), names.end());
+        FieldDescription description{std::move(name), nullptr, nullptr};
+        description.read = [member, table](void* instance, const nlohmann::json& value,
+                                           LoadScope& scope) {
+            if (value.is_string()) {
+                for (const auto& [text, entry] : table) {
+                    if (text == value.get_ref<const std::string&>()) {
+                        static_cast<Owner*>(instance)->*member = entry;
+                        return;
+                    }
+                }
+            }
+            std::string known;
+            for (const auto& entry : table) {
+                known += (known.empty() ? "" : ", ") + entry.first;
+            }
+            scope.fail("expected one of " + known + ", found " + value.dump());
+        };
+        fields_->add(std::move(description));
+        return *this;
+    }
+
+    // A value handed to a setter, for types that react to being configured.
+    template <class T>
+    FieldSetBuilder& property(std::string name, void (Owner::*setter)(T)) {
+        using Value = std::remove_cvref_t<T>;
+        FieldDescription description{std::move(name), nullptr, nullptr};
+        description.read = [setter](void* instance, const nlohmann::json& value, LoadScope& scope) {
+            Value read{};
+            FieldTraits<Value>::read(value, read, scope);
+            (static_cast<Owner*>(instance)->*setter)(std::move(read));
+        };
+        fields_->add(std::move(description));
+        return *this;
+    }
+
+  private:
+    FieldSet* fields_;
+};
+
+struct ComponentType {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<void*(Component&)> self;  // the component as its own most-derived type
+    FieldSet fields;
+};
+
+struct AssetType {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::shared_ptr<void>()> create;
+    FieldSet fields;
+};
+
+// Every component and asset type that content files may name. Types describe their fields in a
+// static `describe(FieldSetBuilder<T>&)` member, which can reach private members:
+//     static void describe(FieldSetBuilder<Health>& type) { type.field("maxHealth", &Health::max_);
+//     }
+// Registering a name again replaces the earlier entry.
+class TypeRegistry {
+  public:
+    static TypeRegistry& global();
+
+    template <class C>
+    void addComponent(std::string name) {
+        static_assert(std::is_base_of_v<Component, C>, "components derive from engine::Component");
+        static_assert(std::is_copy_constructible_v<C>,
+                      "described components are copied when templates are instantiated");
+        ComponentType type;
+        type.name = name;
+        type.type = typeid(C);
+        type.create = [] { return std::unique_ptr<Component>(Component::make<C>()); };
+        type.self = [](Component& component) -> void* { return static_cast<C*>(&component); };
+        if constexpr (requires(FieldSetBuilder<C> & builder) { C::describe(builder); }) {
+            FieldSetBuilder<C> builder(type.fields);
+            C::describe(builder);
+        }
+        addComponentType(std::move(type));
+    }
+
+    template <class A>
+    void addAsset(std::string name) {
+        AssetType type;
+        type.name = std::move(name);
+        type.type = typeid(A);
+        type.create = [] { return std::static_pointer_cast<void>(std::make_shared<A>()); };
+        if constexpr (requires(FieldSetBuilder<A> & builder) { A::describe(builder); }) {
+            FieldSetBuilder<A> builder(type.fields);
+            A::describe(builder);
+        }
+        addAssetType(std::move(type));
+    }
+
+    const ComponentType* findComponent(std::string_view name) const;
+    const ComponentType* componentFor(std::type_index type) const;
+    const AssetType* findAsset(std::string_view name) const;
+    const AssetType* assetFor(std::type_index type) const;
+
+  private:
+    TypeRegistry();
+    void addComponentType(ComponentType type);
+    void addAssetType(AssetType type);
+
+    std::unordered_map<std::string, std::shared_ptr<ComponentType>> components_;
+    std::unordered_map<std::type_index, std::shared_ptr<ComponentType>> componentsByType_;
+    std::unordered_map<std::string, std::shared_ptr<AssetType>> assets_;
+    std::unordered_map<std::type_index, std::shared_ptr<AssetType>> assetsByType_;
+};
+
+}  // namespace engine

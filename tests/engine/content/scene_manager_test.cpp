@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "content_fixture.hpp"
+
+namespace engine::testing {
+namespace {
+
+class SceneManagerTest : public ContentTest {
+  protected:
+    SceneManagerTest() {
+        write("scenes/build.json", R"(["Boot", "Menu", "Game"])");
+        for (const char* name : {"Boot", "Menu", "Game"}) {
+            write(std::string("scenes/") + name + ".json",
+                  std::string(R"({"objects": [{"name": ")") + name +
+                      R"(Root", "components": [{"type": "Probe"}]}]})");
+        }
+    }
+    std::vector<std::pair<std::string, int>> loaded;
+    void watch() {
+        scenes().sceneLoaded.subscribe(
+            [this](Scene& scene) { loaded.emplace_back(scene.name(), scene.buildIndex()); });
+    }
+};
+
+TEST_F(SceneManagerTest, BuildListNamesScenesInIndexOrder) {
+    EXPECT_EQ(scenes().sceneCountInBuildSettings(), 3);
+    EXPECT_EQ(scenes().sceneNameAt(1), "Menu");
+    EXPECT_EQ(scenes().sceneNameAt(3), "");
+    EXPECT_EQ(scenes().buildIndexOf("Game"), 2);
+    EXPECT_EQ(scenes().buildIndexOf("Nowhere"), -1);
+}
+
+TEST_F(SceneManagerTest, LoadingReplacesTheLoadedScenesAtTheEndOfTheFrame) {
+    watch();
+    ASSERT_TRUE(scenes().loadSceneNow("Boot"));
+    EXPECT_EQ(scenes().activeSceneName(), "Boot");
+    EXPECT_EQ(scenes().activeSceneBuildIndex(), 0);
+
+    ASSERT_TRUE(scenes().loadScene(1));
+    EXPECT_EQ(scenes().activeSceneName(), "Boot");  // not before the frame ends
+    frames(1);
+    EXPECT_EQ(scenes().activeSceneName(), "Menu");
+    EXPECT_EQ(runtime->findObjectsOfType<Probe>().size(), 1u);
+    EXPECT_EQ(runtime->sceneCount(), 2u);  // the persistent scene and Menu
+    EXPECT_EQ(loaded, (std::vector<std::pair<std::string, int>>{{"Boot", 0}, {"Menu", 1}}));
+    frames(1);
+    EXPECT_EQ(runtime->findObjectOfType<Probe>()->started, 1);
+}
+
+TEST_F(SceneManagerTest, UnknownScenesAreRefusedWithAnError) {
+    ASSERT_TRUE(scenes().loadSceneNow("Boot"));
+    ScopedLogCapture capture;
+    EXPECT_FALSE(scenes().loadScene("Nowhere"));
+    EXPECT_FALSE(scenes().loadScene(7));
+    EXPECT_FALSE(scenes().loadSceneNow("../Boot"));
+    EXPECT_EQ(scenes().loadSceneAsync("Nowhere"), nullptr);
+    EXPECT_EQ(capture.sink().count(LogSeverity::Error), 4u);
+    EXPECT_EQ(scenes().activeSceneName(), "Boot");
+}
+
+TEST_F(SceneManagerTest, ObjectsKeptAcrossLoadsSurvive) {
+    ASSERT_TRUE(scenes().loadSceneNow("Boot"));
+    SceneObject* root = scene().find("BootRoot");
+    ASSERT_NE(root, nullptr);
+    runtime->keepAcrossLoads(*root);
+    const Ref<SceneObject> kept(root);
+    ASSERT_TRUE(scenes().loadSceneNow("Game"));
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(kept->activeInHierarchy());
+    EXPECT_EQ(runtime->findObjectsOfType<Probe>().size(), 2u);
+}
+
+TEST_F(SceneManagerTest, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
+    watch();
+    ASSERT_TRUE(scenes().loadSceneNow("Boot"));
+    auto load = scenes().loadSceneAsync("Game");
+    ASSERT_TRUE(load);
+    load->setAllowSceneActivation(false);
+    std::vector<float> progress;
+    for (int i = 0; i < 4; ++i) {
+        frames(1);
+        progress.push_back(load->progress());
+    }
+    EXPECT_EQ(progress.back(), 0.9f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FALSE(load->isDone());
+    EXPECT_EQ(scenes().activeSceneName(), "Boot");
+    EXPECT_EQ(runtime->findObjectsOfType<Probe>().size(), 1u);  // the new scene is not running
+
+    load->setAllowSceneActivation(true);
+    frames(1);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_FALSE(load->failed());
+    EXPECT_EQ(load->progress(), 1.0f);
+    EXPECT_EQ(scenes().activeSceneName(), "Game");
+    EXPECT_EQ(loaded.back(), (std::pair<std::string, int>{"Game", 2}));
+}
+
+TEST_F(SceneManagerTest, HigherPriorityBackgroundLoadGoesFirst) {
+    watch();
+    ASSERT_TRUE(scenes().loadSceneNow("Boot"));
+    auto low = scenes().loadSceneAsync("Menu", 0);
+    auto high = scenes().loadSceneAsync("Game", 5);
+    for (int i = 0; i < 10 && !low->isDone(); ++i) {
+        frames(1);
+    }
+    ASSERT_TRUE(high->isDone());
+    ASSERT_TRUE(low->isDone());
+    EXPECT_EQ(loaded,
+              (std::vector<std::pair<std::string, int>>{{"Boot", 0}, {"Game", 2}, {"Menu", 1}}));
+}
+
+TEST_F(SceneManagerTest, BackgroundLoadOfABadSceneFailsAndKeepsTheLoadedOnes) {
+    write("scenes/Game.json", R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
+    ASSERT_TRUE(scenes().loadSceneNow("Boot"));
+    ScopedLogCapture capture;
+    auto load = scenes().loadSceneAsync("Game");
+    frames(3);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_TRUE(load->failed());
+    EXPECT_EQ(capture.sink().count(LogSeverity::Error), 1u);
+    EXPECT_EQ(scenes().activeSceneName(), "Boot");
+}
+
+TEST_F(SceneManagerTest, BadBuildListIsReportedAndLeavesNoScenes) {
+    write("scenes/build.json", R"({"scenes": 3})");
+    ScopedLogCapture capture;
+    EXPECT_EQ(scenes().sceneCountInBuildSettings(), 0);
+    EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "build.json"));
+}
+
+}  // namespace
+}  // namespace engine::testing
