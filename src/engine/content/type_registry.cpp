@@ -6,7 +6,7 @@ namespace {
 // Re-points the described reference fields of a copied component into its copy.
 void remapDescribedFields(Component& copy, const CloneMap& map) {
     const ComponentType* type = TypeRegistry::global().componentFor(typeid(copy));
-    if (!type) {
+    if (!type || !type->hasReferences) {
         return;
     }
     void* instance = type->self(copy);
@@ -62,6 +62,10 @@ TypeRegistry& TypeRegistry::global() {
 }
 
 void TypeRegistry::addComponentType(ComponentType type) {
+    for (const FieldDescription& field : type.fields.all()) {
+        type.hasReferences = type.hasReferences || static_cast<bool>(field.remap);
+    }
+    typeInfoCache_.clear();
     auto shared = std::make_shared<ComponentType>(std::move(type));
     components_[shared->name] = shared;
     componentsByType_[shared->type] = shared;
@@ -81,6 +85,15 @@ const ComponentType* TypeRegistry::findComponent(std::string_view name) const {
 const ComponentType* TypeRegistry::componentFor(std::type_index type) const {
     auto found = componentsByType_.find(type);
     return found == componentsByType_.end() ? nullptr : found->second.get();
+}
+
+const ComponentType* TypeRegistry::componentFor(const std::type_info& type) const {
+    if (auto cached = typeInfoCache_.find(&type); cached != typeInfoCache_.end()) {
+        return cached->second;
+    }
+    const ComponentType* found = componentFor(std::type_index(type));
+    typeInfoCache_.emplace(&type, found);
+    return found;
 }
 
 const AssetType* TypeRegistry::findAsset(std::string_view name) const {

@@ -112,6 +112,7 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::function<void*(Component&)> self;  // the component as its own most-derived type
     FieldSet fields;
+    bool hasReferences = false;  // some field re-points in copies
 };
 
 struct AssetType {
@@ -162,6 +163,8 @@ class TypeRegistry {
 
     const ComponentType* findComponent(std::string_view name) const;
     const ComponentType* componentFor(std::type_index type) const;
+    // The same by the type's identity, cached: copying objects asks it for every component.
+    const ComponentType* componentFor(const std::type_info& type) const;
     const AssetType* findAsset(std::string_view name) const;
     const AssetType* assetFor(std::type_index type) const;
 
@@ -172,6 +175,7 @@ class TypeRegistry {
 
     std::unordered_map<std::string, std::shared_ptr<ComponentType>> components_;
     std::unordered_map<std::type_index, std::shared_ptr<ComponentType>> componentsByType_;
+    mutable std::unordered_map<const std::type_info*, const ComponentType*> typeInfoCache_;
     std::unordered_map<std::string, std::shared_ptr<AssetType>> assets_;
     std::unordered_map<std::type_index, std::shared_ptr<AssetType>> assetsByType_;
 };

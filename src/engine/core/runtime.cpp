@@ -18,6 +18,22 @@ CloneMap::FieldRemapper installedRemapper = nullptr;
 constexpr int MAX_DESTROY_ROUNDS = 64;
 }  // namespace
 
+Tracked* CloneMap::find(const Tracked* original) const {
+    if (!original) {
+        return nullptr;
+    }
+    const auto byOriginal = [](const Entry& a, const Entry& b) {
+        return std::less<const Tracked*>()(a.original, b.original);
+    };
+    if (!sorted_) {
+        std::sort(entries_.begin(), entries_.end(), byOriginal);
+        sorted_ = true;
+    }
+    auto found =
+        std::lower_bound(entries_.begin(), entries_.end(), Entry{original, nullptr}, byOriginal);
+    return found != entries_.end() && found->original == original ? found->copy : nullptr;
+}
+
 void CloneMap::setFieldRemapper(FieldRemapper remapper) {
     installedRemapper = remapper;
 }

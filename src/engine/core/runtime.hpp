@@ -33,7 +33,10 @@ class CloneMap {
     static void setFieldRemapper(FieldRemapper remapper);
     static FieldRemapper fieldRemapper();
 
-    void add(const Tracked& original, Tracked& copy) { map_[&original] = &copy; }
+    void add(const Tracked& original, Tracked& copy) {
+        entries_.push_back({&original, &copy});
+        sorted_ = false;
+    }
     // The copy of a target inside the copied hierarchy; any other target stays as it is.
     template <class T>
     Ref<T> remap(const Ref<T>& reference) const {
@@ -41,17 +44,20 @@ class CloneMap {
         if (!target) {
             return reference;
         }
-        auto* tracked = dynamic_cast<const Tracked*>(target);
-        auto found = tracked ? map_.find(tracked) : map_.end();
-        if (found == map_.end()) {
-            return reference;
-        }
-        T* copy = dynamic_cast<T*>(found->second);
-        return copy ? Ref<T>(copy, found->second->liveness()) : reference;
+        Tracked* copy = find(dynamic_cast<const Tracked*>(target));
+        T* typed = copy ? dynamic_cast<T*>(copy) : nullptr;
+        return typed ? Ref<T>(typed, copy->liveness()) : reference;
     }
+    Tracked* find(const Tracked* original) const;
 
   private:
-    std::unordered_map<const Tracked*, Tracked*> map_;
+    struct Entry {
+        const Tracked* original;
+        Tracked* copy;
+    };
+    // A copy holds tens of entries: a sorted vector beats a hash map here.
+    mutable std::vector<Entry> entries_;
+    mutable bool sorted_ = true;
 };
 
 // The engine's process: loaded scenes, the objects' lifecycle, the main loop. There is one at a
