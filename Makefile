@@ -23,7 +23,8 @@ play: build
 	$(BUILD_DIR)/app/arena --headless --frames 600
 
 bench: build
-	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+	@set -e; for b in $$(find $(BUILD_DIR)/bench -name 'bench_*' -type f -perm -u+x | sort); do \
+		echo "== $$b"; $$b; done
 
 asan: setup
 	cmake --preset asan
