@@ -12,6 +12,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/platform/data_folders.hpp"
+#include "engine/settings/settings.hpp"
 
 namespace {
 engine::HeadlessRunner* activeRunner = nullptr;
@@ -47,6 +49,9 @@ int main(int argc, char** argv) {
     }
 
     engine::Runtime runtime;
+    // After the runtime: creating it puts process-wide state back to its defaults.
+    engine::DataFolders::setUserData(line->dataDir);
+    engine::Settings::open(engine::DataFolders::userData());
     if (line->seedGiven) {
         engine::Random::seed(line->seed);
     }

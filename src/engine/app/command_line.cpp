@@ -1,7 +1,8 @@
 #include "engine/app/command_line.hpp"
 
 #include <charconv>
-#include <cstdlib>
+
+#include "engine/platform/data_folders.hpp"
 
 namespace engine {
 
@@ -85,14 +86,6 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     return line;
 }
 
-std::filesystem::path CommandLine::defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return std::filesystem::path(xdg) / "arena";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::filesystem::path(home) / ".local" / "share" / "arena";
-    }
-    return "arena-data";
-}
+std::filesystem::path CommandLine::defaultDataDir() { return DataFolders::defaultUserData(); }
 
 }  // namespace engine
