@@ -1,0 +1,271 @@
+#include "engine/ui/selectable.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/class_state.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/hierarchy_order.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_event_system.hpp"
+
+namespace engine {
+
+namespace {
+std::vector<Ref<Selectable>> enabledSelectables;
+const ClassStateRegistration registration{&Selectable::reset};
+
+Selectable* selectableOn(const Ref<SceneObject>& object) {
+    SceneObject* target = object.get();
+    return target ? target->getComponent<Selectable>() : nullptr;
+}
+}  // namespace
+
+Selectable::Selectable(const Selectable& other)
+    : Component(other),
+      PointerDownHandler(other),
+      PointerUpHandler(other),
+      PointerEnterHandler(other),
+      PointerExitHandler(other),
+      SelectHandler(other),
+      DeselectHandler(other),
+      MoveHandler(other),
+      interactable_(other.interactable_),
+      navigation_(other.navigation_),
+      targetGraphic_(other.targetGraphic_),
+      colors_(other.colors_) {}
+
+void Selectable::setInteractable(bool interactable) {
+    interactable_ = interactable;
+    if (!interactable && hasSelection_) {
+        if (UiEventSystem* events = UiEventSystem::current();
+            events && events->selectedObject() == &object()) {
+            events->setSelectedObject(nullptr);
+        }
+    }
+}
+
+bool Selectable::isInteractable() const {
+    return interactable_ && CanvasGroup::interactableFor(object());
+}
+
+void Selectable::setNavigation(const Navigation& navigation) {
+    navigation_ = navigation;
+}
+
+void Selectable::setTargetGraphic(Graphic* graphic) {
+    targetGraphic_ = graphic;
+}
+
+Selectable::State Selectable::currentState() const {
+    if (!isInteractable()) {
+        return State::Disabled;
+    }
+    if (pointerDown_) {
+        return State::Pressed;
+    }
+    if (hasSelection_) {
+        return State::Selected;
+    }
+    return pointerInside_ ? State::Highlighted : State::Normal;
+}
+
+Color Selectable::tintColor() const {
+    Color tint = colors_.normal;
+    switch (currentState()) {
+        case State::Normal:
+            break;
+        case State::Highlighted:
+            tint = colors_.highlighted;
+            break;
+        case State::Pressed:
+            tint = colors_.pressed;
+            break;
+        case State::Selected:
+            tint = colors_.selected;
+            break;
+        case State::Disabled:
+            tint = colors_.disabled;
+            break;
+    }
+    const float m = colors_.colorMultiplier;
+    return {tint.r * m, tint.g * m, tint.b * m, tint.a * m};
+}
+
+Selectable* Selectable::findSelectableOnLeft() {
+    if (navigation_.mode == Navigation::Mode::Explicit) {
+        return selectableOn(navigation_.selectOnLeft);
+    }
+    const bool horizontal = navigation_.mode == Navigation::Mode::Horizontal ||
+                            navigation_.mode == Navigation::Mode::Automatic;
+    return horizontal ? findSelectable(Vector2::left()) : nullptr;
+}
+
+Selectable* Selectable::findSelectableOnRight() {
+    if (navigation_.mode == Navigation::Mode::Explicit) {
+        return selectableOn(navigation_.selectOnRight);
+    }
+    const bool horizontal = navigation_.mode == Navigation::Mode::Horizontal ||
+                            navigation_.mode == Navigation::Mode::Automatic;
+    return horizontal ? findSelectable(Vector2::right()) : nullptr;
+}
+
+Selectable* Selectable::findSelectableOnUp() {
+    if (navigation_.mode == Navigation::Mode::Explicit) {
+        return selectableOn(navigation_.selectOnUp);
+    }
+    const bool vertical = navigation_.mode == Navigation::Mode::Vertical ||
+                          navigation_.mode == Navigation::Mode::Automatic;
+    return vertical ? findSelectable(Vector2::up()) : nullptr;
+}
+
+Selectable* Selectable::findSelectableOnDown() {
+    if (navigation_.mode == Navigation::Mode::Explicit) {
+        return selectableOn(navigation_.selectOnDown);
+    }
+    const bool vertical = navigation_.mode == Navigation::Mode::Vertical ||
+                          navigation_.mode == Navigation::Mode::Automatic;
+    return vertical ? findSelectable(Vector2::down()) : nullptr;
+}
+
+Selectable* Selectable::findSelectable(Vector2 direction) {
+    RectTransform* own = getComponent<RectTransform>();
+    direction = direction.normalized();
+    if (!own || direction == Vector2::zero()) {
+        return nullptr;
+    }
+    const Rect bounds = own->worldBounds();
+    // Measured from the point of our edge that faces the direction.
+    const float longest = std::max(std::fabs(direction.x), std::fabs(direction.y));
+    const Vector2 edge =
+        bounds.center() + Vector2::scale(bounds.size() * 0.5f, direction / longest);
+    Selectable* best = nullptr;
+    float bestScore = -std::numeric_limits<float>::infinity();
+    for (Selectable* candidate : allSelectables()) {
+        if (candidate == this || !candidate->isInteractable() ||
+            candidate->navigation_.mode == Navigation::Mode::None) {
+            continue;
+        }
+        RectTransform* rect = candidate->getComponent<RectTransform>();
+        if (!rect) {
+            continue;
+        }
+        const Vector2 toCandidate = rect->worldBounds().center() - edge;
+        const float along = Vector2::dot(direction, toCandidate);
+        if (along <= 0.0f) {
+            continue;
+        }
+        // Favours what is both far along the direction and close: along / distance squared.
+        const float score = along / toCandidate.sqrMagnitude();
+        if (score > bestScore) {
+            bestScore = score;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+void Selectable::select() {
+    if (UiEventSystem* events = UiEventSystem::current()) {
+        events->setSelectedObject(&object());
+    }
+}
+
+std::vector<Selectable*> Selectable::allSelectables() {
+    std::vector<Selectable*> all;
+    for (const Ref<Selectable>& selectable : enabledSelectables) {
+        if (Selectable* live = selectable.get()) {
+            all.push_back(live);
+        }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Selectable* a, const Selectable* b) {
+        return ui_detail::hierarchyLess(a->object(), b->object());
+    });
+    return all;
+}
+
+void Selectable::reset() {
+    enabledSelectables.clear();
+}
+
+void Selectable::onPointerDown(PointerEventData& event) {
+    if (event.button != PointerButton::Left) {
+        return;
+    }
+    if (isInteractable() && navigation_.mode != Navigation::Mode::None) {
+        select();
+    }
+    pointerDown_ = true;
+}
+
+void Selectable::onPointerUp(PointerEventData& event) {
+    if (event.button == PointerButton::Left) {
+        pointerDown_ = false;
+    }
+}
+
+void Selectable::onPointerEnter(PointerEventData&) {
+    pointerInside_ = true;
+}
+
+void Selectable::onPointerExit(PointerEventData&) {
+    pointerInside_ = false;
+}
+
+void Selectable::onSelect(BaseEventData&) {
+    hasSelection_ = true;
+}
+
+void Selectable::onDeselect(BaseEventData&) {
+    hasSelection_ = false;
+}
+
+void Selectable::onMove(AxisEventData& event) {
+    switch (event.moveDir) {
+        case MoveDirection::Left:
+            navigate(findSelectableOnLeft());
+            break;
+        case MoveDirection::Right:
+            navigate(findSelectableOnRight());
+            break;
+        case MoveDirection::Up:
+            navigate(findSelectableOnUp());
+            break;
+        case MoveDirection::Down:
+            navigate(findSelectableOnDown());
+            break;
+        case MoveDirection::None:
+            break;
+    }
+}
+
+void Selectable::navigate(Selectable* target) {
+    if (target) {
+        target->select();
+    }
+}
+
+void Selectable::remapReferences(const CloneMap& map) {
+    targetGraphic_ = map.remap(targetGraphic_);
+    navigation_.selectOnUp = map.remap(navigation_.selectOnUp);
+    navigation_.selectOnDown = map.remap(navigation_.selectOnDown);
+    navigation_.selectOnLeft = map.remap(navigation_.selectOnLeft);
+    navigation_.selectOnRight = map.remap(navigation_.selectOnRight);
+}
+
+void Selectable::onEnabled() {
+    enabledSelectables.emplace_back(this);
+}
+
+void Selectable::onDisabled() {
+    std::erase_if(enabledSelectables, [this](const Ref<Selectable>& selectable) {
+        return selectable.get() == this || !selectable.alive();
+    });
+    pointerDown_ = false;
+    pointerInside_ = false;
+}
+
+}  // namespace engine

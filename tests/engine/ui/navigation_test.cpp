@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/button.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/toggle.hpp"
+#include "ui_fixture.hpp"
+
+namespace engine::testing {
+namespace {
+
+// A menu of two rows of three buttons, "r0c0" to "r1c2", 300 pixels apart; row 0 on top.
+class NavigationTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        canvas = &makeCanvas("Menu");
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const std::string name = "r" + std::to_string(row) + "c" + std::to_string(column);
+                Button& button = makeButton(canvas->object(), name,
+                                            {-300.0f + 300.0f * static_cast<float>(column),
+                                             100.0f - 200.0f * static_cast<float>(row)});
+                button.onClick().addListener([this, name] { clicks.push_back(name); });
+                buttons.push_back(&button);
+            }
+        }
+    }
+
+    Button& at(int row, int column) { return *buttons[static_cast<std::size_t>(row * 3 + column)]; }
+    std::string selected() const {
+        const SceneObject* object = events->selectedObject();
+        return object ? object->name() : "nothing";
+    }
+
+    Canvas* canvas = nullptr;
+    std::vector<Button*> buttons;
+    std::vector<std::string> clicks;
+};
+
+TEST_F(NavigationTest, MovesGoToTheNearestSelectableInTheirDirection) {
+    struct Case {
+        const char* from;
+        MoveDirection direction;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"r0c1", MoveDirection::Left, "r0c0"}, {"r0c1", MoveDirection::Right, "r0c2"},
+        {"r0c1", MoveDirection::Down, "r1c1"}, {"r1c2", MoveDirection::Up, "r0c2"},
+        {"r0c1", MoveDirection::Up, "r0c1"},  // nothing above: it stays
+        {"r1c0", MoveDirection::Left, "r1c0"}, {"r1c2", MoveDirection::Right, "r1c2"},
+    };
+    for (const Case& c : cases) {
+        events->setSelectedObject(canvas->object().findChild(c.from));
+        events->move(c.direction);
+        EXPECT_EQ(selected(), c.to) << c.from;
+    }
+}
+
+TEST_F(NavigationTest, TheFirstMoveSelectsAStartingPoint) {
+    events->move(MoveDirection::Down);
+    EXPECT_EQ(selected(), "r0c0");  // the first in the hierarchy
+    events->setSelectedObject(nullptr);
+    events->setFirstSelectedObject(&at(1, 1).object());
+    events->move(MoveDirection::Left);
+    EXPECT_EQ(selected(), "r1c1");
+    EXPECT_TRUE(at(1, 1).isSelected());
+    EXPECT_EQ(at(1, 1).currentState(), Selectable::State::Selected);
+}
+
+TEST_F(NavigationTest, SubmitPressesTheSelectedControl) {
+    events->submit();  // nothing selected: nothing happens
+    at(0, 2).select();
+    events->submit();
+    events->move(MoveDirection::Down);
+    events->submit();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"r0c2", "r1c2"}));
+}
+
+TEST_F(NavigationTest, MovesPassOverControlsThatCannotTakeTheSelection) {
+    at(1, 1).setInteractable(false);
+    Navigation none;
+    none.mode = Navigation::Mode::None;
+    at(1, 0).setNavigation(none);
+    at(0, 1).select();
+    events->move(MoveDirection::Down);
+    EXPECT_EQ(selected(), "r1c2");
+    events->move(MoveDirection::Left);
+    EXPECT_EQ(selected(), "r0c1");  // up a row rather than onto either of the two
+
+    // A selection that becomes non-interactable is dropped.
+    at(0, 1).setInteractable(false);
+    EXPECT_EQ(selected(), "nothing");
+}
+
+TEST_F(NavigationTest, ExplicitNavigationFollowsItsLinks) {
+    Navigation links;
+    links.mode = Navigation::Mode::Explicit;
+    links.selectOnRight = &at(1, 2).object();
+    at(0, 0).setNavigation(links);
+    at(0, 0).select();
+    events->move(MoveDirection::Right);
+    EXPECT_EQ(selected(), "r1c2");
+    at(0, 0).select();
+    events->move(MoveDirection::Down);  // no link that way
+    EXPECT_EQ(selected(), "r0c0");
+}
+
+TEST_F(NavigationTest, ASliderTakesMovesAlongItsAxisAndATogglesFlipsOnSubmit) {
+    auto& slider = makeElement<Slider>(canvas->object(), "Volume", {0, -300}, {400, 40});
+    slider.setValue(0.5f);
+    auto& toggle = makeElement<Toggle>(canvas->object(), "Mute", {0, -450}, {40, 40});
+
+    slider.select();
+    events->move(MoveDirection::Right);
+    events->move(MoveDirection::Right);
+    events->move(MoveDirection::Left);
+    EXPECT_FLOAT_EQ(slider.value(), 0.6f);
+    EXPECT_EQ(selected(), "Volume");
+    events->move(MoveDirection::Down);
+    EXPECT_EQ(selected(), "Mute");
+    events->submit();
+    EXPECT_TRUE(toggle.isOn());
+    events->move(MoveDirection::Up);
+    events->move(MoveDirection::Up);
+    EXPECT_EQ(selected(), "r1c1");
+}
+
+TEST_F(NavigationTest, ThePointerMovesTheSelection) {
+    at(0, 0).select();
+    click(CENTRE + Vector2{300, -100});  // on r1c2
+    EXPECT_EQ(selected(), "r1c2");
+    click({20, 20});  // on nothing
+    EXPECT_EQ(selected(), "nothing");
+}
+
+TEST_F(NavigationTest, ASelectionThatGoesInactiveIsDropped) {
+    at(0, 1).select();
+    at(0, 1).object().setActive(false);
+    frames(1);
+    EXPECT_EQ(selected(), "nothing");
+    events->move(MoveDirection::Right);
+    EXPECT_EQ(selected(), "r0c0");
+}
+
+}  // namespace
+}  // namespace engine::testing
