@@ -70,27 +70,16 @@ class FieldSetBuilder {
         FieldDescription description{std::move(name), nullptr, nullptr};
         description.read = [member, table](void* instance, const nlohmann::json& value,
                                            LoadScope& scope) {
-            if (value.is_string()) {
-                for (const auto& [text, entry] : table) {
-                    if (text == value.get_ref<const std::string&>()) {
-                        static_cast<Owner*>(instance)->*member = entry;
-                        return;
-                    }
-                }
-            }
-            std::string known;
-            for (const auto& entry : table) {
-                known += (known.empty() ? "" : ", ") + entry.first;
-            }
-            scope.fail("expected one of " + known + ", found " + value.dump());
+            static_cast<Owner*>(instance)->*member = readEnum(value, table, scope);
         };
         fields_->add(std::move(description));
         return *this;
     }
 
-    // A value handed to a setter, for types that react to being configured.
-    template <class T>
-    FieldSetBuilder& property(std::string name, void (Owner::*setter)(T)) {
+    // A value handed to a setter (of the type or a base), for types that react to being configured.
+    template <class Base, class T>
+    requires std::is_base_of_v<Base, Owner> FieldSetBuilder& property(std::string name,
+                                                                      void (Base::*setter)(T)) {
         using Value = std::remove_cvref_t<T>;
         FieldDescription description{std::move(name), nullptr, nullptr};
         description.read = [setter](void* instance, const nlohmann::json& value, LoadScope& scope) {
@@ -102,7 +91,39 @@ class FieldSetBuilder {
         return *this;
     }
 
+    // An enumeration by name, handed to a setter.
+    template <class Base, class E>
+    requires std::is_base_of_v<Base, Owner> && std::is_enum_v<E> FieldSetBuilder& property(
+        std::string name, void (Base::*setter)(E),
+        std::initializer_list<std::pair<const char*, E>> names) {
+        std::vector<std::pair<std::string, E>> table(names.begin(), names.end());
+        FieldDescription description{std::move(name), nullptr, nullptr};
+        description.read = [setter, table](void* instance, const nlohmann::json& value,
+                                           LoadScope& scope) {
+            (static_cast<Owner*>(instance)->*setter)(readEnum(value, table, scope));
+        };
+        fields_->add(std::move(description));
+        return *this;
+    }
+
   private:
+    template <class E>
+    static E readEnum(const nlohmann::json& value,
+                      const std::vector<std::pair<std::string, E>>& table, LoadScope& scope) {
+        if (value.is_string()) {
+            for (const auto& [text, entry] : table) {
+                if (text == value.get_ref<const std::string&>()) {
+                    return entry;
+                }
+            }
+        }
+        std::string known;
+        for (const auto& entry : table) {
+            known += (known.empty() ? "" : ", ") + entry.first;
+        }
+        scope.fail("expected one of " + known + ", found " + value.dump());
+    }
+
     FieldSet* fields_;
 };
 
@@ -131,8 +152,10 @@ class TypeRegistry {
   public:
     static TypeRegistry& global();
 
+    // `describe` stands in for a static member of that name (types that keep their state private
+    // behind setters are described from outside).
     template <class C>
-    void addComponent(std::string name) {
+    void addComponent(std::string name, void (*describe)(FieldSetBuilder<C>&) = nullptr) {
         static_assert(std::is_base_of_v<Component, C>, "components derive from engine::Component");
         static_assert(std::is_copy_constructible_v<C>,
                       "described components are copied when templates are instantiated");
@@ -141,8 +164,10 @@ class TypeRegistry {
         type.type = typeid(C);
         type.create = [] { return std::unique_ptr<Component>(Component::make<C>()); };
         type.self = [](Component& component) -> void* { return static_cast<C*>(&component); };
-        if constexpr (requires(FieldSetBuilder<C> & builder) { C::describe(builder); }) {
-            FieldSetBuilder<C> builder(type.fields);
+        FieldSetBuilder<C> builder(type.fields);
+        if (describe) {
+            describe(builder);
+        } else if constexpr (requires { C::describe(builder); }) {
             C::describe(builder);
         }
         addComponentType(std::move(type));
