@@ -32,8 +32,10 @@ template <class T>
 class Ref {
   public:
     Ref() = default;
-    Ref(std::nullptr_t) {}                                 // NOLINT(google-explicit-constructor)
-    Ref(T* target) requires std::derived_from<T, Tracked>  // NOLINT(google-explicit-constructor)
+    Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+    // T must be Tracked here. Checked where the constructor is used, not by a constraint: Clang
+    // would judge the constraint once, while T may still be incomplete.
+    Ref(T* target)  // NOLINT(google-explicit-constructor)
         : target_(target), liveness_(target ? target->liveness() : nullptr) {}
     // For interfaces that are not Tracked themselves: the liveness of the object behind them.
     Ref(T* target, std::shared_ptr<const detail::Liveness> liveness)

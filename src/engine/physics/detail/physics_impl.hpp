@@ -1,0 +1,214 @@
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/ref.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/math/quaternion.hpp"
+#include "engine/math/vector.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/detail/placement_chain.hpp"
+#include "engine/physics/physics_receiver.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace engine::detail {
+
+struct World;
+struct BodyProxy;
+
+enum class ActorKind : std::uint8_t { Body, Static, Trigger };
+
+// What a Bullet collision object stands for; it is the object's user pointer.
+struct Actor {
+    explicit Actor(ActorKind actorKind) : kind(actorKind) {}
+
+    ActorKind kind;
+    int layer = 0;
+    World* world = nullptr;
+};
+
+// The system's record of an enabled collider. A solid collider with a body is a child of the
+// body's shape; otherwise it has a collision object of its own (static or trigger).
+struct ColliderProxy final : Actor {
+    enum class Mode : std::uint8_t { Detached, Child, Static, Trigger };
+
+    ColliderProxy(Collider& component, std::uint32_t proxyId)
+        : Actor(ActorKind::Static), collider(&component), id(proxyId) {}
+    ~ColliderProxy();
+
+    Collider* collider;
+    std::uint32_t id;
+    Mode mode = Mode::Detached;
+    BodyProxy* owner = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    // A mesh shape reads its triangles from these, in place.
+    std::shared_ptr<const PhysicsMesh> mesh;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
+    std::unique_ptr<btCollisionObject> object;
+    // Placement in the owner's body frame, for children and the owner's triggers.
+    btTransform relative = btTransform::getIdentity();
+    int childIndex = -1;
+    PlacementChain chain;
+    std::size_t slot = 0;
+    bool dirty = true;
+    bool shapeDirty = true;
+};
+
+struct BodyProxy final : Actor {
+    BodyProxy(Rigidbody& component, std::uint32_t proxyId);
+    ~BodyProxy();
+
+    Rigidbody* rigidbody;
+    std::uint32_t id;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<ColliderProxy*> solids;
+    std::vector<ColliderProxy*> triggers;
+    PlacementChain chain;
+    // This step's continuous acceleration and the velocity the solver started from.
+    Vector3 acceleration;
+    Vector3 velocityBeforeSolve;
+    std::size_t slot = 0;
+    bool inWorld = false;
+    bool dirty = true;
+    bool touching = false;
+    bool kinematic = false;
+};
+
+// Pairs may only form between layers that collide, never within one body, never between two
+// static things, and (for solid pairs) only with a dynamic body on one side.
+class LayerFilter final : public btOverlapFilterCallback {
+  public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+struct World {
+    explicit World(Scene& owner);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    bool serves(const Scene& candidate) const { return key == &candidate && scene.alive(); }
+
+    Ref<Scene> scene;
+    const Scene* key;
+    LayerFilter filter;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics;
+};
+
+inline const Actor* actorOf(const btCollisionObject* object) {
+    return object ? static_cast<const Actor*>(object->getUserPointer()) : nullptr;
+}
+
+// The collider behind a hit on a collision object; childIndex picks a compound's child.
+ColliderProxy* colliderOf(const Actor& actor, int childIndex);
+
+// The nearest point of a mesh shape's triangles to `point`, among those within `radius` of it;
+// found is false when none is. The tree keeps this cheap for small radii.
+struct MeshNearest {
+    bool found = false;
+    Vector3 point;
+    float distance = 0.0f;
+};
+MeshNearest nearestOnMesh(const btBvhTriangleMeshShape& shape, const btTransform& pose,
+                          Vector3 point, float radius);
+// The proxy's mesh shape when it matches the collider as it is now, else null.
+const btBvhTriangleMeshShape* currentMeshShape(const ColliderProxy& proxy);
+
+Vector3 linearFactor(RigidbodyConstraints constraints);
+Vector3 angularFactor(RigidbodyConstraints constraints);
+
+class PhysicsImpl {
+  public:
+    PhysicsImpl();
+    PhysicsImpl(const PhysicsImpl&) = delete;
+    PhysicsImpl& operator=(const PhysicsImpl&) = delete;
+    ~PhysicsImpl();
+
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void colliderChanged(Collider& collider, bool shape);
+    void addRigidbody(Rigidbody& rigidbody);
+    void removeRigidbody(Rigidbody& rigidbody);
+    // Mass, kinematic flag or collision detection changed: the body is rebuilt.
+    void rigidbodyChanged(Rigidbody& rigidbody);
+    void applyConstraints(BodyProxy& body);
+
+    void step(float dt);
+    // Structural changes, then every moved object.
+    void syncTransforms();
+    // What every query does first.
+    void prepareQuery();
+
+    const std::vector<std::unique_ptr<World>>& worlds() const { return worlds_; }
+
+  private:
+    struct PairRecord {
+        std::uint64_t key;
+        ColliderProxy* a;  // the lower id
+        ColliderProxy* b;
+        const btPersistentManifold* manifold;
+    };
+    struct PendingEvent {
+        enum class Type : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+        Type type;
+        Ref<Collider> a;
+        Ref<Collider> b;
+        std::uint32_t idA;
+        std::uint32_t idB;
+        std::uint32_t firstPoint;
+        std::uint32_t pointCount;
+        Vector3 relativeVelocity;  // b's velocity minus a's
+        Vector3 impulse;           // on a
+    };
+
+    World& worldFor(Scene& scene);
+    void dropDeadWorlds();
+    void refilterIfMatrixChanged();
+    void markDirty(ColliderProxy& proxy);
+    void flush();
+    void place(ColliderProxy& proxy);
+    void detach(ColliderProxy& proxy);
+    bool buildShape(ColliderProxy& proxy);
+    void build(BodyProxy& body);
+    void removeFromWorld(BodyProxy& body);
+    BodyProxy* findOwner(SceneObject& object) const;
+    void syncPlacements();
+    void teleport(BodyProxy& body, const btTransform& pose);
+    void moveTriggers(BodyProxy& body);
+    void wake(World& world);
+    void applyForces(float dt);
+    void collectContacts();
+    void writeBack(float dt);
+    void diffPairs(std::vector<PairRecord>& current, std::vector<PairRecord>& previous,
+                   bool triggers);
+    void addEvent(PendingEvent::Type type, const PairRecord& pair);
+    void deliver();
+    void purgePairs(std::uint32_t id);
+
+    std::vector<std::unique_ptr<World>> worlds_;
+    std::vector<std::unique_ptr<ColliderProxy>> colliders_;
+    std::vector<std::unique_ptr<BodyProxy>> bodies_;
+    std::uint32_t nextId_ = 1;
+    bool structureDirty_ = false;
+    std::uint64_t matrixVersion_ = 0;
+
+    std::vector<PairRecord> contacts_;
+    std::vector<PairRecord> previousContacts_;
+    std::vector<PairRecord> triggers_;
+    std::vector<PairRecord> previousTriggers_;
+    std::vector<BodyProxy*> writeOrder_;
+    std::vector<PendingEvent> events_;
+    std::vector<ContactPoint> eventPoints_;
+};
+
+}  // namespace engine::detail
