@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "battle/round_counter.hpp"
+#include "battle/team_holder.hpp"
+#include "engine/content/asset_ref.hpp"
+#include "ui/abstract_views.hpp"
+
+namespace engine {
+template <class Owner>
+class FieldSetBuilder;
+}
+
+// What the controls of the end-of-round, win and lose windows do between the rounds of a battle.
+class BattleFlow {
+  public:
+    static constexpr const char* ARENA_SCENE = "Game";
+    static constexpr int MENU_BUILD_INDEX = 1;
+
+    // The next round: one more on the counter, the defeat flags cleared (the wins kept), and the
+    // arena loaded again. Without the cleared flags last round's loser would start defeated.
+    static bool ContinueBattle(RoundCounter& roundCounter, TeamHolder& teamHolder);
+    // Back to the menu scene. Collecting the battle's reward is the reward control's own click.
+    static bool ReturnToMenu();
+};
+
+// The continue control of the end-of-round window.
+class ContinueBattleButton : public ReviVar::Extensions::AbstractButtonView {
+  public:
+    ContinueBattleButton() = default;
+    ContinueBattleButton(const ContinueBattleButton& other)
+        : AbstractButtonView(other),
+          roundCounter(other.roundCounter),
+          teamHolder(other.teamHolder) {}
+
+    engine::AssetRef<RoundCounter> roundCounter;
+    engine::AssetRef<TeamHolder> teamHolder;
+
+    static void describe(engine::FieldSetBuilder<ContinueBattleButton>& type);
+
+  protected:
+    void OnButtonClicked() override;
+};
+
+// The menu control of the win and lose windows.
+class ReturnToMenuButton : public ReviVar::Extensions::AbstractButtonView {
+  public:
+    ReturnToMenuButton() = default;
+    ReturnToMenuButton(const ReturnToMenuButton& other) : AbstractButtonView(other) {}
+
+  protected:
+    void OnButtonClicked() override;
+};

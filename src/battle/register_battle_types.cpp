@@ -1,0 +1,54 @@
+#include "battle/register_battle_types.hpp"
+
+#include "battle/battle_config.hpp"
+#include "battle/battle_controller.hpp"
+#include "battle/battle_flow.hpp"
+#include "battle/lobby.hpp"
+#include "battle/round_counter.hpp"
+#include "battle/spawn_area.hpp"
+#include "battle/spawner.hpp"
+#include "battle/team_config.hpp"
+#include "battle/team_controller.hpp"
+#include "battle/team_generator.hpp"
+#include "battle/team_holder.hpp"
+#include "combat/register_combat_types.hpp"
+#include "engine/content/type_registry.hpp"
+#include "ui/register_ui_types.hpp"
+
+void BattleConfig::describe(engine::FieldSetBuilder<BattleConfig>& type) {
+    type.field("maxRounds", &BattleConfig::maxRounds)
+        .field("roundTime", &BattleConfig::roundTime)
+        .field("teamSize", &BattleConfig::teamSize)
+        .field("teamsCount", &BattleConfig::teamsCount);
+}
+
+void TeamConfig::describe(engine::FieldSetBuilder<TeamConfig>& type) {
+    type.field("characterConfigs", &TeamConfig::characterConfigs)
+        .field("teamId", &TeamConfig::teamId);
+}
+
+void RoundCounter::describe(engine::FieldSetBuilder<RoundCounter>& type) {
+    type.field("CurrentRound", &RoundCounter::currentRound_);
+}
+
+void SpawnArea::describe(engine::FieldSetBuilder<SpawnArea>& type) {
+    type.field("spawnPositions", &SpawnArea::spawnPositions);
+}
+
+void registerBattleTypes() {
+    registerCombatTypes();
+    registerUiTypes();
+    auto& registry = engine::TypeRegistry::global();
+    registry.addAsset<BattleConfig>("BattleConfig");
+    registry.addAsset<TeamConfig>("TeamConfig");
+    registry.addAsset<TeamHolder>("TeamHolder");
+    registry.addAsset<RoundCounter>("RoundCounter");
+    registry.addComponent<TeamGenerator>("TeamGenerator");
+    registry.addComponent<Lobby>("Lobby");
+    registry.addComponent<SpawnArea>("SpawnArea");
+    registry.addComponent<Spawner>("Spawner");
+    registry.addComponent<TeamController>("TeamController");
+    registry.addComponent<BattleController>("BattleController");
+    registry.addComponent<ContinueBattleButton>("ContinueBattleButton");
+    registry.addComponent<ReturnToMenuButton>("ReturnToMenuButton");
+}

@@ -1,0 +1,114 @@
+#include "combat/character.hpp"
+
+#include "combat/game_config.hpp"
+#include "engine/content/object_template.hpp"
+#include "engine/content/type_registry.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+
+namespace ReviVar::Engines::RizaDed {
+
+Character::Character(const Character& other)
+    : Component(other),
+      manaController(other.manaController),
+      healthController(other.healthController),
+      skinnedMeshRenderer(other.skinnedMeshRenderer),
+      animator(other.animator),
+      characterAttackController(other.characterAttackController),
+      config_(other.config_),
+      isDead_(other.isDead_),
+      teamId_(other.teamId_) {}
+
+void Character::describe(engine::FieldSetBuilder<Character>& type) {
+    describeCharacterFields(type);
+}
+
+void Player::describe(engine::FieldSetBuilder<Player>& type) {
+    describeCharacterFields(type);
+}
+
+::ReviVar::Engines::RizaDed::Mana* Character::Mana() const {
+    ManaController* controller = manaController.get();
+    return controller ? controller->Mana() : nullptr;
+}
+
+::ReviVar::Engines::RizaDed::Health* Character::Health() const {
+    HealthController* controller = healthController.get();
+    return controller ? controller->Health() : nullptr;
+}
+
+Character::CharacterState Character::State() const {
+    if (isDead_) {
+        return CharacterState::Dead;
+    }
+    return watchedHealth_ ? CharacterState::Alive : CharacterState::Placed;
+}
+
+void Character::onStart() {
+    // A character authored without its references still finds its own pools.
+    if (!healthController) {
+        healthController = getComponent<HealthController>();
+    }
+    if (!manaController) {
+        manaController = getComponent<ManaController>();
+    }
+    if (::ReviVar::Engines::RizaDed::Health* health = Health()) {
+        watchedHealth_ = health;
+        deathSubscription_ = health->OnZeroHealth.subscribe([this] { SetDead(); });
+    }
+}
+
+void Character::onDestroyed() {
+    if (::ReviVar::Engines::RizaDed::Health* health = watchedHealth_.get()) {
+        health->OnZeroHealth.unsubscribe(deathSubscription_);
+    }
+    watchedHealth_.reset();
+    deathSubscription_ = 0;
+}
+
+void Character::SetDead() {
+    isDead_ = true;
+    OnDead.raise(this);
+}
+
+void Character::SetCharacter(engine::AssetRef<const CharacterConfig> characterConfig) {
+    config_ = std::move(characterConfig);
+}
+
+void Character::Spawn(const engine::Transform& spawnPoint, const std::string& teamId) {
+    transform().setPositionAndRotation(spawnPoint.position(), spawnPoint.rotation());
+    int layer = 0;
+    if (teamId == GameConfig::YELLOW_ID) {
+        layer = GameConfig::YELLOW_LAYER;
+    } else if (teamId == GameConfig::GREEN_ID) {
+        layer = GameConfig::GREEN_LAYER;
+    } else {
+        engine::Log::error("Для указанного ID команды не найден слой");
+        return;
+    }
+    object().setLayer(layer);
+    teamId_ = teamId;
+}
+
+void Character::BakeMesh(const engine::SkinnedMeshRenderer* newSkinnedMesh) {
+    engine::SkinnedMeshRenderer* renderer = skinnedMeshRenderer.get();
+    if (!renderer || !newSkinnedMesh) {
+        return;
+    }
+    engine::reskin(*renderer, *newSkinnedMesh, object());
+}
+
+void Character::SetAvatar(const std::shared_ptr<const engine::Avatar>& avatar) {
+    if (engine::Animator* rig = animator.get()) {
+        rig->setAvatar(avatar);
+    }
+}
+
+void Player::SetCharacter(engine::AssetRef<const CharacterConfig> characterConfig) {
+    Character::SetCharacter(std::move(characterConfig));
+    if (config_) {
+        BakeMesh(config_->Hands());
+    }
+}
+
+}  // namespace ReviVar::Engines::RizaDed

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <string>
+
+#include "combat/character_attack_controller.hpp"
+#include "combat/character_config.hpp"
+#include "combat/health.hpp"
+#include "combat/mana.hpp"
+#include "engine/animation/animator.hpp"
+#include "engine/animation/skinned_mesh_renderer.hpp"
+#include "engine/content/asset_ref.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+#include "engine/core/ref.hpp"
+
+namespace engine {
+template <class Owner>
+class FieldSetBuilder;
+class Transform;
+}  // namespace engine
+
+namespace ReviVar::Engines::RizaDed {
+
+// One fighter of the arena: ties its health, mana and attack together, wears the configuration
+// drawn for its team, and announces its death.
+class Character : public engine::Component {
+  public:
+    enum class CharacterState {
+        Placed,  // configured and placed; its health not watched before the start phase
+        Alive,   // damage and healing apply
+        Dead,    // for the rest of the round: there is no revival
+    };
+
+    Character() = default;
+    Character(const Character& other);
+
+    // Raised once, with the character that died.
+    engine::Event<Character*> OnDead;
+
+    engine::Ref<ManaController> manaController;
+    engine::Ref<HealthController> healthController;
+    engine::Ref<engine::SkinnedMeshRenderer> skinnedMeshRenderer;
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<CharacterAttackController> characterAttackController;
+
+    CharacterState State() const;
+    bool IsDead() const { return isDead_; }
+    void SetIsDead(bool dead) { isDead_ = dead; }
+    const std::string& TeamId() const { return teamId_; }
+    void SetTeamId(std::string teamId) { teamId_ = std::move(teamId); }
+
+    ::ReviVar::Engines::RizaDed::Mana* Mana() const;
+    ::ReviVar::Engines::RizaDed::Health* Health() const;
+    CharacterAttackController* AttackController() const { return characterAttackController.get(); }
+    // The configuration last applied by SetCharacter; empty before.
+    const engine::AssetRef<const CharacterConfig>& config() const { return config_; }
+
+    void SetDead();
+    virtual void SetCharacter(engine::AssetRef<const CharacterConfig> characterConfig);
+    // Stands on the spawn point and joins the team's layer; an unknown team leaves the layer and
+    // team as they were (with an error), though the character has moved.
+    void Spawn(const engine::Transform& spawnPoint, const std::string& teamId);
+    // Wears the source's mesh, its bones re-bound by name among this character's own objects.
+    void BakeMesh(const engine::SkinnedMeshRenderer* newSkinnedMesh);
+    void SetAvatar(const std::shared_ptr<const engine::Avatar>& avatar);
+
+    static void describe(engine::FieldSetBuilder<Character>& type);
+    // The character's references, for Character and each kind derived from it.
+    template <class C>
+    static void describeCharacterFields(engine::FieldSetBuilder<C>& type);
+
+  protected:
+    // Runs once the whole arena exists, so the health object is there to watch.
+    void onStart() override;
+    void onDestroyed() override;
+
+    engine::AssetRef<const CharacterConfig> config_;
+
+  private:
+    bool isDead_ = false;
+    std::string teamId_;
+    engine::Ref<::ReviVar::Engines::RizaDed::Health> watchedHealth_;
+    engine::Subscription deathSubscription_ = 0;
+};
+
+// The character the user steers; it wears the first-person hands.
+class Player : public Character {
+  public:
+    Player() = default;
+    Player(const Player&) = default;
+
+    void SetCharacter(engine::AssetRef<const CharacterConfig> characterConfig) override;
+
+    static void describe(engine::FieldSetBuilder<Player>& type);
+};
+
+template <class C>
+void Character::describeCharacterFields(engine::FieldSetBuilder<C>& type) {
+    engine::Ref<ManaController> C::*mana = &Character::manaController;
+    engine::Ref<HealthController> C::*health = &Character::healthController;
+    engine::Ref<engine::SkinnedMeshRenderer> C::*renderer = &Character::skinnedMeshRenderer;
+    engine::Ref<engine::Animator> C::*rig = &Character::animator;
+    engine::Ref<CharacterAttackController> C::*attack = &Character::characterAttackController;
+    type.field("manaController", mana)
+        .field("healthController", health)
+        .field("skinnedMeshRenderer", renderer)
+        .field("animator", rig)
+        .field("characterAttackController", attack);
+}
+
+}  // namespace ReviVar::Engines::RizaDed

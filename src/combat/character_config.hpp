@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "combat/spell_config.hpp"
+#include "engine/animation/avatar.hpp"
+#include "engine/content/asset_ref.hpp"
+
+namespace engine {
+template <class Owner>
+class FieldSetBuilder;
+class SkinnedMeshRenderer;
+}  // namespace engine
+
+// One playable or bot character. The two skins are templates carrying a skinned mesh renderer
+// bound to their own copy of the character's skeleton; a character re-binds it to its own bones.
+class CharacterConfig {
+  public:
+    engine::TemplateRef skin;       // full body, worn by bots
+    engine::TemplateRef skinHands;  // first-person hands, worn by the player
+    std::vector<engine::AssetRef<const ReviVar::Engines::RizaDed::SpellConfig>> spellConfigs;
+    engine::AssetRef<const engine::Avatar> avatar;
+    engine::TemplateRef characterPrefab;
+
+    // The skinned mesh renderers of the two skin templates, or null.
+    const engine::SkinnedMeshRenderer* Skin() const;
+    const engine::SkinnedMeshRenderer* Hands() const;
+    // As authored; the running game takes the spells from the character's spell selector.
+    const std::vector<engine::AssetRef<const ReviVar::Engines::RizaDed::SpellConfig>>& Spells()
+        const {
+        return spellConfigs;
+    }
+    const std::shared_ptr<const engine::Avatar>& Avatar() const { return avatar.shared(); }
+    const engine::TemplateRef& Prefab() const { return characterPrefab; }
+
+    static void describe(engine::FieldSetBuilder<CharacterConfig>& type);
+};

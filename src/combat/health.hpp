@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/content/asset_ref.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+#include "engine/core/ref.hpp"
+
+namespace engine {
+template <class Owner>
+class FieldSetBuilder;
+}
+
+namespace ReviVar::Engines::RizaDed {
+
+// Everything an explosion can hurt.
+class ITakeDamage {
+  public:
+    virtual ~ITakeDamage() = default;
+    virtual void TakeDamage(float damage) = 0;
+};
+
+class HealthConfig {
+  public:
+    float maxHealth = 100.0f;
+
+    float MaxHealth() const { return maxHealth; }
+
+    static void describe(engine::FieldSetBuilder<HealthConfig>& type);
+};
+
+// A health pool. Tracked, so listeners and views can hold it weakly.
+class Health : public engine::Tracked {
+  public:
+    explicit Health(const HealthConfig& config);
+
+    engine::Event<> OnTakeDamage;
+    engine::Event<> OnTakeHeal;
+    engine::Event<> OnZeroHealth;
+
+    float Max() const { return max_; }
+    float Current() const { return current_; }
+
+    // Refuses amounts that are not positive (NaN included) and any damage at zero health. The
+    // killing blow raises OnZeroHealth before OnTakeDamage.
+    bool TryApplyDamage(float damage);
+    bool TryApplyHeal(float heal);
+
+  private:
+    float max_;
+    float current_;
+};
+
+class HealthController : public engine::Component, public ITakeDamage {
+  public:
+    HealthController() = default;
+    // A copy gets its own health when it is created.
+    HealthController(const HealthController& other)
+        : Component(other), ITakeDamage(other), healthConfig(other.healthConfig) {}
+
+    engine::AssetRef<const HealthConfig> healthConfig;
+
+    // Null until the component has been created.
+    ::ReviVar::Engines::RizaDed::Health* Health() const { return health_.get(); }
+    void TakeDamage(float damage) override;
+
+    static void describe(engine::FieldSetBuilder<HealthController>& type);
+
+  protected:
+    void onCreated() override;
+
+  private:
+    std::unique_ptr<::ReviVar::Engines::RizaDed::Health> health_;
+};
+
+}  // namespace ReviVar::Engines::RizaDed

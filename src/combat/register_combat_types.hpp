@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the combat components and assets authorable in content files.
+void registerCombatTypes();

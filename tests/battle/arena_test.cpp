@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../engine/engine_fixture.hpp"
+#include "battle/battle_config.hpp"
+#include "battle/battle_controller.hpp"
+#include "battle/battle_flow.hpp"
+#include "battle/lobby.hpp"
+#include "battle/register_battle_types.hpp"
+#include "battle/round_counter.hpp"
+#include "battle/spawn_area.hpp"
+#include "battle/team_controller.hpp"
+#include "battle/team_generator.hpp"
+#include "battle/team_holder.hpp"
+#include "combat/character.hpp"
+#include "engine/content/resources.hpp"
+#include "engine/content/scene_manager.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_event_system.hpp"
+#include "ui/window_agregator.hpp"
+
+namespace {
+
+using ReviVar::Engines::RizaDed::Character;
+using ReviVar::Engines::RizaDed::Player;
+using ReviVar::UserInterfaceManager::Window;
+using ReviVar::UserInterfaceManager::WindowAgregator;
+
+// Whole rounds in the game's own arena, from its content.
+class ArenaTest : public engine::testing::EngineTest {
+  protected:
+    ArenaTest() {
+        registerBattleTypes();
+        resources_.emplace(*runtime, ARENA_CONTENT_DIR);
+        scenes_.emplace(*runtime, *resources_);
+        holder_ = resources_->loadShared<TeamHolder>("Battle/TeamHolder");
+        counter_ = resources_->loadShared<RoundCounter>("Battle/RoundCounter");
+    }
+    void TearDown() override {
+        pointer_.reset();
+        scenes_.reset();
+        resources_.reset();
+        EngineTest::TearDown();
+    }
+
+    // What the menu's start control does: fresh rounds, new teams, the arena.
+    void startBattle() {
+        counter_->ResetRounds();
+        holder_->Reset();
+        auto& generator = scene().createObject("Menu").addComponent<TeamGenerator>();
+        generator.battleConfig = {"Configs/BattleConfig",
+                                  resources_->loadConfig<BattleConfig>("Configs/BattleConfig")};
+        generator.teamHolder = {"Battle/TeamHolder", holder_};
+        for (const char* path : {"Configs/Teams/yellow", "Configs/Teams/green"}) {
+            generator.teamConfigs.emplace_back(path, resources_->loadConfig<TeamConfig>(path));
+        }
+        ASSERT_TRUE(generator.GenerateAndSet());
+        ASSERT_TRUE(scenes_->loadSceneNow("Game"));
+        enterRound();
+    }
+
+    // Picks up the arena's pieces once its first frames have run.
+    void enterRound() {
+        frames(2);
+        battle_ = runtime->findObjectOfType<BattleController>();
+        windows_ = runtime->findObjectOfType<WindowAgregator>();
+        ASSERT_NE(battle_, nullptr);
+        ASSERT_NE(windows_, nullptr);
+        ends_ = 0;
+        battle_->OnRoundEnd.subscribe([this] { ++ends_; });
+        player_ = enemy_ = nullptr;
+        for (TeamController* team : runtime->findObjectsOfType<TeamController>()) {
+            (team->HasPlayer() ? player_ : enemy_) = team;
+        }
+        ASSERT_NE(player_, nullptr);
+        ASSERT_NE(enemy_, nullptr);
+    }
+
+    void wait(double seconds) {
+        const double until = engine::Time::time() + seconds - 1e-6;
+        while (engine::Time::time() < until) {
+            frames(1, 0.05f);
+        }
+    }
+
+    void wipeOut(TeamController& team) {
+        for (const auto& character : team.Characters()) {
+            character->healthController->TakeDamage(1.0e6f);
+        }
+    }
+
+    // Which spawn area (0 for A, 1 for B) the player's team stands on.
+    int playerSide() const {
+        const auto areas = runtime->findObjectsOfType<SpawnArea>();
+        const Character& fighter = *player_->Characters()[0];
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            for (const auto& point : areas[i]->Spawns()) {
+                if (engine::approxEqual(point->transform().position(),
+                                        fighter.transform().position())) {
+                    return static_cast<int>(i);
+                }
+            }
+        }
+        return -1;
+    }
+
+    Window* window(const std::string& id) const { return windows_->SearchWindowInPool(id); }
+
+    // A left click in the middle of a control, as the player would make it.
+    void clickOn(engine::SceneObject& control) {
+        const engine::Vector2 at =
+            control.getComponent<engine::RectTransform>()->worldBounds().center();
+        pointer_->pointerDown(engine::UiEventSystem::MOUSE_LEFT, at);
+        pointer_->pointerUp(engine::UiEventSystem::MOUSE_LEFT, at);
+    }
+
+    std::optional<engine::Resources> resources_;
+    std::optional<engine::SceneManager> scenes_;
+    std::shared_ptr<TeamHolder> holder_;
+    std::shared_ptr<RoundCounter> counter_;
+    BattleController* battle_ = nullptr;
+    WindowAgregator* windows_ = nullptr;
+    TeamController* player_ = nullptr;
+    TeamController* enemy_ = nullptr;
+    int ends_ = 0;
+    std::optional<engine::UiEventSystem> pointer_{std::in_place, *runtime};
+};
+
+TEST_F(ArenaTest, TheArenaLoadsCleanAndPlacesBothTeams) {
+    engine::ScopedLogCapture capture;
+    startBattle();
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Warning), 0u);
+    EXPECT_EQ(battle_->State(), BattleController::RoundState::Fighting);
+    EXPECT_EQ(windows_->idWindowsInHistory, std::vector<std::string>{"Hud"});
+
+    const Lobby* lobby = runtime->findObjectOfType<Lobby>();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_EQ(lobby->characters.size(), 2u);  // the authored player and the bot made for the enemy
+    const Character& player = *player_->Characters()[0];
+    const Character& bot = *enemy_->Characters()[0];
+    EXPECT_NE(dynamic_cast<const Player*>(&player), nullptr);
+    EXPECT_NE(player.object().layer(), bot.object().layer());
+    EXPECT_EQ(player.TeamId(), player_->Team()->Id());
+    EXPECT_EQ(player.config().path().rfind("Configs/Characters/", 0), 0u);
+    // The player wears the first-person hands of the drawn look, bound to its own bones.
+    ASSERT_NE(player.skinnedMeshRenderer.get(), nullptr);
+    const auto& bones = player.skinnedMeshRenderer->bones();
+    ASSERT_FALSE(bones.empty());
+    for (const auto& bone : bones) {
+        ASSERT_NE(bone.get(), nullptr);
+        EXPECT_TRUE(bone->isDescendantOf(player.object()));
+    }
+    EXPECT_EQ(lobby->GetNearestEnemy(player.transform().position(), player.object().layer()), &bot);
+}
+
+TEST_F(ArenaTest, ThreeRoundsDecideABattle) {
+    struct Round {
+        int number;
+        bool playerWins;
+        const char* window;
+        int playerSide;  // the areas change sides on odd rounds
+    };
+    const Round rounds[] = {
+        {1, true, "EndRound", 1},
+        {2, false, "EndRound", 0},
+        {3, true, "Win", 1},
+    };
+    startBattle();
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.number);
+        ASSERT_EQ(counter_->CurrentRound(), r.number);
+        EXPECT_EQ(playerSide(), r.playerSide);
+        for (const auto& team : holder_->Teams()) {
+            EXPECT_FALSE(team->IsDefeated());
+        }
+
+        wipeOut(r.playerWins ? *enemy_ : *player_);
+        EXPECT_EQ(ends_, 1);
+        wait(BattleController::END_ROUND_DELAY - 0.1);
+        EXPECT_EQ(windows_->idWindowsInHistory.back(), "Hud");
+        EXPECT_TRUE(window("Hud")->object().activeInHierarchy());
+        EXPECT_EQ(battle_->State(), BattleController::RoundState::Decided);
+        wait(0.2);
+        EXPECT_EQ(battle_->State(), BattleController::RoundState::ShowingResult);
+        EXPECT_EQ(ends_, 2);
+        EXPECT_EQ(windows_->idWindowsInHistory, (std::vector<std::string>{"Hud", r.window}));
+        ASSERT_NE(window(r.window), nullptr);
+        EXPECT_TRUE(window(r.window)->object().activeInHierarchy());
+        EXPECT_TRUE(window(r.window)->Focus());
+        EXPECT_FALSE(window("Hud")->object().activeInHierarchy());
+
+        if (std::string(r.window) == "EndRound") {
+            engine::SceneObject* next = window("EndRound")->object().findChild("Continue");
+            ASSERT_NE(next, nullptr);
+            frames(1);  // lays the window out
+            clickOn(*next);
+            frames(1);  // the arena loads again at the end of the frame
+            enterRound();
+        }
+    }
+    EXPECT_EQ(battle_->PlayerScore(), 2);
+    EXPECT_EQ(battle_->EnemyScore(), 1);
+}
+
+TEST_F(ArenaTest, TheGamesWindowsOpenThroughEitherLoader) {
+    using ReviVar::UserInterfaceManager::LoadWindowInspector;
+    using ReviVar::UserInterfaceManager::WindowAsset;
+    const char* ids[] = {"EndRound", "Win", "Lose"};
+    for (const bool fromResources : {false, true}) {
+        SCOPED_TRACE(fromResources ? "resources" : "inspector");
+        engine::SceneObject& object = scene().createObject("Windows");
+        object.setActive(false);
+        auto& manager = object.addComponent<WindowAgregator>();
+        manager.StateLoad = fromResources ? WindowAgregator::TypeLoad::ResourceLoad
+                                          : WindowAgregator::TypeLoad::InspectorLoad;
+        manager.Canvas = {"Templates/UI/Canvas", resources_->loadTemplate("Templates/UI/Canvas")};
+        auto asset = [&](const std::string& id) {
+            const std::string path = "WindowAssets/" + id;
+            return engine::AssetRef<const WindowAsset>(path,
+                                                       resources_->loadConfig<WindowAsset>(path));
+        };
+        if (!fromResources) {
+            auto& inspector = object.addComponent<LoadWindowInspector>();
+            for (const char* id : ids) {
+                inspector.WindowsForScene.push_back(asset(id));
+            }
+        }
+        manager.StartWindow = asset("Hud");
+        engine::ScopedLogCapture capture;
+        object.setActive(true);
+        for (const char* id : ids) {
+            WindowAgregator::SetWindow(*asset(id));
+        }
+        EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+        EXPECT_EQ(manager.idWindowsInHistory,
+                  (std::vector<std::string>{"Hud", "EndRound", "Win", "Lose"}));
+        runtime->destroyImmediate(object);
+    }
+}
+
+}  // namespace
