@@ -8,34 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "allocation_counter.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC pairs the replaced operators wrongly when it inlines them into std::allocator.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-// Counts every heap allocation of the process, so a loop can show it made none.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -112,13 +87,17 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) {
         runtime.frame(1.0f / 60.0f);  // warm up: starts, first waits, lists at full size
     }
-    const std::size_t before = allocations.load();
+    if (!bench::countingWorks()) {
+        state.SkipWithError("allocations are not being counted");
+        return;
+    }
+    const std::size_t before = bench::allocationCount();
     std::size_t frames = 0;
     for (auto _ : state) {
         runtime.frame(1.0f / 60.0f);
         ++frames;
     }
-    const std::size_t made = allocations.load() - before;
+    const std::size_t made = bench::allocationCount() - before;
     state.counters["allocations_per_frame"] =
         static_cast<double>(made) / static_cast<double>(frames ? frames : 1);
     if (made != 0) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "../allocation_counter.hpp"
 #include "engine/animation/animation_system.hpp"
 #include "engine/animation/animation_types.hpp"
 #include "engine/animation/animator.hpp"
@@ -16,32 +17,6 @@
 #include "engine/content/resources.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC pairs the replaced operators wrongly when it inlines them into std::allocator.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-// Counts every heap allocation of the process, so a loop can show it made none.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -129,13 +104,17 @@ void BM_EvaluateAnimators(benchmark::State& state) {
         state.SkipWithError("the generated character content did not load");
         return;
     }
-    const std::size_t before = allocations.load();
+    if (!bench::countingWorks()) {
+        state.SkipWithError("allocations are not being counted");
+        return;
+    }
+    const std::size_t before = bench::allocationCount();
     std::size_t passes = 0;
     for (auto _ : state) {
         engine::AnimationSystem::evaluateAll(FRAME);
         ++passes;
     }
-    const std::size_t made = allocations.load() - before;
+    const std::size_t made = bench::allocationCount() - before;
     state.SetItemsProcessed(state.iterations() * CHARACTERS);
     state.counters["allocations_per_pass"] =
         static_cast<double>(made) / static_cast<double>(passes ? passes : 1);
@@ -152,13 +131,17 @@ void BM_SteadyAnimatedFrames(benchmark::State& state) {
         state.SkipWithError("the generated character content did not load");
         return;
     }
-    const std::size_t before = allocations.load();
+    if (!bench::countingWorks()) {
+        state.SkipWithError("allocations are not being counted");
+        return;
+    }
+    const std::size_t before = bench::allocationCount();
     std::size_t frames = 0;
     for (auto _ : state) {
         arena.runtime.frame(FRAME);
         ++frames;
     }
-    const std::size_t made = allocations.load() - before;
+    const std::size_t made = bench::allocationCount() - before;
     state.SetItemsProcessed(state.iterations() * CHARACTERS);
     state.counters["allocations_per_frame"] =
         static_cast<double>(made) / static_cast<double>(frames ? frames : 1);
@@ -181,12 +164,16 @@ void BM_BakeBodyMesh(benchmark::State& state) {
                                ->getComponent<engine::SkinnedMeshRenderer>();
     engine::Mesh baked;
     renderer->bakeMesh(baked);  // sizes the output once
-    const std::size_t before = allocations.load();
+    if (!bench::countingWorks()) {
+        state.SkipWithError("allocations are not being counted");
+        return;
+    }
+    const std::size_t before = bench::allocationCount();
     for (auto _ : state) {
         renderer->bakeMesh(baked);
         benchmark::DoNotOptimize(baked.vertices.data());
     }
-    const std::size_t made = allocations.load() - before;
+    const std::size_t made = bench::allocationCount() - before;
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(baked.vertices.size()));
     state.counters["vertices"] = static_cast<double>(baked.vertices.size());
     if (made != 0) {
