@@ -1,0 +1,37 @@
+#pragma once
+
+#include <DetourNavMesh.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.hpp"
+#include "engine/navigation/nav_mesh_settings.hpp"
+
+namespace engine::detail {
+
+// World-space triangles, front faces up, as Recast takes them.
+struct NavGeometry {
+    std::vector<float> vertices;  // x, y, z
+    std::vector<int> triangles;   // index triples
+
+    void addTriangle(Vector3 a, Vector3 b, Vector3 c);
+    bool empty() const { return triangles.empty(); }
+};
+
+struct NavMeshDeleter {
+    void operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+};
+using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
+
+// The static geometry of a scene: active, enabled, non-trigger colliders on the settings' layers
+// without a non-kinematic Rigidbody. Spheres and capsules count as their bounding boxes.
+NavGeometry gatherGeometry(Scene& scene, const NavMeshBuildSettings& settings);
+// The first NavMeshSettings of the scene, or the defaults.
+NavMeshBuildSettings sceneSettings(Scene& scene);
+// One-tile Recast build; null with the reason in `error` when nothing is walkable.
+NavMeshPtr buildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
+                        std::string& error);
+
+}  // namespace engine::detail
