@@ -20,7 +20,7 @@ test: build
 	ctest --test-dir $(BUILD_DIR) $(CTEST_FLAGS)
 
 play: build
-	$(BUILD_DIR)/app/arena --headless --frames 600
+	$(BUILD_DIR)/app/arena
 
 bench: build
 	@set -e; for b in $$(find $(BUILD_DIR)/bench -name 'bench_*' -type f -perm -u+x | sort); do \

@@ -1,26 +1,126 @@
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "engine/animation/animation_system.hpp"
 #include "engine/app/command_line.hpp"
+#include "engine/app/desktop_runner.hpp"
 #include "engine/app/headless_runner.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/navigation/navigation_system.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/platform/data_folders.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/immediate_panels.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/settings/settings.hpp"
+#include "game_setup.hpp"
 
 namespace {
-engine::HeadlessRunner* activeRunner = nullptr;
+engine::HeadlessRunner* activeHeadless = nullptr;
+engine::DesktopRunner* activeDesktop = nullptr;
+
+// Until the arena exists, the window opens on the showcase.
+constexpr const char* DEFAULT_SCENE = "Showcase";
 
 void onInterrupt(int) {
-    if (activeRunner) {
-        activeRunner->stop();
+    if (activeHeadless) {
+        activeHeadless->stop();
+    }
+    if (activeDesktop) {
+        activeDesktop->stop();
+    }
+}
+
+// The window's own options, taken out before the shared command line reads the rest.
+struct WindowArguments {
+    std::filesystem::path screenshot;
+    std::optional<std::uint64_t> benchFrames;
+    bool fullscreen = false;
+    bool panels = false;
+    int width = 1280;
+    int height = 720;
+};
+
+bool parseCount(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    out = std::stoull(text);
+    return out > 0;
+}
+
+bool takeWindowArguments(std::vector<std::string>& arguments, WindowArguments& window,
+                         std::string& error) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (a == "--screenshot" || a == "--bench-frames" || a == "--size") {
+            if (!hasValue) {
+                error = a + " needs a value";
+                return false;
+            }
+            const std::string& value = arguments[++i];
+            if (a == "--screenshot") {
+                window.screenshot = value;
+            } else if (a == "--bench-frames") {
+                std::uint64_t n = 0;
+                if (!parseCount(value, n)) {
+                    error = "--bench-frames needs a positive count";
+                    return false;
+                }
+                window.benchFrames = n;
+            } else {
+                const auto x = value.find('x');
+                std::uint64_t w = 0;
+                std::uint64_t h = 0;
+                if (x == std::string::npos || !parseCount(value.substr(0, x), w) ||
+                    !parseCount(value.substr(x + 1), h) || w > 16384 || h > 16384) {
+                    error = "--size needs WIDTHxHEIGHT";
+                    return false;
+                }
+                window.width = static_cast<int>(w);
+                window.height = static_cast<int>(h);
+            }
+        } else if (a == "--fullscreen") {
+            window.fullscreen = true;
+        } else if (a == "--panels") {
+            window.panels = true;
+        } else {
+            rest.push_back(a);
+        }
+    }
+    arguments = std::move(rest);
+    return true;
+}
+
+std::string windowUsage() {
+    return "Window options (without --headless):\n"
+           "  --screenshot FILE   render --frames N frames (default 5), write the last as PNG\n"
+           "  --bench-frames N    render N frames, print frame time figures, exit\n"
+           "  --size WxH          window size in pixels (default 1280x720)\n"
+           "  --fullscreen        start fullscreen (F11 toggles)\n"
+           "  --panels            start with the debug panels shown (F3 toggles)\n";
+}
+
+void setSeenOffscreenCameras(engine::Runtime& runtime, bool enabled) {
+    for (auto* camera : runtime.findObjectsOfType<engine::Camera>(true)) {
+        if (camera->targetTexture()) {
+            camera->setEnabled(enabled);
+        }
     }
 }
 }  // namespace
@@ -28,16 +128,27 @@ void onInterrupt(int) {
 int main(int argc, char** argv) {
     const std::string program =
         argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("arena");
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string error;
-    const auto line = engine::CommandLine::parse(
-        std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error);
+    WindowArguments window;
+    if (!takeWindowArguments(arguments, window, error)) {
+        std::cerr << program << ": " << error << "\n"
+                  << engine::CommandLine::usage(program) << windowUsage();
+        return 2;
+    }
+    const auto line = engine::CommandLine::parse(arguments, error);
     if (!line) {
-        std::cerr << program << ": " << error << "\n" << engine::CommandLine::usage(program);
+        std::cerr << program << ": " << error << "\n"
+                  << engine::CommandLine::usage(program) << windowUsage();
         return 2;
     }
     if (line->help) {
-        std::cout << engine::CommandLine::usage(program);
+        std::cout << engine::CommandLine::usage(program) << windowUsage();
         return 0;
+    }
+    if (line->headless && (!window.screenshot.empty() || window.benchFrames)) {
+        std::cerr << program << ": --screenshot and --bench-frames need the window\n";
+        return 2;
     }
 
     std::error_code made;
@@ -55,27 +166,96 @@ int main(int argc, char** argv) {
     if (line->seedGiven) {
         engine::Random::seed(line->seed);
     }
-    if (!line->headless) {
-        engine::Log::warning("the game has no window yet; running headless");
-    }
+    setUpGame();
+    engine::PhysicsSystem physics(runtime);
+    engine::NavigationSystem navigation(runtime);
+    engine::AnimationSystem::install(runtime);
+    engine::ImmediatePanels::setShown(window.panels);
     const std::filesystem::path contentDir = line->contentDir.empty()
                                                  ? std::filesystem::path(ARENA_DEFAULT_CONTENT_DIR)
                                                  : line->contentDir;
     engine::Resources resources(runtime, contentDir);
     engine::SceneManager scenes(runtime, resources);
-    const std::string startScene = line->scene.empty() ? scenes.sceneNameAt(0) : line->scene;
+
+    std::unique_ptr<engine::DesktopRunner> desktop;
+    std::unique_ptr<engine::RenderSystem> nullRender;
+    std::unique_ptr<engine::AudioSystem> nullAudio;
+    if (!line->headless) {
+        engine::DesktopOptions options;
+        options.width = window.width;
+        options.height = window.height;
+        options.fullscreen = window.fullscreen;
+        options.resourcesFolder = resources.resourcesFolder();
+        options.screenshot = window.screenshot;
+        options.frames = line->frames;
+        if (!window.screenshot.empty() && !options.frames) {
+            options.frames = 5;
+        }
+        if (window.benchFrames) {
+            options.bench = true;
+            options.frames = window.benchFrames;
+        }
+        desktop = std::make_unique<engine::DesktopRunner>(runtime, options);
+        if (!desktop->open(error)) {
+            std::cerr << program << ": " << error << "\n";
+            return 1;
+        }
+    } else {
+        nullRender = std::make_unique<engine::RenderSystem>(
+            runtime, std::make_unique<engine::NullRenderBackend>());
+        nullAudio = std::make_unique<engine::AudioSystem>(
+            runtime, std::make_unique<engine::NullAudioBackend>());
+    }
+
+    std::string startScene = line->scene;
+    if (startScene.empty()) {
+        // Headless runs keep starting where the game starts: the first scene of the build list.
+        startScene = !line->headless && scenes.buildIndexOf(DEFAULT_SCENE) >= 0
+                         ? DEFAULT_SCENE
+                         : scenes.sceneNameAt(0);
+    }
     if (startScene.empty() || !scenes.loadSceneNow(startScene)) {
         std::cerr << program << ": cannot start in the scene \"" << startScene << "\" of "
                   << contentDir << "\n";
         return 2;
     }
 
-    engine::HeadlessRunner runner(runtime);
-    activeRunner = &runner;
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    if (desktop) {
+        activeDesktop = desktop.get();
+        if (window.benchFrames) {
+            desktop->run();
+            const engine::FrameFigures with = desktop->figures();
+            setSeenOffscreenCameras(runtime, false);
+            desktop->run();
+            const engine::FrameFigures without = desktop->figures();
+            std::cout << std::fixed << std::setprecision(2) << "frames measured: " << with.frames
+                      << "\nframe time median: " << with.frameMedian << " ms (p90 " << with.frameP90
+                      << " ms)\n"
+                      << "frame time median without render-texture cameras: " << without.frameMedian
+                      << " ms\n"
+                      << "render-texture pass cost: " << with.frameMedian - without.frameMedian
+                      << " ms per frame ("
+                      << (without.frameMedian > 0
+                              ? 100.0 * (with.frameMedian - without.frameMedian) /
+                                    without.frameMedian
+                              : 0.0)
+                      << "% of the rest)\n"
+                      << "GPU timer: render-texture passes " << with.offscreenPassMedian
+                      << " ms, screen passes and UI " << with.screenPassMedian << " ms\n";
+        } else {
+            const auto ran = desktop->run();
+            engine::Log::log("window run ended after " + std::to_string(ran) + " frames");
+        }
+        activeDesktop = nullptr;
+        desktop.reset();
+        return 0;
+    }
+    engine::HeadlessRunner runner(runtime);
+    activeHeadless = &runner;
     const auto ran = runner.run(line->frames);
-    activeRunner = nullptr;
+    activeHeadless = nullptr;
     engine::Log::log("headless run ended after " + std::to_string(ran) + " frames");
     return 0;
 }

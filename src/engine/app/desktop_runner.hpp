@@ -1,0 +1,86 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/keyboard.hpp"
+
+namespace engine {
+
+class Runtime;
+class RenderSystem;
+class GlBackend;
+class InputSystem;
+class AudioSystem;
+
+struct DesktopOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool resizable = true;
+    std::string title = "Arena";
+    // Textures and sounds are read from below here.
+    std::filesystem::path resourcesFolder;
+    // Without a count the window runs until closed.
+    std::optional<std::uint64_t> frames;
+    // When set, the last frame is written there as a PNG.
+    std::filesystem::path screenshot;
+    // When set, a fixed-size run that prints frame time figures at the end.
+    bool bench = false;
+};
+
+// Median times of a bench run, in milliseconds.
+struct FrameFigures {
+    double frameMedian = 0.0;
+    double frameP90 = 0.0;
+    double offscreenPassMedian = 0.0;  // render-texture passes, GPU time
+    double screenPassMedian = 0.0;     // screen passes and UI, GPU time
+    std::uint64_t frames = 0;
+};
+
+// Runs the main loop in an SDL2 window with a GL 3.3 core context: real frame time, the GL
+// renderer, SDL devices feeding the input system and OpenAL sound (or the device-free fallback).
+class DesktopRunner {
+  public:
+    DesktopRunner(Runtime& runtime, DesktopOptions options);
+    DesktopRunner(const DesktopRunner&) = delete;
+    DesktopRunner& operator=(const DesktopRunner&) = delete;
+    ~DesktopRunner();
+
+    // Opens the window and the context; on failure the error says why.
+    bool open(std::string& error);
+    // Runs frames until the window closes, stop() or the frame count (the options' unless given);
+    // returns frames run. A bench run's figures describe the last run.
+    std::uint64_t run(std::optional<std::uint64_t> frames = std::nullopt);
+    // May be called from a signal handler.
+    void stop() { stopRequested_ = true; }
+
+    const FrameFigures& figures() const { return figures_; }
+    RenderSystem* renderSystem() const { return render_.get(); }
+
+  private:
+    struct Window;
+    void pumpEvents();
+    void toggleFullscreen();
+
+    Runtime& runtime_;
+    DesktopOptions options_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<InputSystem> ownInput_;
+    std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<AudioSystem> audio_;
+    GlBackend* gl_ = nullptr;
+    std::atomic<bool> stopRequested_ = false;
+    FrameFigures figures_;
+};
+
+// The input layer's key for an SDL scancode, if the game knows that key.
+std::optional<Key> keyForScancode(int scancode);
+
+}  // namespace engine

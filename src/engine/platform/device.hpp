@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/event.hpp"
+
+namespace engine {
+
+enum class DeviceType { Desktop, Handheld, Console };
+
+// Facts about the machine the game runs on, and the requests the game makes of it. The desktop
+// runner feeds the screen size and focus changes; headless runs keep the defaults.
+// Process-wide state, reset with every new runtime.
+class Device {
+  public:
+    // Two-letter ISO 639 code from LC_ALL, LC_MESSAGES or LANG ("ru_RU.UTF-8" gives "ru");
+    // "en" when none is set or it names the C locale.
+    static std::string systemLanguage();
+    // The same rule on a given locale value, for callers that have one.
+    static std::string languageOfLocale(std::string_view locale);
+    static DeviceType deviceType() { return DeviceType::Desktop; }
+
+    static int screenWidth();
+    static int screenHeight();
+    static void setScreenSize(int width, int height);
+
+    // Whether the display may dim and sleep while the game runs (true by default).
+    static bool screenSleepAllowed();
+    static void setScreenSleepAllowed(bool allowed);
+
+    static bool focused();
+    // Raised with true when the application gains focus, false when it loses it.
+    static Event<bool>& focusChanged();
+    static void notifyFocus(bool focused);
+
+    // Asks the runner to end after the current frame.
+    static void quit();
+    static bool quitRequested();
+
+    // Opens an http or https address in the user's browser without a shell. Other schemes and
+    // addresses with control characters are refused (false, with a warning).
+    static bool openUrl(std::string_view url);
+    static bool isOpenableUrl(std::string_view url);
+
+    static void reset();
+};
+
+}  // namespace engine

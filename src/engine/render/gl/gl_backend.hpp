@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/font_atlas.hpp"
+#include "engine/render/image_file.hpp"
+#include "engine/render/render_system.hpp"
+
+namespace engine {
+
+// Forward renderer on OpenGL 3.3 core. Needs a current context for its whole life. Draws each
+// camera pass (render-texture passes first), a shadow map for the sun, then the UI canvases.
+class GlBackend : public RenderBackend {
+  public:
+    // Textures named by materials and sprites are read from below resourcesFolder.
+    explicit GlBackend(std::filesystem::path resourcesFolder);
+    ~GlBackend() override;
+    GlBackend(const GlBackend&) = delete;
+    GlBackend& operator=(const GlBackend&) = delete;
+
+    void render(const FramePlan& plan) override;
+    void setDrawUi(bool draw) { drawUi_ = draw; }
+
+    // The default framebuffer as it is now, rows from the top.
+    ImagePixels readScreen(int width, int height) const;
+    // GPU time of the last frame's render-texture passes and screen passes in milliseconds (0
+    // until timer queries have answered).
+    double offscreenMilliseconds() const { return offscreenMs_; }
+    double screenMilliseconds() const { return screenMs_; }
+
+    FontAtlas& fonts() { return *fonts_; }
+
+  private:
+    struct GpuMesh;
+    struct Target;
+    struct Programs;
+
+    GpuMesh& meshFor(const DrawItem& item);
+    Target& targetFor(const RenderTexture& texture);
+    unsigned textureFor(const std::string& path);
+    void renderShadows(const FramePlan& plan);
+    void renderPass(const FramePlan& plan, const CameraPass& pass);
+    void drawItem(const FramePlan& plan, const CameraPass& pass, const DrawItem& item);
+    void drawUi();
+
+    std::filesystem::path resources_;
+    std::unique_ptr<Programs> programs_;
+    std::unordered_map<const void*, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<const RenderTexture*, std::unique_ptr<Target>> targets_;
+    std::unordered_map<std::string, unsigned> textures_;
+    std::unordered_map<unsigned, Vector2> textureSizes_;
+    std::unique_ptr<FontAtlas> fonts_;
+    unsigned uiProgram_ = 0;
+    unsigned white_ = 0;
+    unsigned shadowFbo_ = 0;
+    unsigned shadowMap_ = 0;
+    float shadowMatrix_[16] = {};
+    bool shadowsOn_ = false;
+    unsigned uiVao_ = 0;
+    unsigned uiVbo_ = 0;
+    unsigned atlasTexture_ = 0;
+    std::uint64_t atlasVersion_ = ~std::uint64_t{0};
+    unsigned queries_[2] = {0, 0};
+    bool queriesPending_ = false;
+    double offscreenMs_ = 0.0;
+    double screenMs_ = 0.0;
+    bool drawUi_ = true;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/core/component.hpp"
+#include "engine/math/color.hpp"
+
+namespace engine {
+
+template <class Owner>
+class FieldSetBuilder;
+
+enum class LightType { Directional, Point };
+
+// A directional light shines along its object's +Z; a point light from its position up to range.
+// Content fields: "type", "color", "intensity", "range", "shadows".
+class Light : public Component {
+  public:
+    Light() = default;
+    Light(const Light&) = default;
+
+    LightType type() const { return type_; }
+    void setType(LightType type) { type_ = type; }
+    Color color() const { return color_; }
+    void setColor(Color color) { color_ = color; }
+    float intensity() const { return intensity_; }
+    void setIntensity(float intensity) { intensity_ = intensity; }
+    float range() const { return range_; }
+    void setRange(float range) { range_ = range; }
+    bool shadows() const { return shadows_; }
+    void setShadows(bool shadows) { shadows_ = shadows; }
+
+    static void describe(FieldSetBuilder<Light>& type);
+
+  private:
+    LightType type_ = LightType::Directional;
+    Color color_ = Color::white();
+    float intensity_ = 1.0f;
+    float range_ = 10.0f;
+    bool shadows_ = true;
+};
+
+// Scene-wide look: ambient light (sky and ground colours) and distance fog. The first enabled
+// one in the loaded scenes counts; without one the defaults below apply.
+// Content fields: "ambientSky", "ambientGround", "fog", "fogColor", "fogDensity".
+class RenderSettings : public Component {
+  public:
+    RenderSettings() = default;
+    RenderSettings(const RenderSettings&) = default;
+
+    Color ambientSky = {0.45f, 0.50f, 0.60f, 1.0f};
+    Color ambientGround = {0.25f, 0.22f, 0.20f, 1.0f};
+    bool fog = false;
+    Color fogColor = {0.5f, 0.55f, 0.6f, 1.0f};
+    float fogDensity = 0.02f;
+
+    static void describe(FieldSetBuilder<RenderSettings>& type);
+};
+
+}  // namespace engine

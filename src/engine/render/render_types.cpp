@@ -1,0 +1,41 @@
+#include "engine/render/render_types.hpp"
+
+#include "engine/content/type_registry.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/render_texture.hpp"
+
+namespace engine {
+
+void RenderTexture::describe(FieldSetBuilder<RenderTexture>& type) {
+    type.field("width", &RenderTexture::width).field("height", &RenderTexture::height);
+}
+
+void Material::describe(FieldSetBuilder<Material>& type) {
+    type.field("color", &Material::color)
+        .field("emission", &Material::emission)
+        .field("texture", &Material::texture)
+        .field("renderTexture", &Material::renderTexture)
+        .field("blend", &Material::blend,
+               {{"Opaque", BlendMode::Opaque},
+                {"Transparent", BlendMode::Transparent},
+                {"Additive", BlendMode::Additive}})
+        .field("lit", &Material::lit)
+        .field("doubleSided", &Material::doubleSided)
+        .field("shininess", &Material::shininess);
+}
+
+void registerRenderTypes() {
+    TypeRegistry& registry = TypeRegistry::global();
+    registry.addAsset<RenderTexture>("RenderTexture");
+    registry.addAsset<Material>("Material");
+    registry.addComponent<Camera>("Camera");
+    registry.addComponent<MeshFilter>("MeshFilter");
+    registry.addComponent<MeshRenderer>("MeshRenderer");
+    registry.addComponent<Light>("Light");
+    registry.addComponent<RenderSettings>("RenderSettings");
+}
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+#include "engine/render/render_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../engine_fixture.hpp"
+#include "engine/animation/skinned_mesh_renderer.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/mesh_renderer.hpp"
+
+namespace engine {
+namespace {
+
+class RenderSystemTest : public testing::EngineTest {
+  protected:
+    RenderSystemTest() {
+        auto backend = std::make_unique<NullRenderBackend>();
+        null = backend.get();
+        system.emplace(*runtime, std::move(backend));
+    }
+    void TearDown() override {
+        system.reset();
+        EngineTest::TearDown();
+    }
+
+    SceneObject& shape(const char* name, Primitive primitive, int layer = 0) {
+        SceneObject& object = runtime->createObject(name);
+        object.setLayer(layer);
+        object.addComponent<MeshFilter>().setPrimitive(primitive);
+        object.addComponent<MeshRenderer>();
+        return object;
+    }
+    Camera& camera(float depth) {
+        Camera& c = runtime->createObject("Camera").addComponent<Camera>();
+        c.setDepth(depth);
+        return c;
+    }
+
+    NullRenderBackend* null = nullptr;
+    std::optional<RenderSystem> system;
+};
+
+TEST_F(RenderSystemTest, EveryFrameHandsThePlanToTheBackEnd) {
+    shape("Cube", Primitive::Cube);
+    camera(0);
+    frames(3);
+    EXPECT_EQ(null->frames(), 3u);
+    ASSERT_EQ(null->lastPlan().passes.size(), 1u);
+    EXPECT_EQ(null->lastPlan().items.size(), 1u);
+}
+
+TEST_F(RenderSystemTest, CamerasDrawOnlyTheLayersTheySee) {
+    shape("World", Primitive::Cube, 0);
+    shape("Hidden", Primitive::Sphere, 8);
+    Camera& all = camera(0);
+    Camera& some = camera(1);
+    some.setCullingMask(1u << 8);
+    const FramePlan plan = system->buildPlan();
+    ASSERT_EQ(plan.passes.size(), 2u);
+    EXPECT_EQ(plan.passes[0].camera, &all);
+    EXPECT_EQ(plan.passes[0].items.size(), 2u);
+    ASSERT_EQ(plan.passes[1].items.size(), 1u);
+    EXPECT_EQ(plan.items[plan.passes[1].items[0]].layer, 8);
+}
+
+TEST_F(RenderSystemTest, RenderTexturePassesComeFirstWithTheirTarget) {
+    camera(-1);
+    Camera& portal = camera(5);
+    auto texture = std::make_shared<RenderTexture>();
+    texture->width = 320;
+    texture->height = 200;
+    portal.setTargetTexture(texture);
+    const FramePlan plan = system->buildPlan();
+    ASSERT_EQ(plan.passes.size(), 2u);
+    EXPECT_EQ(plan.passes[0].target, texture.get());
+    EXPECT_FLOAT_EQ(plan.passes[0].pixelRect.width, 320.0f);
+    EXPECT_EQ(plan.passes[1].target, nullptr);
+}
+
+TEST_F(RenderSystemTest, PlanCarriesLightsFogAndMaterials) {
+    SceneObject& sun = runtime->createObject("Sun");
+    sun.transform().setRotation(Quaternion::euler(90, 0, 0));
+    Light& light = sun.addComponent<Light>();
+    light.setColor({1, 0.5f, 0.25f, 1});
+    light.setIntensity(2);
+    Light& lamp = runtime->createObject("Lamp").addComponent<Light>();
+    lamp.setType(LightType::Point);
+    lamp.setRange(7);
+    RenderSettings& settings = runtime->createObject("Settings").addComponent<RenderSettings>();
+    settings.fog = true;
+    settings.fogDensity = 0.1f;
+    SceneObject& glow = shape("Glow", Primitive::Sphere);
+    auto additive = std::make_shared<Material>();
+    additive->blend = BlendMode::Additive;
+    glow.getComponent<MeshRenderer>()->setMaterial(additive);
+    glow.transform().setLocalScale({2, 2, 2});
+
+    const FramePlan plan = system->buildPlan();
+    EXPECT_TRUE(plan.hasSun);
+    EXPECT_NEAR(plan.sunDirection.y, -1.0f, 1e-4f);  // pitched down 90 degrees
+    EXPECT_FLOAT_EQ(plan.sunColor.g, 1.0f);
+    ASSERT_EQ(plan.pointLights.size(), 1u);
+    EXPECT_FLOAT_EQ(plan.pointLights[0].range, 7.0f);
+    EXPECT_TRUE(plan.fog);
+    EXPECT_FLOAT_EQ(plan.fogDensity, 0.1f);
+    ASSERT_EQ(plan.items.size(), 1u);
+    EXPECT_EQ(plan.items[0].material, additive.get());
+    // Glows never cast shadows; bounds follow the scale.
+    EXPECT_FALSE(plan.items[0].castShadows);
+    EXPECT_NEAR(plan.items[0].boundsRadius, std::sqrt(3.0f), 1e-3f);
+}
+
+TEST_F(RenderSystemTest, DisabledRenderersAndEmptyFiltersDrawNothing) {
+    shape("Off", Primitive::Cube).getComponent<MeshRenderer>()->setEnabled(false);
+    shape("Empty", Primitive::None);
+    EXPECT_TRUE(system->buildPlan().items.empty());
+}
+
+class SkinnedPlanTest : public RenderSystemTest {
+  protected:
+    // A triangle that follows `bones` bones, all weight on the first.
+    SkinnedMeshRenderer& skinned(std::size_t bones) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->normals = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+        mesh->triangles = {0, 2, 1};
+        BoneWeight weight;
+        weight.weight[0] = 1.0f;
+        mesh->boneWeights = {weight, weight, weight};
+        std::vector<Ref<SceneObject>> slots;
+        for (std::size_t i = 0; i < bones; ++i) {
+            mesh->boneNames.push_back("Bone" + std::to_string(i));
+            mesh->bindPoses.push_back(Matrix4x4::identity());
+            slots.emplace_back(&runtime->createObject(mesh->boneNames.back()));
+        }
+        bone = slots.front().get();
+        auto& renderer = runtime->createObject("Body").addComponent<SkinnedMeshRenderer>();
+        renderer.setSharedMesh(mesh);
+        renderer.setBones(std::move(slots));
+        return renderer;
+    }
+    SceneObject* bone = nullptr;
+};
+
+TEST_F(SkinnedPlanTest, SmallSkeletonsGoToTheGpuWithTheirBoneMatrices) {
+    auto& renderer = skinned(3);
+    bone->transform().setPosition({0, 3, 0});
+    FramePlan plan = system->buildPlan();
+    ASSERT_EQ(plan.items.size(), 1u);
+    EXPECT_FALSE(plan.items[0].dynamic);
+    EXPECT_EQ(plan.items[0].mesh, renderer.sharedMesh());  // the shared mesh, not a copy
+    ASSERT_EQ(plan.items[0].skinMatrices.size(), 3u);
+    EXPECT_NEAR(plan.items[0].skinMatrices[0].multiplyPoint({1, 0, 0}).y, 3.0f, 1e-4f);
+    bone->transform().setPosition({0, 5, 0});
+    plan = system->buildPlan();
+    EXPECT_NEAR(plan.items[0].skinMatrices[0].multiplyPoint({1, 0, 0}).y, 5.0f, 1e-4f);
+}
+
+TEST_F(SkinnedPlanTest, BigSkeletonsAreBakedOnTheCpuEachFrame) {
+    skinned(MAX_GPU_BONES + 1);
+    bone->transform().setPosition({0, 3, 0});
+    FramePlan plan = system->buildPlan();
+    ASSERT_EQ(plan.items.size(), 1u);
+    EXPECT_TRUE(plan.items[0].dynamic);
+    EXPECT_TRUE(plan.items[0].skinMatrices.empty());
+    EXPECT_NEAR(plan.items[0].mesh->vertices[1].y, 3.0f, 1e-4f);
+    bone->transform().setPosition({0, 5, 0});
+    plan = system->buildPlan();
+    EXPECT_NEAR(plan.items[0].mesh->vertices[1].y, 5.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,141 @@
+// Runs the game's window under Xvfb with Mesa's software renderer on the showcase scene and
+// checks the screenshot the way a person would glance at it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/render/image_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class ShowcaseScreenshot : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("arena-screenshot-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        const fs::path shot = dir_ / "showcase.png";
+        const std::string command =
+            "SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "
+            "xvfb-run -a -s '-screen 0 1280x720x24' '" ARENA_BINARY
+            "' --scene Showcase "
+            "--size 1280x720 --frames 20 --screenshot '" +
+            shot.string() + "' --data-dir '" + (dir_ / "data").string() + "' > '" +
+            (dir_ / "run.log").string() + "' 2>&1";
+        status_ = std::system(command.c_str());
+        image_ = engine::readImage(shot);
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    // (x, y) in pixels from the top left, as an image viewer shows them.
+    static Rgb at(int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * image_.width + x) * 4;
+        return {image_.rgba[i], image_.rgba[i + 1], image_.rgba[i + 2]};
+    }
+    // How many pixels of a box pass a test.
+    template <class Pred>
+    static int count(int x0, int y0, int x1, int y1, Pred pred) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                n += pred(at(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    static inline fs::path dir_;
+    static inline int status_ = -1;
+    static inline engine::ImagePixels image_;
+};
+
+TEST_F(ShowcaseScreenshot, HasTheWindowSizeAndIsNotBlank) {
+    ASSERT_EQ(status_, 0) << "see the run log in " << dir_;
+    ASSERT_EQ(image_.width, 1280);
+    ASSERT_EQ(image_.height, 720);
+    std::set<int> colours;
+    for (int y = 0; y < 720; y += 3) {
+        for (int x = 0; x < 1280; x += 3) {
+            const Rgb c = at(x, y);
+            colours.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+        }
+    }
+    EXPECT_GT(colours.size(), 400u);
+}
+
+// Places where the scene draws something recognisable, with a loose test of the colour there.
+struct Sample {
+    const char* what;
+    int x0, y0, x1, y1;
+    bool (*looks)(Rgb);
+    int atLeast;  // pixels of the box
+};
+
+const Sample SAMPLES[] = {
+    {"sky above the horizon", 600, 120, 680, 160, [](Rgb c) { return c.b > c.r + 40 && c.b > 140; },
+     3000},
+    {"the red crate", 420, 350, 480, 400, [](Rgb c) { return c.r > c.g + 80 && c.r > c.b + 80; },
+     2500},
+    {"the blue crate", 300, 400, 370, 460, [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 40; },
+     3500},
+    {"the gold ball", 780, 380, 830, 420, [](Rgb c) { return c.r > 150 && c.g > 90 && c.b < 90; },
+     1500},
+    {"the lit stone ground", 600, 560, 700, 620,
+     [](Rgb c) { return c.r > 120 && std::abs(c.r - c.b) < 50; }, 4000},
+    {"the filled part of the health bar", 440, 658, 700, 676,
+     [](Rgb c) { return c.g > 180 && c.r < 100; }, 4000},
+    {"the empty part of the health bar", 740, 658, 840, 676,
+     [](Rgb c) { return c.g < 80 && c.r < 80; }, 1500},
+    {"yellow title text on the panel", 40, 40, 350, 75,
+     [](Rgb c) { return c.r > 180 && c.g > 150 && c.b < 140; }, 300},
+    {"the panel behind the text", 400, 60, 560, 200,
+     [](Rgb c) { return c.r < 90 && c.b < 130 && c.b > c.r; }, 18000},
+    {"the half-faded pink box", 1010, 30, 1080, 70,
+     [](Rgb c) { return c.r > 140 && c.b > 140 && c.g < 140; }, 2500},
+};
+
+TEST_F(ShowcaseScreenshot, SampledPlacesShowWhatTheSceneDrawsThere) {
+    ASSERT_EQ(image_.width, 1280);
+    for (const Sample& s : SAMPLES) {
+        EXPECT_GE(count(s.x0, s.y0, s.x1, s.y1, s.looks), s.atLeast) << s.what;
+    }
+}
+
+TEST_F(ShowcaseScreenshot, EachScriptLineOfThePanelHasGlyphs) {
+    ASSERT_EQ(image_.width, 1280);
+    // Latin, Cyrillic, Chinese, Korean and Japanese lines, top to bottom.
+    for (int top : {40, 90, 132, 174, 216}) {
+        // The first glyphs of each line: a missing script leaves this part empty.
+        const int bright =
+            count(40, top, 110, top + 30, [](Rgb c) { return c.r > 170 && c.g > 170; });
+        EXPECT_GT(bright, 80) << "line at y " << top;
+    }
+}
+
+TEST_F(ShowcaseScreenshot, PortalShowsTheOtherCamerasView) {
+    ASSERT_EQ(image_.width, 1280);
+    // The second camera looks down on the floor: a bright, varied picture inside a dark frame.
+    std::set<int> colours;
+    for (int y = 205; y < 320; y += 2) {
+        for (int x = 795; x < 900; x += 2) {
+            const Rgb c = at(x, y);
+            colours.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
+        }
+    }
+    EXPECT_GT(colours.size(), 20u);
+    EXPECT_GT(count(795, 205, 900, 320, [](Rgb c) { return c.r + c.g + c.b > 360; }), 1500);
+}
+
+}  // namespace
