@@ -29,6 +29,11 @@ bool BattleFlow::ReturnToMenu() {
     return engine::SceneManager::current().loadScene(MENU_BUILD_INDEX);
 }
 
+bool BattleFlow::CollectRewardAndReturnToMenu(RewardHolder& rewardHolder) {
+    rewardHolder.GetRaward();
+    return ReturnToMenu();
+}
+
 void ContinueBattleButton::describe(engine::FieldSetBuilder<ContinueBattleButton>& type) {
     type.field("roundCounter", &ContinueBattleButton::roundCounter)
         .field("teamHolder", &ContinueBattleButton::teamHolder);
@@ -40,6 +45,14 @@ void ContinueBattleButton::OnButtonClicked() {
     }
 }
 
+void ReturnToMenuButton::describe(engine::FieldSetBuilder<ReturnToMenuButton>& type) {
+    type.field("rewardHolder", &ReturnToMenuButton::rewardHolder);
+}
+
 void ReturnToMenuButton::OnButtonClicked() {
-    BattleFlow::ReturnToMenu();
+    if (rewardHolder) {
+        BattleFlow::CollectRewardAndReturnToMenu(*rewardHolder);
+    } else {
+        BattleFlow::ReturnToMenu();
+    }
 }

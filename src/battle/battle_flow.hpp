@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/reward_holder.hpp"
 #include "battle/round_counter.hpp"
 #include "battle/team_holder.hpp"
 #include "engine/content/asset_ref.hpp"
@@ -21,8 +22,10 @@ class BattleFlow {
     // The next round: one more on the counter, the defeat flags cleared (the wins kept), and the
     // arena loaded again. Without the cleared flags last round's loser would start defeated.
     static bool ContinueBattle(RoundCounter& roundCounter, TeamHolder& teamHolder);
-    // Back to the menu scene. Collecting the battle's reward is the reward control's own click.
+    // Back to the menu scene.
     static bool ReturnToMenu();
+    // The battle's reward into the coin balance, then back to the menu.
+    static bool CollectRewardAndReturnToMenu(RewardHolder& rewardHolder);
 };
 
 // The continue control of the end-of-round window.
@@ -43,11 +46,16 @@ class ContinueBattleButton : public ReviVar::Extensions::AbstractButtonView {
     void OnButtonClicked() override;
 };
 
-// The menu control of the win and lose windows.
+// The menu control of the win and lose windows: collects the battle's reward when it has a holder.
 class ReturnToMenuButton : public ReviVar::Extensions::AbstractButtonView {
   public:
     ReturnToMenuButton() = default;
-    ReturnToMenuButton(const ReturnToMenuButton& other) : AbstractButtonView(other) {}
+    ReturnToMenuButton(const ReturnToMenuButton& other)
+        : AbstractButtonView(other), rewardHolder(other.rewardHolder) {}
+
+    engine::AssetRef<RewardHolder> rewardHolder;
+
+    static void describe(engine::FieldSetBuilder<ReturnToMenuButton>& type);
 
   protected:
     void OnButtonClicked() override;

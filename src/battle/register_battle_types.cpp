@@ -4,6 +4,7 @@
 #include "battle/battle_controller.hpp"
 #include "battle/battle_flow.hpp"
 #include "battle/lobby.hpp"
+#include "battle/reward_holder.hpp"
 #include "battle/round_counter.hpp"
 #include "battle/spawn_area.hpp"
 #include "battle/spawner.hpp"
@@ -31,6 +32,10 @@ void RoundCounter::describe(engine::FieldSetBuilder<RoundCounter>& type) {
     type.field("CurrentRound", &RoundCounter::currentRound_);
 }
 
+void RewardHolder::describe(engine::FieldSetBuilder<RewardHolder>& type) {
+    type.property("BattleReward", &RewardHolder::SetBattleReward);
+}
+
 void SpawnArea::describe(engine::FieldSetBuilder<SpawnArea>& type) {
     type.field("spawnPositions", &SpawnArea::spawnPositions);
 }
@@ -43,6 +48,7 @@ void registerBattleTypes() {
     registry.addAsset<TeamConfig>("TeamConfig");
     registry.addAsset<TeamHolder>("TeamHolder");
     registry.addAsset<RoundCounter>("RoundCounter");
+    registry.addAsset<RewardHolder>("RewardHolder");
     registry.addComponent<TeamGenerator>("TeamGenerator");
     registry.addComponent<Lobby>("Lobby");
     registry.addComponent<SpawnArea>("SpawnArea");

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "../engine/engine_fixture.hpp"
+#include "battle/player_profile.hpp"
 #include "battle/register_battle_types.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/core/log.hpp"
+#include "engine/settings/settings.hpp"
 #include "engine/ui/button.hpp"
 #include "ui/window_agregator.hpp"
 
@@ -93,6 +95,30 @@ TEST_F(BattleFlowTest, TheMenuIsTheSceneAfterStartUp) {
     frames(1);
     EXPECT_EQ(scenes_->activeSceneName(), "Menu");
     EXPECT_EQ(scenes_->activeSceneBuildIndex(), BattleFlow::MENU_BUILD_INDEX);
+}
+
+TEST_F(BattleFlowTest, TheMenuControlCollectsTheRewardIntoTheSavedCoins) {
+    const auto folder = root_ / "user";
+    engine::Settings::open(folder);
+    EXPECT_EQ(PlayerProfile::Coins(), 0);  // a fresh install
+    PlayerProfile::SetCoins(120);
+    auto reward = std::make_shared<RewardHolder>();
+    reward->AddReward(315);
+
+    ASSERT_TRUE(scenes_->loadSceneNow("Game"));
+    engine::SceneObject& object = runtime->createObject("Menu");
+    object.setActive(false);
+    auto& button = object.addComponent<engine::Button>();
+    object.addComponent<ReturnToMenuButton>().rewardHolder = {"Battle/RewardHolder", reward};
+    object.setActive(true);
+    button.press();
+
+    EXPECT_EQ(reward->BattleReward(), 0);
+    EXPECT_EQ(engine::SettingsStore(folder).getInt(PlayerProfile::COINS_KEY), 435);  // saved
+    reward->GetRaward();  // a second collection adds nothing, and still stores the balance
+    EXPECT_EQ(engine::SettingsStore(folder).getInt(PlayerProfile::COINS_KEY), 435);
+    frames(1);
+    EXPECT_EQ(scenes_->activeSceneName(), "Menu");
 }
 
 }  // namespace
