@@ -101,12 +101,58 @@ std::function<void(Args...)> bindMember(const T* object, void (T::*method)(Args.
     return [object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); };
 }
 
+// The subscription calls both events share; Derived supplies add(listener, identity) and
+// removeLast(identity).
+template <class Derived, class... Args>
+class EventFront {
+  public:
+    using Listener = std::function<void(Args...)>;
+
+    // Returns 0 (and subscribes nothing) for an empty function.
+    Subscription subscribe(Listener listener) {
+        if (!listener) {
+            return 0;
+        }
+        return derived().add(std::move(listener), {});
+    }
+
+    template <class T>
+    Subscription subscribe(T* object, void (T::*method)(Args...)) {
+        if (object == nullptr || method == nullptr) {
+            return 0;
+        }
+        return derived().add(bindMember(object, method), memberIdentity(object, method));
+    }
+
+    template <class T>
+    Subscription subscribe(const T* object, void (T::*method)(Args...) const) {
+        if (object == nullptr || method == nullptr) {
+            return 0;
+        }
+        return derived().add(bindMember(object, method), memberIdentity(object, method));
+    }
+
+    // The latest subscription of that member of that object.
+    template <class T>
+    bool unsubscribe(T* object, void (T::*method)(Args...)) {
+        return derived().removeLast(memberIdentity(object, method));
+    }
+
+    template <class T>
+    bool unsubscribe(const T* object, void (T::*method)(Args...) const) {
+        return derived().removeLast(memberIdentity(object, method));
+    }
+
+  private:
+    Derived& derived() { return static_cast<Derived&>(*this); }
+};
+
 }  // namespace detail
 
 // Single-threaded event. Listeners run synchronously in subscription order; a raise walks the list
 // as it was when the raise began. An event must outlive its own raises.
 template <class... Args>
-class Event {
+class Event : public detail::EventFront<Event<Args...>, Args...> {
     static_assert((!std::is_rvalue_reference_v<Args> && ...),
                   "every listener sees the same argument, so it cannot be an rvalue reference");
 
@@ -134,41 +180,10 @@ class Event {
         return *this;
     }
 
-    // Returns 0 (and subscribes nothing) for an empty function.
-    Subscription subscribe(Listener listener) {
-        if (!listener) {
-            return 0;
-        }
-        return add(std::move(listener), {});
-    }
-
-    template <class T>
-    Subscription subscribe(T* object, void (T::*method)(Args...)) {
-        if (object == nullptr || method == nullptr) {
-            return 0;
-        }
-        return add(detail::bindMember(object, method), detail::memberIdentity(object, method));
-    }
-
-    template <class T>
-    Subscription subscribe(const T* object, void (T::*method)(Args...) const) {
-        if (object == nullptr || method == nullptr) {
-            return 0;
-        }
-        return add(detail::bindMember(object, method), detail::memberIdentity(object, method));
-    }
+    using detail::EventFront<Event, Args...>::subscribe;
+    using detail::EventFront<Event, Args...>::unsubscribe;
 
     bool unsubscribe(Subscription id) { return eraseAt(detail::indexOf(listeners_, id)); }
-
-    template <class T>
-    bool unsubscribe(T* object, void (T::*method)(Args...)) {
-        return eraseAt(detail::lastIndexOf(listeners_, detail::memberIdentity(object, method)));
-    }
-
-    template <class T>
-    bool unsubscribe(const T* object, void (T::*method)(Args...) const) {
-        return eraseAt(detail::lastIndexOf(listeners_, detail::memberIdentity(object, method)));
-    }
 
     void raise(detail::EventParam<Args>... args) const {
         if (listeners_.empty()) {
@@ -230,6 +245,12 @@ class Event {
         retired_.clear();
     }
 
+    friend class detail::EventFront<Event, Args...>;
+
+    bool removeLast(const detail::ListenerIdentity& identity) {
+        return eraseAt(detail::lastIndexOf(listeners_, identity));
+    }
+
     Subscription add(Listener listener, const detail::ListenerIdentity& identity) {
         List& list = writableList();
         const Subscription id = detail::nextSubscription();
@@ -276,7 +297,7 @@ class Event {
 // thread that finishes last (so captured state of removed listeners may be destroyed on any
 // thread). Copying and moving are not safe against concurrent use of the source.
 template <class... Args>
-class ConcurrentEvent {
+class ConcurrentEvent : public detail::EventFront<ConcurrentEvent<Args...>, Args...> {
     static_assert((!std::is_rvalue_reference_v<Args> && ...),
                   "every listener sees the same argument, so it cannot be an rvalue reference");
 
@@ -308,41 +329,11 @@ class ConcurrentEvent {
         return *this;
     }
 
-    Subscription subscribe(Listener listener) {
-        if (!listener) {
-            return 0;
-        }
-        return add(std::move(listener), {});
-    }
-
-    template <class T>
-    Subscription subscribe(T* object, void (T::*method)(Args...)) {
-        if (object == nullptr || method == nullptr) {
-            return 0;
-        }
-        return add(detail::bindMember(object, method), detail::memberIdentity(object, method));
-    }
-
-    template <class T>
-    Subscription subscribe(const T* object, void (T::*method)(Args...) const) {
-        if (object == nullptr || method == nullptr) {
-            return 0;
-        }
-        return add(detail::bindMember(object, method), detail::memberIdentity(object, method));
-    }
+    using detail::EventFront<ConcurrentEvent, Args...>::subscribe;
+    using detail::EventFront<ConcurrentEvent, Args...>::unsubscribe;
 
     bool unsubscribe(Subscription id) {
         return edit([id](List& list) { return eraseAt(list, detail::indexOf(list, id)); });
-    }
-
-    template <class T>
-    bool unsubscribe(T* object, void (T::*method)(Args...)) {
-        return unsubscribeIdentity(detail::memberIdentity(object, method));
-    }
-
-    template <class T>
-    bool unsubscribe(const T* object, void (T::*method)(Args...) const) {
-        return unsubscribeIdentity(detail::memberIdentity(object, method));
     }
 
     void raise(detail::EventParam<Args>... args) const {
@@ -412,6 +403,8 @@ class ConcurrentEvent {
         return true;
     }
 
+    friend class detail::EventFront<ConcurrentEvent, Args...>;
+
     Subscription add(Listener listener, const detail::ListenerIdentity& identity) {
         const Subscription id = detail::nextSubscription();
         edit([&](List& list) {
@@ -421,7 +414,7 @@ class ConcurrentEvent {
         return id;
     }
 
-    bool unsubscribeIdentity(const detail::ListenerIdentity& identity) {
+    bool removeLast(const detail::ListenerIdentity& identity) {
         return edit(
             [&identity](List& list) { return eraseAt(list, detail::lastIndexOf(list, identity)); });
     }
