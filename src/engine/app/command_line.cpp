@@ -86,6 +86,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     return line;
 }
 
-std::filesystem::path CommandLine::defaultDataDir() { return DataFolders::defaultUserData(); }
+std::filesystem::path CommandLine::defaultDataDir() {
+    return DataFolders::defaultUserData();
+}
 
 }  // namespace engine
