@@ -87,22 +87,8 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) {
         runtime.frame(1.0f / 60.0f);  // warm up: starts, first waits, lists at full size
     }
-    if (!bench::countingWorks()) {
-        state.SkipWithError("allocations are not being counted");
-        return;
-    }
-    const std::size_t before = bench::allocationCount();
-    std::size_t frames = 0;
-    for (auto _ : state) {
-        runtime.frame(1.0f / 60.0f);
-        ++frames;
-    }
-    const std::size_t made = bench::allocationCount() - before;
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(made) / static_cast<double>(frames ? frames : 1);
-    if (made != 0) {
-        state.SkipWithError("steady frames allocated memory");
-    }
+    bench::runWithoutAllocating(state, "allocations_per_frame", "steady frames allocated memory",
+                                [&] { runtime.frame(1.0f / 60.0f); });
 }
 BENCHMARK(BM_SteadyFrameAllocations);
 

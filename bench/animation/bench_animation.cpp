@@ -104,23 +104,10 @@ void BM_EvaluateAnimators(benchmark::State& state) {
         state.SkipWithError("the generated character content did not load");
         return;
     }
-    if (!bench::countingWorks()) {
-        state.SkipWithError("allocations are not being counted");
-        return;
-    }
-    const std::size_t before = bench::allocationCount();
-    std::size_t passes = 0;
-    for (auto _ : state) {
-        engine::AnimationSystem::evaluateAll(FRAME);
-        ++passes;
-    }
-    const std::size_t made = bench::allocationCount() - before;
+    bench::runWithoutAllocating(state, "allocations_per_pass",
+                                "evaluating animators allocated memory",
+                                [] { engine::AnimationSystem::evaluateAll(FRAME); });
     state.SetItemsProcessed(state.iterations() * CHARACTERS);
-    state.counters["allocations_per_pass"] =
-        static_cast<double>(made) / static_cast<double>(passes ? passes : 1);
-    if (made != 0) {
-        state.SkipWithError("evaluating animators allocated memory");
-    }
 }
 BENCHMARK(BM_EvaluateAnimators);
 
@@ -131,23 +118,10 @@ void BM_SteadyAnimatedFrames(benchmark::State& state) {
         state.SkipWithError("the generated character content did not load");
         return;
     }
-    if (!bench::countingWorks()) {
-        state.SkipWithError("allocations are not being counted");
-        return;
-    }
-    const std::size_t before = bench::allocationCount();
-    std::size_t frames = 0;
-    for (auto _ : state) {
-        arena.runtime.frame(FRAME);
-        ++frames;
-    }
-    const std::size_t made = bench::allocationCount() - before;
+    bench::runWithoutAllocating(state, "allocations_per_frame",
+                                "steady animated frames allocated memory",
+                                [&] { arena.runtime.frame(FRAME); });
     state.SetItemsProcessed(state.iterations() * CHARACTERS);
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(made) / static_cast<double>(frames ? frames : 1);
-    if (made != 0) {
-        state.SkipWithError("steady animated frames allocated memory");
-    }
 }
 BENCHMARK(BM_SteadyAnimatedFrames);
 
