@@ -26,7 +26,7 @@
 #include "engine/render/immediate_panels.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/settings/settings.hpp"
-#include "game_setup.hpp"
+#include "game/game_setup.hpp"
 
 namespace {
 engine::HeadlessRunner* activeHeadless = nullptr;

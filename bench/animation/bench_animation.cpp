@@ -12,11 +12,12 @@
 #include "engine/animation/animation_system.hpp"
 #include "engine/animation/animation_types.hpp"
 #include "engine/animation/animator.hpp"
-#include "engine/animation/skinned_mesh_renderer.hpp"
 #include "engine/content/object_template.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
+#include "engine/render/render_types.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace {
 
@@ -75,6 +76,7 @@ struct Arena {
 
     Arena() {
         engine::registerAnimationTypes();
+        engine::registerRenderTypes();
         engine::StateBehaviourRegistry::add<Attack>("Attack");
         runtime.createScene("bench");
         runtime.reserve(1024, 64);

@@ -1,9 +1,6 @@
 #pragma once
 
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
+#include "engine/content/field_set_fwd.hpp"
 
 // The battle settings: a battle is best of maxRounds.
 class BattleConfig {

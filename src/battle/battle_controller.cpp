@@ -2,7 +2,7 @@
 
 #include "engine/content/type_registry.hpp"
 #include "engine/core/log.hpp"
-#include "ui/window_agregator.hpp"
+#include "windows/window_agregator.hpp"
 
 using ReviVar::UserInterfaceManager::WindowAgregator;
 using ReviVar::UserInterfaceManager::WindowAsset;

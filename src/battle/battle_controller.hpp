@@ -5,16 +5,12 @@
 #include "battle/battle_config.hpp"
 #include "battle/team_controller.hpp"
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "ui/window.hpp"
-
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
+#include "windows/window.hpp"
 
 // The round controller: watches the arena's teams, credits the round to the last team standing,
 // announces the round's start and end, and shows the end-of-round, win or lose window.

@@ -6,12 +6,8 @@
 #include "battle/round_counter.hpp"
 #include "battle/team_holder.hpp"
 #include "engine/content/asset_ref.hpp"
-#include "ui/abstract_views.hpp"
-
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
+#include "engine/content/field_set_fwd.hpp"
+#include "windows/abstract_views.hpp"
 
 // What the controls of the end-of-round, win and lose windows do between the rounds of a battle.
 class BattleFlow {

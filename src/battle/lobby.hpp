@@ -3,14 +3,10 @@
 #include <vector>
 
 #include "combat/character.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/math/vector.hpp"
-
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
 
 // The arena's registry of characters: the authored ones and those the team controllers create.
 // Dead characters stay listed; an enemy is any character on another layer.

@@ -12,9 +12,7 @@
 #include "battle/team_controller.hpp"
 #include "battle/team_generator.hpp"
 #include "battle/team_holder.hpp"
-#include "combat/register_combat_types.hpp"
 #include "engine/content/type_registry.hpp"
-#include "ui/register_ui_types.hpp"
 
 void BattleConfig::describe(engine::FieldSetBuilder<BattleConfig>& type) {
     type.field("maxRounds", &BattleConfig::maxRounds)
@@ -41,8 +39,6 @@ void SpawnArea::describe(engine::FieldSetBuilder<SpawnArea>& type) {
 }
 
 void registerBattleTypes() {
-    registerCombatTypes();
-    registerUiTypes();
     auto& registry = engine::TypeRegistry::global();
     registry.addAsset<BattleConfig>("BattleConfig");
     registry.addAsset<TeamConfig>("TeamConfig");

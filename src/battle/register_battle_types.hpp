@@ -1,5 +1,5 @@
 #pragma once
 
-// Makes the battle's components and assets authorable in content files. The arena's characters
-// and windows come from combat and the window manager, which it registers as well.
+// Makes the battle's components and assets authorable in content files (setUpGame registers the
+// combat and window types they refer to).
 void registerBattleTypes();

@@ -1,9 +1,6 @@
 #pragma once
 
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
+#include "engine/content/field_set_fwd.hpp"
 
 // The coins earned in the current battle and not collected yet (a shared data asset; 0 at launch).
 class RewardHolder {

@@ -1,9 +1,6 @@
 #pragma once
 
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
+#include "engine/content/field_set_fwd.hpp"
 
 // The number of the round being played, counted from 1 (a shared data asset; 0 until a battle
 // starts).

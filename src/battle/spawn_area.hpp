@@ -2,13 +2,9 @@
 
 #include <vector>
 
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
 
 // The spawn points of one side of the arena.
 class SpawnArea : public engine::Component {

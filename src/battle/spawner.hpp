@@ -7,13 +7,9 @@
 #include "battle/team_controller.hpp"
 #include "battle/team_holder.hpp"
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
 
 // Hands team i of the battle and spawn area i to team controller i when the arena is created,
 // the areas rotated on odd rounds so the teams change sides.

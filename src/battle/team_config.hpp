@@ -5,11 +5,7 @@
 
 #include "combat/character_config.hpp"
 #include "engine/content/asset_ref.hpp"
-
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
+#include "engine/content/field_set_fwd.hpp"
 
 // One team as authored: the characters that may be drawn for it.
 class TeamConfig {

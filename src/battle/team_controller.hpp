@@ -7,14 +7,10 @@
 #include "battle/spawn_area.hpp"
 #include "battle/team.hpp"
 #include "combat/character.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
 
 // Plays one team in the arena: configures and places its characters, and declares the team
 // defeated when the last of them dies.

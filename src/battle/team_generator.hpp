@@ -7,12 +7,8 @@
 #include "battle/team_config.hpp"
 #include "battle/team_holder.hpp"
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
-
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
 
 // Draws the battle's teams at random from the authored team configurations (menu scene).
 class TeamGenerator : public engine::Component {

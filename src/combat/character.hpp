@@ -7,15 +7,14 @@
 #include "combat/health.hpp"
 #include "combat/mana.hpp"
 #include "engine/animation/animator.hpp"
-#include "engine/animation/skinned_mesh_renderer.hpp"
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace engine {
-template <class Owner>
-class FieldSetBuilder;
 class Transform;
 }  // namespace engine
 

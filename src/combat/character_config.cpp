@@ -1,8 +1,8 @@
 #include "combat/character_config.hpp"
 
-#include "engine/animation/skinned_mesh_renderer.hpp"
 #include "engine/content/object_template.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace {
 // A skin template's renderer, on its root or below it.

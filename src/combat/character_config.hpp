@@ -6,10 +6,9 @@
 #include "combat/spell_config.hpp"
 #include "engine/animation/avatar.hpp"
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 
 namespace engine {
-template <class Owner>
-class FieldSetBuilder;
 class SkinnedMeshRenderer;
 }  // namespace engine
 

@@ -3,15 +3,11 @@
 #include <memory>
 
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
 
 namespace ReviVar::Engines::RizaDed {
 

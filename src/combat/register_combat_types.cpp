@@ -6,13 +6,10 @@
 #include "combat/health.hpp"
 #include "combat/mana.hpp"
 #include "combat/spell_config.hpp"
-#include "engine/animation/animation_types.hpp"
 #include "engine/content/type_registry.hpp"
 
 void registerCombatTypes() {
     using namespace ReviVar::Engines::RizaDed;
-    // Characters carry animators and skinned meshes, and their configurations name rigs.
-    engine::registerAnimationTypes();
     auto& registry = engine::TypeRegistry::global();
     registry.addAsset<HealthConfig>("HealthConfig");
     registry.addAsset<ManaConfig>("ManaConfig");

@@ -2,10 +2,7 @@
 
 #include <string>
 
-namespace engine {
-template <class Owner>
-class FieldSetBuilder;
-}
+#include "engine/content/field_set_fwd.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 

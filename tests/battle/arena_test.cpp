@@ -9,7 +9,6 @@
 #include "battle/battle_controller.hpp"
 #include "battle/battle_flow.hpp"
 #include "battle/lobby.hpp"
-#include "battle/register_battle_types.hpp"
 #include "battle/round_counter.hpp"
 #include "battle/spawn_area.hpp"
 #include "battle/team_controller.hpp"
@@ -22,7 +21,8 @@
 #include "engine/core/time.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_event_system.hpp"
-#include "ui/window_agregator.hpp"
+#include "game/game_setup.hpp"
+#include "windows/window_agregator.hpp"
 
 namespace {
 
@@ -35,7 +35,7 @@ using ReviVar::UserInterfaceManager::WindowAgregator;
 class ArenaTest : public engine::testing::EngineTest {
   protected:
     ArenaTest() {
-        registerBattleTypes();
+        setUpGame();
         resources_.emplace(*runtime, ARENA_CONTENT_DIR);
         scenes_.emplace(*runtime, *resources_);
         holder_ = resources_->loadShared<TeamHolder>("Battle/TeamHolder");

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "../engine/engine_fixture.hpp"
-#include "battle/register_battle_types.hpp"
 #include "battle/spawn_area.hpp"
 #include "battle/team.hpp"
 #include "battle/team_config.hpp"
 #include "battle/team_controller.hpp"
 #include "combat/character.hpp"
 #include "engine/content/object_template.hpp"
+#include "game/game_setup.hpp"
 
 namespace arena::testing {
 
@@ -24,7 +24,7 @@ using ReviVar::Engines::RizaDed::Player;
 // Builds arenas in code: characters, character templates, team controllers and spawn areas.
 class BattleTest : public engine::testing::EngineTest {
   protected:
-    BattleTest() { registerBattleTypes(); }
+    BattleTest() { setUpGame(); }
 
     // Configured while inactive, as a loaded object is before its components are created.
     template <class C = Character>

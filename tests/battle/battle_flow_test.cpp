@@ -10,13 +10,13 @@
 
 #include "../engine/engine_fixture.hpp"
 #include "battle/player_profile.hpp"
-#include "battle/register_battle_types.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/ui/button.hpp"
-#include "ui/window_agregator.hpp"
+#include "game/game_setup.hpp"
+#include "windows/window_agregator.hpp"
 
 namespace {
 
@@ -24,7 +24,7 @@ namespace {
 class BattleFlowTest : public engine::testing::EngineTest {
   protected:
     BattleFlowTest() {
-        registerBattleTypes();
+        setUpGame();
         std::filesystem::remove_all(root_);
         write("scenes/build.json", R"(["Start", "Menu", "Game"])");
         for (const char* scene : {"Start", "Menu", "Game"}) {

@@ -9,7 +9,7 @@
 #include "combat/game_config.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
-#include "ui/window_agregator.hpp"
+#include "windows/window_agregator.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "../engine/engine_fixture.hpp"
 #include "combat/game_config.hpp"
-#include "combat/register_combat_types.hpp"
-#include "engine/animation/skinned_mesh_renderer.hpp"
 #include "engine/content/object_template.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
+#include "game/game_setup.hpp"
 
 namespace {
 
@@ -195,7 +195,7 @@ TEST_F(CharacterTest, ThePlayerWearsTheHandsAndOthersOnlyKeepTheConfiguration) {
 }
 
 TEST_F(CharacterTest, ACopiedCharacterPointsAtItsOwnParts) {
-    registerCombatTypes();
+    setUpGame();
     Character& original = makeCharacter("Fighter");
     frames(1);
     engine::SceneObject* copy = runtime->instantiate(original.object());

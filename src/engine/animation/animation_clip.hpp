@@ -3,13 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 
 namespace engine {
-
-template <class Owner>
-class FieldSetBuilder;
 
 // Keyframed local placement of one bone. The channels share the key times; a channel is either
 // empty (not animated) or has one key per time. Sampling interpolates linearly between keys

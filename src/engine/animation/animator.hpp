@@ -10,6 +10,7 @@
 #include "engine/animation/avatar.hpp"
 #include "engine/animation/state_behaviour.hpp"
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
@@ -17,8 +18,6 @@
 namespace engine {
 
 class Animator;
-template <class Owner>
-class FieldSetBuilder;
 
 // Implemented by a component that takes an animator's root motion itself, on the animator's
 // object: when any such component is active, the animator calls each of them after evaluating

@@ -9,12 +9,10 @@
 #include "engine/animation/animation_clip.hpp"
 #include "engine/animation/state_behaviour.hpp"
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/math/vector.hpp"
 
 namespace engine {
-
-template <class Owner>
-class FieldSetBuilder;
 
 enum class AnimatorParameterType : std::uint8_t { Float, Int, Bool, Trigger };
 

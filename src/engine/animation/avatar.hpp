@@ -4,14 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/math/matrix4x4.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 
 namespace engine {
 
-template <class Owner>
-class FieldSetBuilder;
 class SceneObject;
 
 // One bone of a rig: its name (which is also its object's name), its parent's name (empty for the

@@ -5,12 +5,10 @@
 #include <string>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 
 namespace engine {
-
-template <class Owner>
-class FieldSetBuilder;
 
 // Plays a clip at its object's position. Spatial blend 0 sounds flat (the same in both ears
 // wherever it is), 1 fully positioned; between, the sound's apparent place slides from the

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/navigation/navigation_system.hpp"
@@ -11,8 +12,6 @@ namespace engine {
 namespace detail {
 class NavWorld;
 }
-template <class Owner>
-class FieldSetBuilder;
 
 // Walks its object over its scene's navigation mesh, as one agent of the scene's Detour crowd:
 // agents steer around each other and never leave the mesh. It joins the crowd at the start of the

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 
 namespace engine {
@@ -23,9 +24,6 @@ struct NavMeshBuildSettings {
     // Colliders on these layers make up the walkable geometry.
     std::uint32_t geometryLayers = 0xffffffffu;
 };
-
-template <class Owner>
-class FieldSetBuilder;
 
 // Scene-level build settings: the first one found in a scene counts; without one the defaults do.
 class NavMeshSettings : public Component {

@@ -6,18 +6,16 @@
 #include <vector>
 
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/matrix4x4.hpp"
+#include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/render/render_texture.hpp"
-#include "engine/ui/rect.hpp"
 #include "engine/ui/screen_camera.hpp"
 
 namespace engine {
-
-template <class Owner>
-class FieldSetBuilder;
 
 enum class CameraClear {
     SolidColor,

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/math/color.hpp"
 
 namespace engine {
-
-template <class Owner>
-class FieldSetBuilder;
 
 enum class LightType { Directional, Point };
 

@@ -3,13 +3,11 @@
 #include <string>
 
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/math/color.hpp"
 #include "engine/render/render_texture.hpp"
 
 namespace engine {
-
-template <class Owner>
-class FieldSetBuilder;
 
 enum class BlendMode {
     Opaque,

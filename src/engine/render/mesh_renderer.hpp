@@ -2,16 +2,14 @@
 
 #include <memory>
 
-#include "engine/animation/mesh.hpp"
 #include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/render/primitives.hpp"
 
 namespace engine {
-
-template <class Owner>
-class FieldSetBuilder;
 
 // Which mesh an object shows: a Mesh asset by path, else a built-in primitive.
 // Content fields: "mesh" (a Mesh path), "primitive" (Cube, Plane, Quad, Sphere, Cylinder).

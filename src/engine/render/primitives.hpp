@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/animation/mesh.hpp"
+#include "engine/render/mesh.hpp"
 
 namespace engine {
 

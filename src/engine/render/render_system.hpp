@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/animation/mesh.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/matrix4x4.hpp"
+#include "engine/math/rect.hpp"
 #include "engine/render/material.hpp"
-#include "engine/ui/rect.hpp"
+#include "engine/render/mesh.hpp"
 
 namespace engine {
 

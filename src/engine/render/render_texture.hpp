@@ -1,9 +1,8 @@
 #pragma once
 
-namespace engine {
+#include "engine/content/field_set_fwd.hpp"
 
-template <class Owner>
-class FieldSetBuilder;
+namespace engine {
 
 // An off-screen colour and depth target a camera renders into and materials can sample. The
 // instance is the texture: a camera and a material that share one (by content path, or the same

@@ -4,8 +4,10 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_texture.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace engine {
 
@@ -36,6 +38,8 @@ void registerRenderTypes() {
     registry.addComponent<MeshRenderer>("MeshRenderer");
     registry.addComponent<Light>("Light");
     registry.addComponent<RenderSettings>("RenderSettings");
+    registry.addComponent<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    registry.addAsset<Mesh>("Mesh");
 }
 
 }  // namespace engine

@@ -4,8 +4,8 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
-#include "engine/ui/rect.hpp"
 
 namespace engine {
 

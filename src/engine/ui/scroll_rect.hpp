@@ -2,9 +2,9 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/event_handlers.hpp"
-#include "engine/ui/rect.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_event.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/ref.hpp"
+#include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
-#include "engine/ui/rect.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/ui_event.hpp"

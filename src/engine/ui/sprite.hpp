@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
-#include "engine/ui/rect.hpp"
 
 namespace engine {
 

@@ -14,6 +14,7 @@
 #include "engine/animation/state_behaviour.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/core/time.hpp"
+#include "engine/render/render_types.hpp"
 
 namespace engine::testing {
 
@@ -51,6 +52,7 @@ class AnimationTest : public EngineTest {
   protected:
     AnimationTest() {
         registerAnimationTypes();
+        registerRenderTypes();
         StateBehaviourRegistry::add<RecordingBehaviour>("Recorder");
         std::filesystem::remove_all(contentRoot);
         std::filesystem::create_directories(contentRoot / "resources");

@@ -8,10 +8,10 @@
 #include "engine/animation/animation_clip.hpp"
 #include "engine/animation/animation_system.hpp"
 #include "engine/animation/avatar.hpp"
-#include "engine/animation/mesh.hpp"
-#include "engine/animation/skinned_mesh_renderer.hpp"
 #include "engine/content/object_template.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace engine::testing {
 namespace {
@@ -33,6 +33,7 @@ class GeneratedContent : public EngineTest {
   protected:
     GeneratedContent() {
         registerAnimationTypes();
+        registerRenderTypes();
         StateBehaviourRegistry::add<Attack>("Attack");
     }
     void TearDown() override {

@@ -1,0 +1,78 @@
+#include "engine/render/mesh.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/type_registry.hpp"
+
+namespace engine {
+
+std::string Mesh::validate() const {
+    const std::size_t count = vertices.size();
+    const auto sized = [count](std::size_t size) { return size == 0 || size == count; };
+    if (!sized(normals.size()) || !sized(uvs.size()) || !sized(colors.size()) ||
+        !sized(boneWeights.size())) {
+        return "normals, uvs, colours and bone weights need one entry per vertex";
+    }
+    if (triangles.size() % 3 != 0) {
+        return "triangles need three indices each";
+    }
+    for (int index : triangles) {
+        if (index < 0 || static_cast<std::size_t>(index) >= count) {
+            return "a triangle names vertex " + std::to_string(index) + " of " +
+                   std::to_string(count);
+        }
+    }
+    if (bindPoses.size() != boneNames.size()) {
+        return "bone names and bind poses differ in number";
+    }
+    for (const BoneWeight& weight : boneWeights) {
+        for (int i = 0; i < BoneWeight::MAX_INFLUENCES; ++i) {
+            if (weight.weight[i] != 0.0f &&
+                (weight.boneIndex[i] < 0 ||
+                 static_cast<std::size_t>(weight.boneIndex[i]) >= boneNames.size())) {
+                return "a vertex is weighted to bone " + std::to_string(weight.boneIndex[i]) +
+                       " of " + std::to_string(boneNames.size());
+            }
+        }
+    }
+    return {};
+}
+
+void Mesh::describe(FieldSetBuilder<Mesh>& type) {
+    type.field("vertices", &Mesh::vertices)
+        .field("normals", &Mesh::normals)
+        .field("uvs", &Mesh::uvs)
+        .field("colors", &Mesh::colors)
+        .field("triangles", &Mesh::triangles)
+        .field("boneWeights", &Mesh::boneWeights)
+        .field("boneNames", &Mesh::boneNames)
+        .field("bindPoses", &Mesh::bindPoses);
+}
+
+void FieldTraits<BoneWeight>::read(const nlohmann::json& value, BoneWeight& out, LoadScope& scope) {
+    if (!value.is_array() || value.size() % 2 != 0 ||
+        value.size() > 2 * BoneWeight::MAX_INFLUENCES) {
+        scope.fail("expected a bone weight [bone, weight, ...] with up to four pairs");
+    }
+    BoneWeight weight;
+    for (std::size_t pair = 0; pair * 2 < value.size(); ++pair) {
+        const nlohmann::json& bone = value[pair * 2];
+        if (!bone.is_number_integer() || bone.get<int>() < 0) {
+            scope.fail("expected a bone index, found " + bone.dump());
+        }
+        weight.boneIndex[pair] = bone.get<int>();
+        weight.weight[pair] = detail::readNumber(value[pair * 2 + 1], scope);
+    }
+    out = weight;
+}
+
+void FieldTraits<Matrix4x4>::read(const nlohmann::json& value, Matrix4x4& out, LoadScope& scope) {
+    if (!value.is_array() || value.size() != 16) {
+        scope.fail("expected a matrix of 16 numbers");
+    }
+    for (std::size_t i = 0; i < 16; ++i) {
+        out.m[i] = detail::readNumber(value[i], scope);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "game/game_setup.hpp"
+
+#include "battle/register_battle_types.hpp"
+#include "combat/game_config.hpp"
+#include "combat/register_combat_types.hpp"
+#include "engine/animation/animation_types.hpp"
+#include "engine/audio/audio_types.hpp"
+#include "engine/navigation/navigation_types.hpp"
+#include "engine/physics/physics_layers.hpp"
+#include "engine/physics/physics_types.hpp"
+#include "engine/render/render_types.hpp"
+#include "engine/ui/ui_types.hpp"
+#include "windows/register_window_types.hpp"
+
+void setUpGame() {
+    engine::registerUiToolkitTypes();
+    engine::registerAnimationTypes();
+    engine::registerRenderTypes();
+    engine::registerAudioTypes();
+    engine::registerPhysicsTypes();
+    engine::registerNavigationTypes();
+    registerCombatTypes();
+    registerWindowTypes();
+    registerBattleTypes();
+    // Layer names reset with every runtime, so they are given here, after it exists.
+    engine::PhysicsLayers::setLayerName(GameConfig::YELLOW_LAYER, GameConfig::YELLOW_ID);
+    engine::PhysicsLayers::setLayerName(GameConfig::GREEN_LAYER, GameConfig::GREEN_ID);
+}

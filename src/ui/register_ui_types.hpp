@@ -1,4 +1,0 @@
-#pragma once
-
-// Makes the window manager, window buttons and their assets authorable in content files.
-void registerUiTypes();

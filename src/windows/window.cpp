@@ -1,0 +1,96 @@
+#include "windows/window.hpp"
+
+#include "engine/content/resources.hpp"
+#include "engine/content/type_registry.hpp"
+#include "windows/window_agregator.hpp"
+
+namespace ReviVar::UserInterfaceManager {
+
+using Extenstions::Animations::IAnimationWindow;
+
+void WindowAsset::describe(engine::FieldSetBuilder<WindowAsset>& type) {
+    type.field("window", &WindowAsset::window).field("id", &WindowAsset::id);
+}
+
+void Window::describe(engine::FieldSetBuilder<Window>& type) {
+    type.field("IdWindow", &Window::IdWindow);
+}
+
+void Window::onCreated() {
+    for (std::size_t i = 0; i < object().componentCount(); ++i) {
+        engine::Component& component = object().component(i);
+        if (auto* found = dynamic_cast<IAnimationWindow*>(&component)) {
+            animation_ = engine::Ref<IAnimationWindow>(found, component.liveness());
+            break;
+        }
+    }
+    handlerClose_ = [this] { CloseEvent(); };
+}
+
+void Window::onEnabled() {
+    OnOpen();
+}
+
+void Window::onDestroyed() {
+    handlerClose_ = nullptr;
+}
+
+void Window::SetFocus(bool focus) {
+    focus_ = focus;
+    ChangeFocusHandler.raise(focus);
+}
+
+void Window::OnRefresh() {
+    RefreshWindowHandler.raise();
+}
+
+void Window::OnOpen() {
+    WindowAgregator::AddWindow(*this);
+    SetFocus(true);
+    transform().setAsLastSibling();
+}
+
+void Window::OnClose() {
+    if (IAnimationWindow* closing = animation_.get()) {
+        closing->OnCloseWindowAnim(handlerClose_);
+        return;
+    }
+    CloseEvent();
+}
+
+void Window::OnDisableWindow() {
+    object().setActive(false);
+}
+
+void Window::CloseEvent() {
+    WindowAgregator::RemoveWindow(*this);
+}
+
+void LoadWindowInspector::describe(engine::FieldSetBuilder<LoadWindowInspector>& type) {
+    type.field("WindowsForScene", &LoadWindowInspector::WindowsForScene);
+}
+
+std::shared_ptr<const WindowAsset> LoadWindowInspector::GetWindowAsset(
+    const std::string& idWindow) {
+    for (const auto& asset : WindowsForScene) {
+        if (asset && asset->Id() == idWindow) {
+            return asset.shared();
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const WindowAsset> LoadWindowResource::GetWindowAsset(const std::string& idWindow) {
+    if (!engine::Resources::exists()) {
+        return nullptr;
+    }
+    engine::Resources& resources = engine::Resources::current();
+    const std::string path = std::string(PATH) + idWindow;
+    // A missing asset is the manager's to report, in its own words.
+    if (!resources.locate(path)) {
+        return nullptr;
+    }
+    return resources.loadConfig<WindowAsset>(path);
+}
+
+}  // namespace ReviVar::UserInterfaceManager

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/content/asset_ref.hpp"
+#include "engine/content/field_set_fwd.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+#include "engine/core/ref.hpp"
+#include "windows/animation_window.hpp"
+
+namespace ReviVar::UserInterfaceManager {
+
+// One kind of window: the template to copy and the id the window manager knows it by.
+class WindowAsset {
+  public:
+    engine::TemplateRef window;
+    std::string id;
+
+    const engine::TemplateRef& Window() const { return window; }
+    const std::string& Id() const { return id; }
+
+    static void describe(engine::FieldSetBuilder<WindowAsset>& type);
+};
+
+class IWindow {
+  public:
+    virtual ~IWindow() = default;
+    virtual void OnOpen() = 0;
+    virtual void OnRefresh() = 0;
+    virtual void OnClose() = 0;
+};
+
+// The root of a window. Each activation opens it: it registers with the window manager, takes the
+// focus and comes to the front of its siblings.
+class Window : public engine::Component, public IWindow {
+  public:
+    Window() = default;
+    // A copy is a new window: no focus, no listeners, its animation found when it is created.
+    Window(const Window& other) : Component(other), IWindow(other), IdWindow(other.IdWindow) {}
+
+    std::string IdWindow;
+    engine::Event<> RefreshWindowHandler;
+    engine::Event<bool> ChangeFocusHandler;
+
+    bool Focus() const { return focus_; }
+    // Raises ChangeFocusHandler with the value, changed or not.
+    void SetFocus(bool focus);
+
+    void OnRefresh() override;
+    void OnOpen() override;
+    // Closes through the window's animation when it has one, else at once.
+    void OnClose() override;
+    void OnDisableWindow();
+    void CloseEvent();
+
+    Extenstions::Animations::IAnimationWindow* animation() const { return animation_.get(); }
+
+    static void describe(engine::FieldSetBuilder<Window>& type);
+
+  protected:
+    void onCreated() override;
+    // The activation hook: every activation opens the window.
+    void onEnabled() override;
+    void onDestroyed() override;
+
+  private:
+    bool focus_ = false;
+    engine::Ref<Extenstions::Animations::IAnimationWindow> animation_;
+    std::function<void()> handlerClose_;
+};
+
+class ILoadableWindow {
+  public:
+    virtual ~ILoadableWindow() = default;
+    // Null when there is no asset of that id.
+    virtual std::shared_ptr<const WindowAsset> GetWindowAsset(const std::string& idWindow) = 0;
+};
+
+// Window assets authored on the scene.
+class LoadWindowInspector : public engine::Component, public ILoadableWindow {
+  public:
+    std::vector<engine::AssetRef<const WindowAsset>> WindowsForScene;
+
+    std::shared_ptr<const WindowAsset> GetWindowAsset(const std::string& idWindow) override;
+
+    static void describe(engine::FieldSetBuilder<LoadWindowInspector>& type);
+};
+
+// Window assets from the game's resources, by id under PATH.
+class LoadWindowResource : public engine::Component, public ILoadableWindow {
+  public:
+    static constexpr const char* PATH = "WindowAssets/";
+
+    std::shared_ptr<const WindowAsset> GetWindowAsset(const std::string& idWindow) override;
+};
+
+}  // namespace ReviVar::UserInterfaceManager
