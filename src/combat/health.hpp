@@ -31,8 +31,11 @@ class Health : public engine::Tracked {
   public:
     explicit Health(const HealthConfig& config);
 
+    // Fires after every accepted TryApplyDamage, the killing blow included (after OnZeroHealth).
     engine::Event<> OnTakeDamage;
+    // Fires after every accepted TryApplyHeal, even at full health.
     engine::Event<> OnTakeHeal;
+    // Fires once, on the blow that brings health to 0, before that blow's OnTakeDamage.
     engine::Event<> OnZeroHealth;
 
     float Max() const { return max_; }

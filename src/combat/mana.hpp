@@ -29,6 +29,7 @@ class Mana : public engine::Tracked {
   public:
     explicit Mana(const ManaConfig& config);
 
+    // Fires after every accepted AddMana or UseMana, even when clamping left the value as it was.
     engine::Event<> OnValueChanged;
 
     float ResetTime() const { return resetTime_; }

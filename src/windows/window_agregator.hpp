@@ -42,10 +42,15 @@ class WindowAgregator : public engine::Component {
     std::vector<engine::Ref<Window>> windowsPool;
 
     // Class-level relays to the enabled manager; raising one with none enabled does nothing.
+    // Fires on RemoveWindow (a window closing).
     static engine::Event<Window&> onRemoveWindowHandler;
+    // Fires on SetWindow, with the asked window's id.
     static engine::Event<std::string> onSetWindowHandler;
+    // Fires on SetWindowWithParam, with the window's id and whether the previous one closes.
     static engine::Event<std::string, bool> onSetWindowHandlerWithParam;
+    // Fires on AddWindow (a window opening, from its OnOpen).
     static engine::Event<Window&> onAddWindowHandler;
+    // Fires on DisableAllPrevWindows.
     static engine::Event<> onDisableAllPrevWindowsHandler;
 
     static void SetWindow(const WindowAsset& targetWindow);
