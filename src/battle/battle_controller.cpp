@@ -22,14 +22,14 @@ void BattleController::onStart() {
             controller->OnTeamDefeated.subscribe(this, &BattleController::EndRound);
         }
     }
-    subscribed_ = true;
+    round_->subscribed = true;
 }
 
 void BattleController::update() {
-    if (startChecked_) {
+    if (round_->startChecked) {
         return;
     }
-    startChecked_ = true;
+    round_->startChecked = true;
     bool anyTeam = false;
     for (const auto& team : teams) {
         anyTeam = anyTeam || (team && team->Team());
@@ -39,12 +39,12 @@ void BattleController::update() {
         engine::Log::warning("the round does not start: no team controller has a team");
         return;
     }
-    state_ = RoundState::Fighting;
+    round_->state = RoundState::Fighting;
     OnRoundStart.raise();
 }
 
 void BattleController::onDestroyed() {
-    if (!subscribed_) {
+    if (!round_->subscribed) {
         return;
     }
     for (const auto& team : teams) {
@@ -53,7 +53,7 @@ void BattleController::onDestroyed() {
             controller->OnTeamDefeated.unsubscribe(this, &BattleController::EndRound);
         }
     }
-    subscribed_ = false;
+    round_->subscribed = false;
 }
 
 int BattleController::PlayerScore() const {
@@ -110,7 +110,7 @@ void BattleController::CheckWinner() {
     for (const auto& controller : teams) {
         if (controller && controller->Team() && !controller->Team()->IsDefeated()) {
             controller->SetWin();
-            state_ = RoundState::Decided;
+            round_->state = RoundState::Decided;
             StartEndSequence();
         }
     }
@@ -135,5 +135,5 @@ engine::Sequence BattleController::EndSequence() {
         WindowAgregator::SetWindow(*window);
     }
     WindowAgregator::DisableAllPrevWindows();
-    state_ = RoundState::ShowingResult;
+    round_->state = RoundState::ShowingResult;
 }

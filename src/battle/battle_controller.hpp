@@ -10,6 +10,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
+#include "engine/core/transient.hpp"
 #include "windows/window.hpp"
 
 // The round controller: watches the arena's teams, credits the round to the last team standing,
@@ -30,16 +31,6 @@ class BattleController : public engine::Component {
         ShowingResult,  // until the next scene load discards the arena
     };
 
-    BattleController() = default;
-    // A copy starts a round of its own.
-    BattleController(const BattleController& other)
-        : Component(other),
-          battleConfig(other.battleConfig),
-          teams(other.teams),
-          endRoundWindow(other.endRoundWindow),
-          winWindow(other.winWindow),
-          loseWindow(other.loseWindow) {}
-
     engine::Event<> OnRoundEnd;
     engine::Event<> OnRoundStart;
 
@@ -55,7 +46,7 @@ class BattleController : public engine::Component {
     bool CheckWinBattle(TeamController*& team) const;
     void EndRound();
 
-    RoundState State() const { return state_; }
+    RoundState State() const { return round_->state; }
 
     static void describe(engine::FieldSetBuilder<BattleController>& type);
 
@@ -69,8 +60,13 @@ class BattleController : public engine::Component {
     void StartEndSequence();
     engine::Sequence EndSequence();
 
+    // The round being played: a copy starts a round of its own.
+    struct Round {
+        RoundState state = RoundState::SetUp;
+        bool subscribed = false;
+        bool startChecked = false;
+    };
+
     engine::SequenceHandle endCoroutine_;
-    RoundState state_ = RoundState::SetUp;
-    bool subscribed_ = false;
-    bool startChecked_ = false;
+    engine::Transient<Round> round_;
 };

@@ -27,12 +27,6 @@ class BattleFlow {
 // The continue control of the end-of-round window.
 class ContinueBattleButton : public ReviVar::Extensions::AbstractButtonView {
   public:
-    ContinueBattleButton() = default;
-    ContinueBattleButton(const ContinueBattleButton& other)
-        : AbstractButtonView(other),
-          roundCounter(other.roundCounter),
-          teamHolder(other.teamHolder) {}
-
     engine::AssetRef<RoundCounter> roundCounter;
     engine::AssetRef<TeamHolder> teamHolder;
 
@@ -45,10 +39,6 @@ class ContinueBattleButton : public ReviVar::Extensions::AbstractButtonView {
 // The menu control of the win and lose windows: collects the battle's reward when it has a holder.
 class ReturnToMenuButton : public ReviVar::Extensions::AbstractButtonView {
   public:
-    ReturnToMenuButton() = default;
-    ReturnToMenuButton(const ReturnToMenuButton& other)
-        : AbstractButtonView(other), rewardHolder(other.rewardHolder) {}
-
     engine::AssetRef<RewardHolder> rewardHolder;
 
     static void describe(engine::FieldSetBuilder<ReturnToMenuButton>& type);

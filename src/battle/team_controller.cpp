@@ -7,13 +7,6 @@
 
 using ReviVar::Engines::RizaDed::Player;
 
-TeamController::TeamController(const TeamController& other)
-    : Component(other),
-      characters(other.characters),
-      lobby(other.lobby),
-      spawnPositons(other.spawnPositons),
-      team_(other.team_) {}
-
 void TeamController::describe(engine::FieldSetBuilder<TeamController>& type) {
     type.field("characters", &TeamController::characters)
         .field("lobby", &TeamController::lobby)
@@ -21,7 +14,7 @@ void TeamController::describe(engine::FieldSetBuilder<TeamController>& type) {
 }
 
 void TeamController::onCreated() {
-    watching_ = true;
+    *watching_ = true;
     for (const auto& character : characters) {
         if (character) {
             watch(*character);
@@ -30,22 +23,22 @@ void TeamController::onCreated() {
 }
 
 void TeamController::onDestroyed() {
-    for (const Watch& entry : watched_) {
+    for (const Watch& entry : *watched_) {
         if (Character* character = entry.character.get()) {
             character->OnDead.unsubscribe(entry.subscription);
         }
     }
-    watched_.clear();
-    watching_ = false;
+    watched_->clear();
+    *watching_ = false;
 }
 
 void TeamController::watch(Character& character) {
-    for (const Watch& entry : watched_) {
+    for (const Watch& entry : *watched_) {
         if (entry.character.get() == &character) {
             return;
         }
     }
-    watched_.push_back(
+    watched_->push_back(
         {&character, character.OnDead.subscribe(this, &TeamController::CheckTeamDefeated)});
 }
 
@@ -74,7 +67,7 @@ void TeamController::SetConfigs(std::shared_ptr<::Team> team) {
             lobby->AddCharacter(*character);
         }
         // Made after this controller was created, it would otherwise go unwatched.
-        if (watching_) {
+        if (*watching_) {
             watch(*character);
         }
     }

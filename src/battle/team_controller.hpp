@@ -11,16 +11,13 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 
 // Plays one team in the arena: configures and places its characters, and declares the team
 // defeated when the last of them dies.
 class TeamController : public engine::Component {
   public:
     using Character = ReviVar::Engines::RizaDed::Character;
-
-    TeamController() = default;
-    // A copy watches nothing until it is created.
-    TeamController(const TeamController& other);
 
     engine::Event<> OnTeamDefeated;
 
@@ -57,6 +54,7 @@ class TeamController : public engine::Component {
     void watch(Character& character);
 
     std::shared_ptr<::Team> team_;
-    std::vector<Watch> watched_;
-    bool watching_ = false;
+    // A copy watches nothing until it is created.
+    engine::Transient<std::vector<Watch>> watched_;
+    engine::Transient<bool> watching_;
 };

@@ -8,17 +8,6 @@
 
 namespace ReviVar::Engines::RizaDed {
 
-Character::Character(const Character& other)
-    : Component(other),
-      manaController(other.manaController),
-      healthController(other.healthController),
-      skinnedMeshRenderer(other.skinnedMeshRenderer),
-      animator(other.animator),
-      characterAttackController(other.characterAttackController),
-      config_(other.config_),
-      isDead_(other.isDead_),
-      teamId_(other.teamId_) {}
-
 void Character::describe(engine::FieldSetBuilder<Character>& type) {
     describeCharacterFields(type);
 }
@@ -41,7 +30,7 @@ Character::CharacterState Character::State() const {
     if (isDead_) {
         return CharacterState::Dead;
     }
-    return watchedHealth_ ? CharacterState::Alive : CharacterState::Placed;
+    return deathWatch_->health ? CharacterState::Alive : CharacterState::Placed;
 }
 
 void Character::onStart() {
@@ -53,17 +42,16 @@ void Character::onStart() {
         manaController = getComponent<ManaController>();
     }
     if (::ReviVar::Engines::RizaDed::Health* health = Health()) {
-        watchedHealth_ = health;
-        deathSubscription_ = health->OnZeroHealth.subscribe([this] { SetDead(); });
+        deathWatch_->health = health;
+        deathWatch_->subscription = health->OnZeroHealth.subscribe([this] { SetDead(); });
     }
 }
 
 void Character::onDestroyed() {
-    if (::ReviVar::Engines::RizaDed::Health* health = watchedHealth_.get()) {
-        health->OnZeroHealth.unsubscribe(deathSubscription_);
+    if (::ReviVar::Engines::RizaDed::Health* health = deathWatch_->health.get()) {
+        health->OnZeroHealth.unsubscribe(deathWatch_->subscription);
     }
-    watchedHealth_.reset();
-    deathSubscription_ = 0;
+    deathWatch_.get() = {};
 }
 
 void Character::SetDead() {

@@ -12,6 +12,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace engine {
@@ -29,9 +30,6 @@ class Character : public engine::Component {
         Alive,   // damage and healing apply
         Dead,    // for the rest of the round: there is no revival
     };
-
-    Character() = default;
-    Character(const Character& other);
 
     // Raised once, with the character that died.
     engine::Event<Character*> OnDead;
@@ -78,8 +76,12 @@ class Character : public engine::Component {
   private:
     bool isDead_ = false;
     std::string teamId_;
-    engine::Ref<::ReviVar::Engines::RizaDed::Health> watchedHealth_;
-    engine::Subscription deathSubscription_ = 0;
+    // The health watched for the death, from the start phase on: a copy watches its own.
+    struct DeathWatch {
+        engine::Ref<::ReviVar::Engines::RizaDed::Health> health;
+        engine::Subscription subscription = 0;
+    };
+    engine::Transient<DeathWatch> deathWatch_;
 };
 
 // The character the user steers; it wears the first-person hands.

@@ -7,6 +7,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
@@ -53,15 +54,10 @@ class Health : public engine::Tracked {
 
 class HealthController : public engine::Component, public ITakeDamage {
   public:
-    HealthController() = default;
-    // A copy gets its own health when it is created.
-    HealthController(const HealthController& other)
-        : Component(other), ITakeDamage(other), healthConfig(other.healthConfig) {}
-
     engine::AssetRef<const HealthConfig> healthConfig;
 
     // Null until the component has been created.
-    ::ReviVar::Engines::RizaDed::Health* Health() const { return health_.get(); }
+    ::ReviVar::Engines::RizaDed::Health* Health() const { return health_->get(); }
     void TakeDamage(float damage) override;
 
     static void describe(engine::FieldSetBuilder<HealthController>& type);
@@ -70,7 +66,8 @@ class HealthController : public engine::Component, public ITakeDamage {
     void onCreated() override;
 
   private:
-    std::unique_ptr<::ReviVar::Engines::RizaDed::Health> health_;
+    // A copy gets its own health when it is created.
+    engine::Transient<std::unique_ptr<::ReviVar::Engines::RizaDed::Health>> health_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -40,7 +40,8 @@ void ManaController::describe(engine::FieldSetBuilder<ManaController>& type) {
 }
 
 void ManaController::onCreated() {
-    mana_ = std::make_unique<::ReviVar::Engines::RizaDed::Mana>(config ? *config : ManaConfig{});
+    mana_.get() =
+        std::make_unique<::ReviVar::Engines::RizaDed::Mana>(config ? *config : ManaConfig{});
 }
 
 ManaController::ManaState ManaController::State() const {
@@ -51,10 +52,11 @@ ManaController::ManaState ManaController::State() const {
 }
 
 bool ManaController::TryUseMana(float used) {
-    if (!mana_ || used > mana_->CurrentValue()) {
+    ::ReviVar::Engines::RizaDed::Mana* mana = Mana();
+    if (!mana || used > mana->CurrentValue()) {
         return false;
     }
-    mana_->UseMana(used);
+    mana->UseMana(used);
     reset_.stop();
     cooldown_.stop();
     cooldown_ = startSequence(Cooldown());
@@ -62,15 +64,16 @@ bool ManaController::TryUseMana(float used) {
 }
 
 engine::Sequence ManaController::Cooldown() {
-    co_await engine::waitSeconds(mana_->ResetTime());
+    co_await engine::waitSeconds(Mana()->ResetTime());
     cooldown_ = {};
     reset_.stop();
     reset_ = startSequence(Reset());
 }
 
 engine::Sequence ManaController::Reset() {
-    while (mana_->CurrentValue() != mana_->MaxValue()) {
-        mana_->AddMana(engine::Time::deltaTime() * mana_->ResetSpeed());
+    ::ReviVar::Engines::RizaDed::Mana& mana = *Mana();
+    while (mana.CurrentValue() != mana.MaxValue()) {
+        mana.AddMana(engine::Time::deltaTime() * mana.ResetSpeed());
         co_await engine::nextFrame();
     }
     reset_ = {};

@@ -8,6 +8,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
+#include "engine/core/transient.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
@@ -59,14 +60,10 @@ class ManaController : public engine::Component {
         Refilling,  // until full
     };
 
-    ManaController() = default;
-    // A copy gets its own pool when it is created, and no running sequences.
-    ManaController(const ManaController& other) : Component(other), config(other.config) {}
-
     engine::AssetRef<const ManaConfig> config;
 
     // Null until the component has been created.
-    ::ReviVar::Engines::RizaDed::Mana* Mana() const { return mana_.get(); }
+    ::ReviVar::Engines::RizaDed::Mana* Mana() const { return mana_->get(); }
 
     // False, changing nothing, when the cost exceeds the current mana. Otherwise pays it and
     // restarts the pause before refilling.
@@ -83,7 +80,8 @@ class ManaController : public engine::Component {
     engine::Sequence Cooldown();
     engine::Sequence Reset();
 
-    std::unique_ptr<::ReviVar::Engines::RizaDed::Mana> mana_;
+    // A copy gets its own pool when it is created, and no running sequences.
+    engine::Transient<std::unique_ptr<::ReviVar::Engines::RizaDed::Mana>> mana_;
     engine::SequenceHandle cooldown_;
     engine::SequenceHandle reset_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 
@@ -11,11 +12,11 @@ namespace ReviVar::Extensions {
 // controls with a creation set-up of their own call this one too, so the click stays wired.
 class AbstractButtonView : public engine::Component {
   public:
-    engine::Ref<engine::Button> button;
+    // The button on its own object, found when the control is created: a copy finds its own.
+    engine::Transient<engine::Ref<engine::Button>> button;
 
   protected:
     AbstractButtonView() = default;
-    AbstractButtonView(const AbstractButtonView& other) : Component(other) {}
 
     void onCreated() override;
     void onDestroyed() override;
@@ -25,11 +26,11 @@ class AbstractButtonView : public engine::Component {
 // A view that writes into the text label on its own object.
 class AbstractTextView : public engine::Component {
   public:
-    engine::Ref<engine::Text> TextView;
+    // The label on its own object, found when the view is created: a copy finds its own.
+    engine::Transient<engine::Ref<engine::Text>> TextView;
 
   protected:
     AbstractTextView() = default;
-    AbstractTextView(const AbstractTextView& other) : Component(other) {}
 
     void onCreated() override;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "windows/window.hpp"
 #include "windows/window_buttons.hpp"
 
@@ -16,21 +17,16 @@ namespace ReviVar::UserInterfaceManager {
 // The panels (a header, a currency bar) that all windows of a scene share.
 class PanelsAgregator : public engine::Component {
   public:
-    PanelsAgregator() = default;
     // A copy shares no panels.
-    PanelsAgregator(const PanelsAgregator& other) : Component(other) {}
-
-    std::vector<engine::Ref<engine::SceneObject>> PanelsPool;
+    engine::Transient<std::vector<engine::Ref<engine::SceneObject>>> PanelsPool;
 };
 
 // Shows the shared panels a window wants: they follow whichever window changed focus last.
 class PanelsWindow : public engine::Component {
   public:
-    PanelsWindow() = default;
-    PanelsWindow(const PanelsWindow& other) : Component(other), prefabs(other.prefabs) {}
-
     std::vector<engine::TemplateRef> prefabs;
-    std::vector<engine::Ref<ButtonBaseBehaviour>> buttonsInPanel;
+    // The buttons of the panel placed last; a copy has placed none.
+    engine::Transient<std::vector<engine::Ref<ButtonBaseBehaviour>>> buttonsInPanel;
 
     static void describe(engine::FieldSetBuilder<PanelsWindow>& type);
 
@@ -42,11 +38,12 @@ class PanelsWindow : public engine::Component {
   private:
     void PlacePanels(bool makeMissing);
 
-    engine::Ref<PanelsAgregator> _panelsAgregator;
-    engine::Ref<Window> _window;
-    std::vector<std::string> prefabNames_;
-    engine::Subscription focusSubscription_ = 0;
-    bool placing_ = false;
+    // Found in the start phase: a copy finds its own.
+    engine::Transient<engine::Ref<PanelsAgregator>> _panelsAgregator;
+    engine::Transient<engine::Ref<Window>> _window;
+    engine::Transient<std::vector<std::string>> prefabNames_;
+    engine::Transient<engine::Subscription> focusSubscription_;
+    engine::Transient<bool> placing_;
 };
 
 }  // namespace ReviVar::UserInterfaceManager

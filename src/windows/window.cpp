@@ -20,11 +20,11 @@ void Window::onCreated() {
     for (std::size_t i = 0; i < object().componentCount(); ++i) {
         engine::Component& component = object().component(i);
         if (auto* found = dynamic_cast<IAnimationWindow*>(&component)) {
-            animation_ = engine::Ref<IAnimationWindow>(found, component.liveness());
+            animation_.get() = engine::Ref<IAnimationWindow>(found, component.liveness());
             break;
         }
     }
-    handlerClose_ = [this] { CloseEvent(); };
+    handlerClose_.get() = [this] { CloseEvent(); };
 }
 
 void Window::onEnabled() {
@@ -32,11 +32,11 @@ void Window::onEnabled() {
 }
 
 void Window::onDestroyed() {
-    handlerClose_ = nullptr;
+    handlerClose_.get() = nullptr;
 }
 
 void Window::SetFocus(bool focus) {
-    focus_ = focus;
+    *focus_ = focus;
     ChangeFocusHandler.raise(focus);
 }
 
@@ -51,8 +51,8 @@ void Window::OnOpen() {
 }
 
 void Window::OnClose() {
-    if (IAnimationWindow* closing = animation_.get()) {
-        closing->OnCloseWindowAnim(handlerClose_);
+    if (IAnimationWindow* closing = animation()) {
+        closing->OnCloseWindowAnim(*handlerClose_);
         return;
     }
     CloseEvent();

@@ -9,6 +9,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "windows/animation_window.hpp"
 
 namespace ReviVar::UserInterfaceManager {
@@ -37,15 +38,11 @@ class IWindow {
 // focus and comes to the front of its siblings.
 class Window : public engine::Component, public IWindow {
   public:
-    Window() = default;
-    // A copy is a new window: no focus, no listeners, its animation found when it is created.
-    Window(const Window& other) : Component(other), IWindow(other), IdWindow(other.IdWindow) {}
-
     std::string IdWindow;
     engine::Event<> RefreshWindowHandler;
     engine::Event<bool> ChangeFocusHandler;
 
-    bool Focus() const { return focus_; }
+    bool Focus() const { return *focus_; }
     // Raises ChangeFocusHandler with the value, changed or not.
     void SetFocus(bool focus);
 
@@ -56,7 +53,7 @@ class Window : public engine::Component, public IWindow {
     void OnDisableWindow();
     void CloseEvent();
 
-    Extenstions::Animations::IAnimationWindow* animation() const { return animation_.get(); }
+    Extenstions::Animations::IAnimationWindow* animation() const { return animation_->get(); }
 
     static void describe(engine::FieldSetBuilder<Window>& type);
 
@@ -67,9 +64,10 @@ class Window : public engine::Component, public IWindow {
     void onDestroyed() override;
 
   private:
-    bool focus_ = false;
-    engine::Ref<Extenstions::Animations::IAnimationWindow> animation_;
-    std::function<void()> handlerClose_;
+    // A copy is a new window: no focus, no listeners, its animation found when it is created.
+    engine::Transient<bool> focus_;
+    engine::Transient<engine::Ref<Extenstions::Animations::IAnimationWindow>> animation_;
+    engine::Transient<std::function<void()>> handlerClose_;
 };
 
 class ILoadableWindow {

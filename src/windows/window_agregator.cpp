@@ -63,15 +63,15 @@ void WindowAgregator::DisableAllPrevWindows() {
 void WindowAgregator::onCreated() {
     if (StateWindow == TypeWindow::RectTransform && Canvas) {
         if (engine::SceneObject* copy = Canvas->instantiate(&object())) {
-            canvasCopy_ = copy;
+            canvasCopy_.get() = copy;
         }
     }
     CreateStartWindow();
     if (StateLoad == TypeLoad::ResourceLoad) {
         auto& loader = object().addComponent<LoadWindowResource>();
-        _loadManager = engine::Ref<ILoadableWindow>(&loader, loader.liveness());
+        _loadManager.get() = engine::Ref<ILoadableWindow>(&loader, loader.liveness());
     } else if (auto* loader = getComponent<LoadWindowInspector>()) {
-        _loadManager = engine::Ref<ILoadableWindow>(loader, loader->liveness());
+        _loadManager.get() = engine::Ref<ILoadableWindow>(loader, loader->liveness());
     } else {
         engine::Log::error(
             "Add component LoadWindowInspector or sets your assets windows for this scene!");
@@ -93,39 +93,43 @@ void WindowAgregator::CreateStartWindow() {
         return;
     }
     window->object().setActive(true);
-    windowsPool.emplace_back(window);
-    idWindowsInHistory.push_back(window->IdWindow);
+    windowsPool->emplace_back(window);
+    idWindowsInHistory->push_back(window->IdWindow);
 }
 
 void WindowAgregator::onEnabled() {
-    subscriptions_[0] = onRemoveWindowHandler.subscribe(this, &WindowAgregator::CloseWindow);
-    subscriptions_[1] =
+    std::array<engine::Subscription, 5>& subscriptions = *subscriptions_;
+    subscriptions[0] = onRemoveWindowHandler.subscribe(this, &WindowAgregator::CloseWindow);
+    subscriptions[1] =
         onSetWindowHandler.subscribe([this](const std::string& idWindow) { OpenWindow(idWindow); });
-    subscriptions_[2] = onSetWindowHandlerWithParam.subscribe(
+    subscriptions[2] = onSetWindowHandlerWithParam.subscribe(
         [this](const std::string& idWindow, bool close) { OpenWindowWithParam(idWindow, close); });
-    subscriptions_[3] = onAddWindowHandler.subscribe(this, &WindowAgregator::RegisterWindow);
-    subscriptions_[4] =
+    subscriptions[3] = onAddWindowHandler.subscribe(this, &WindowAgregator::RegisterWindow);
+    subscriptions[4] =
         onDisableAllPrevWindowsHandler.subscribe(this, &WindowAgregator::HidePreviousWindows);
 }
 
 void WindowAgregator::onDisabled() {
-    onRemoveWindowHandler.unsubscribe(subscriptions_[0]);
-    onSetWindowHandler.unsubscribe(subscriptions_[1]);
-    onSetWindowHandlerWithParam.unsubscribe(subscriptions_[2]);
-    onAddWindowHandler.unsubscribe(subscriptions_[3]);
-    onDisableAllPrevWindowsHandler.unsubscribe(subscriptions_[4]);
-    std::fill(std::begin(subscriptions_), std::end(subscriptions_), 0);
+    std::array<engine::Subscription, 5>& subscriptions = *subscriptions_;
+    onRemoveWindowHandler.unsubscribe(subscriptions[0]);
+    onSetWindowHandler.unsubscribe(subscriptions[1]);
+    onSetWindowHandlerWithParam.unsubscribe(subscriptions[2]);
+    onAddWindowHandler.unsubscribe(subscriptions[3]);
+    onDisableAllPrevWindowsHandler.unsubscribe(subscriptions[4]);
+    subscriptions.fill(0);
 }
 
 engine::SceneObject& WindowAgregator::WindowParent() const {
-    if (StateWindow == TypeWindow::RectTransform && canvasCopy_) {
-        return *canvasCopy_;
+    engine::SceneObject* canvas = canvasCopy_->get();
+    if (StateWindow == TypeWindow::RectTransform && canvas) {
+        return *canvas;
     }
     return object();
 }
 
 engine::Canvas* WindowAgregator::CanvasInstance() const {
-    return canvasCopy_ ? canvasCopy_->getComponent<engine::Canvas>() : nullptr;
+    engine::SceneObject* canvas = canvasCopy_->get();
+    return canvas ? canvas->getComponent<engine::Canvas>() : nullptr;
 }
 
 Window* WindowAgregator::MakeWindow(const WindowAsset& asset, std::string& failure) {
@@ -155,7 +159,7 @@ Window* WindowAgregator::MakeWindow(const WindowAsset& asset, std::string& failu
 }
 
 Window* WindowAgregator::SearchWindowInPool(const std::string& idWindow) const {
-    for (const auto& window : windowsPool) {
+    for (const auto& window : *windowsPool) {
         if (window && window->object().name() == idWindow) {
             return window.get();
         }
@@ -166,10 +170,10 @@ Window* WindowAgregator::SearchWindowInPool(const std::string& idWindow) const {
 void WindowAgregator::OpenWindow(const std::string& idWindow) {
     Window* window = SearchWindowInPool(idWindow);
     if (window) {
-        std::erase_if(windowsPool, [&](const auto& pooled) { return pooled.get() == window; });
+        std::erase_if(*windowsPool, [&](const auto& pooled) { return pooled.get() == window; });
     } else {
         std::shared_ptr<const WindowAsset> asset =
-            _loadManager ? _loadManager->GetWindowAsset(idWindow) : nullptr;
+            loadManager() ? loadManager()->GetWindowAsset(idWindow) : nullptr;
         if (!asset) {
             engine::Log::error("Не найден ассет окна с  id = " + idWindow);
             return;
@@ -187,12 +191,12 @@ void WindowAgregator::OpenWindow(const std::string& idWindow) {
     } else {
         window->object().setActive(true);
     }
-    idWindowsInHistory.push_back(window->object().name());
+    idWindowsInHistory->push_back(window->object().name());
 }
 
 void WindowAgregator::OpenWindowWithParam(const std::string& idWindow, bool closeCurWindow) {
-    if (closeCurWindow && !idWindowsInHistory.empty()) {
-        if (Window* current = SearchWindowInPool(idWindowsInHistory.back())) {
+    if (closeCurWindow && !idWindowsInHistory->empty()) {
+        if (Window* current = SearchWindowInPool(idWindowsInHistory->back())) {
             current->OnDisableWindow();
         }
     }
@@ -201,43 +205,43 @@ void WindowAgregator::OpenWindowWithParam(const std::string& idWindow, bool clos
 
 void WindowAgregator::RegisterWindow(Window& inputWindow) {
     if (!SearchWindowInPool(inputWindow.IdWindow)) {
-        windowsPool.emplace_back(&inputWindow);
+        windowsPool->emplace_back(&inputWindow);
     }
 }
 
 void WindowAgregator::CloseWindow(Window& window) {
-    if (idWindowsInHistory.size() < 2) {
+    if (idWindowsInHistory->size() < 2) {
         return;
     }
     window.object().setActive(false);
-    idWindowsInHistory.pop_back();
+    idWindowsInHistory->pop_back();
     RegisterWindow(window);
-    if (Window* previous = SearchWindowInPool(idWindowsInHistory.back())) {
+    if (Window* previous = SearchWindowInPool(idWindowsInHistory->back())) {
         previous->object().setActive(true);
         previous->SetFocus(true);
     }
 }
 
 void WindowAgregator::CloseCurrentWindow() {
-    if (idWindowsInHistory.size() < 2) {
+    if (idWindowsInHistory->size() < 2) {
         return;
     }
-    if (Window* current = SearchWindowInPool(idWindowsInHistory.back())) {
+    if (Window* current = SearchWindowInPool(idWindowsInHistory->back())) {
         CloseWindow(*current);
     }
 }
 
 void WindowAgregator::HidePreviousWindows() {
-    if (idWindowsInHistory.empty()) {
+    if (idWindowsInHistory->empty()) {
         return;
     }
-    const std::string& current = idWindowsInHistory.back();
-    for (std::size_t i = 0; i + 1 < idWindowsInHistory.size(); ++i) {
+    const std::string& current = idWindowsInHistory->back();
+    for (std::size_t i = 0; i + 1 < idWindowsInHistory->size(); ++i) {
         // An id can come back later in the history; the current window itself stays shown.
-        if (idWindowsInHistory[i] == current) {
+        if ((*idWindowsInHistory)[i] == current) {
             continue;
         }
-        if (Window* window = SearchWindowInPool(idWindowsInHistory[i])) {
+        if (Window* window = SearchWindowInPool((*idWindowsInHistory)[i])) {
             window->object().setActive(false);
         }
     }

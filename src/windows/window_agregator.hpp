@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "windows/window.hpp"
 
 namespace engine {
@@ -24,22 +26,14 @@ class WindowAgregator : public engine::Component {
     enum class TypeLoad { InspectorLoad = 0, ResourceLoad = 1 };
     enum class TypeWindow { RectTransform = 0, Canvas = 1 };
 
-    WindowAgregator() = default;
-    // A copy starts with no history and no windows of its own.
-    WindowAgregator(const WindowAgregator& other)
-        : Component(other),
-          StateLoad(other.StateLoad),
-          StateWindow(other.StateWindow),
-          Canvas(other.Canvas),
-          StartWindow(other.StartWindow) {}
-
     TypeLoad StateLoad = TypeLoad::InspectorLoad;
     TypeWindow StateWindow = TypeWindow::RectTransform;
     // The canvas template; in RectTransform mode the manager places its windows in its own copy.
     engine::TemplateRef Canvas;
     engine::AssetRef<const WindowAsset> StartWindow;
-    std::vector<std::string> idWindowsInHistory;
-    std::vector<engine::Ref<Window>> windowsPool;
+    // A copy starts with no history and no windows of its own.
+    engine::Transient<std::vector<std::string>> idWindowsInHistory;
+    engine::Transient<std::vector<engine::Ref<Window>>> windowsPool;
 
     // Class-level relays to the enabled manager; raising one with none enabled does nothing.
     // Fires on RemoveWindow (a window closing).
@@ -64,7 +58,7 @@ class WindowAgregator : public engine::Component {
     Window* SearchWindowInPool(const std::string& idWindow) const;
     // The copy of the canvas template in RectTransform mode; null otherwise.
     engine::Canvas* CanvasInstance() const;
-    ILoadableWindow* loadManager() const { return _loadManager.get(); }
+    ILoadableWindow* loadManager() const { return _loadManager->get(); }
 
     static void reset();
     static void describe(engine::FieldSetBuilder<WindowAgregator>& type);
@@ -87,9 +81,9 @@ class WindowAgregator : public engine::Component {
     Window* MakeWindow(const WindowAsset& asset, std::string& failure);
     engine::SceneObject& WindowParent() const;
 
-    engine::Ref<engine::SceneObject> canvasCopy_;
-    engine::Ref<ILoadableWindow> _loadManager;
-    engine::Subscription subscriptions_[5] = {};
+    engine::Transient<engine::Ref<engine::SceneObject>> canvasCopy_;
+    engine::Transient<engine::Ref<ILoadableWindow>> _loadManager;
+    engine::Transient<std::array<engine::Subscription, 5>> subscriptions_;
 };
 
 }  // namespace ReviVar::UserInterfaceManager

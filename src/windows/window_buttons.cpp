@@ -7,21 +7,21 @@
 namespace ReviVar::UserInterfaceManager {
 
 void ButtonBaseBehaviour::onCreated() {
-    Button = getComponent<engine::Button>();
-    if (engine::Button* control = Button.get()) {
+    Button.get() = getComponent<engine::Button>();
+    if (engine::Button* control = Button->get()) {
         control->onClick().addListener(this, &ButtonBaseBehaviour::Action);
     }
 }
 
 void ButtonBaseBehaviour::onStart() {
-    CurrentWindow = object().getComponentInParent<Window>();
-    if (!CurrentWindow) {
+    CurrentWindow.get() = object().getComponentInParent<Window>();
+    if (!CurrentWindow->get()) {
         engine::Log::error("Не найден экземпляр окна данной кнопки.");
     }
 }
 
 void ButtonBaseBehaviour::onDestroyed() {
-    if (engine::Button* control = Button.get()) {
+    if (engine::Button* control = Button->get()) {
         control->onClick().removeListener(this, &ButtonBaseBehaviour::Action);
     }
 }
@@ -40,8 +40,9 @@ void ButtonClose::Action() {
     if (!WindowHasFocus()) {
         return;
     }
-    CurrentWindow->SetFocus(false);
-    CurrentWindow->OnClose();
+    Window& window = *CurrentWindow->get();
+    window.SetFocus(false);
+    window.OnClose();
 }
 
 void ButtonOpen::describe(engine::FieldSetBuilder<ButtonOpen>& type) {
@@ -57,8 +58,9 @@ void ButtonOpen::Action() {
     if (!WindowHasFocus()) {
         return;
     }
-    CurrentWindow->object().setActive(!needClose);
-    CurrentWindow->SetFocus(false);
+    Window& window = *CurrentWindow->get();
+    window.object().setActive(!needClose);
+    window.SetFocus(false);
     WindowAgregator::SetWindow(*targetWindow);
 }
 

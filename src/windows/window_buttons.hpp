@@ -4,6 +4,7 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/ui_event.hpp"
 #include "windows/window.hpp"
@@ -13,19 +14,22 @@ namespace ReviVar::UserInterfaceManager {
 // A button of a window. All but DisableAllPrevWindowsBtn act only while their window has focus.
 class ButtonBaseBehaviour : public engine::Component {
   public:
-    engine::Ref<engine::Button> Button;
-    engine::Ref<Window> CurrentWindow;
+    // Found once the button is created and started: a copy finds its own.
+    engine::Transient<engine::Ref<engine::Button>> Button;
+    engine::Transient<engine::Ref<Window>> CurrentWindow;
 
   protected:
     ButtonBaseBehaviour() = default;
-    ButtonBaseBehaviour(const ButtonBaseBehaviour& other) : Component(other) {}
 
     void onCreated() override;
     void onStart() override;
     void onDestroyed() override;
     virtual void Action() = 0;
 
-    bool WindowHasFocus() const { return CurrentWindow && CurrentWindow->Focus(); }
+    bool WindowHasFocus() const {
+        const Window* window = CurrentWindow->get();
+        return window && window->Focus();
+    }
 };
 
 // Runs its authored callbacks.

@@ -25,8 +25,8 @@ class NameView : public ReviVar::Extensions::AbstractTextView {
   protected:
     void onCreated() override {
         AbstractTextView::onCreated();
-        if (TextView) {
-            TextView->setText(object().name());
+        if (engine::Text* label = TextView->get()) {
+            label->setText(object().name());
         }
     }
 };
@@ -52,7 +52,7 @@ TEST_F(ControlBasesTest, EachControlHearsOnlyItsOwnButton) {
     second.button->press();
     EXPECT_EQ(first.view->clicks, 2);
     EXPECT_EQ(second.view->clicks, 1);
-    EXPECT_EQ(first.view->button.get(), first.button);
+    EXPECT_EQ(first.view->button->get(), first.button);
 }
 
 TEST_F(ControlBasesTest, ADestroyedControlHearsNothingMore) {
@@ -69,7 +69,7 @@ TEST_F(ControlBasesTest, ATextViewWritesIntoTheLabelOnItsObject) {
     auto& label = object.addComponent<engine::Text>();
     auto& view = object.addComponent<NameView>();
     object.setActive(true);
-    EXPECT_EQ(view.TextView.get(), &label);
+    EXPECT_EQ(view.TextView->get(), &label);
     EXPECT_EQ(label.text(), "Coins");
 }
 

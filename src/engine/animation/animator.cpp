@@ -40,18 +40,14 @@ constexpr double TIME_TOLERANCE = 1e-5;
 }  // namespace
 
 void Animator::describe(FieldSetBuilder<Animator>& type) {
-    type.property("controller", &Animator::setControllerRef)
-        .property("avatar", &Animator::setAvatarRef)
+    type.property("controller", &Animator::setControllerRef, &Animator::controllerRef)
+        .property("avatar", &Animator::setAvatarRef, &Animator::avatarRef)
         .field("applyRootMotion", &Animator::applyRootMotion_)
         .field("speed", &Animator::speed_);
 }
 
-Animator::Animator(const Animator& other)
-    : Component(other),
-      controller_(other.controller_),
-      avatar_(other.avatar_),
-      applyRootMotion_(other.applyRootMotion_),
-      speed_(other.speed_) {
+void Animator::remapReferences(const CloneMap& map) {
+    Component::remapReferences(map);
     prepare();
 }
 
@@ -67,54 +63,56 @@ void Animator::onDisabled() {
     AnimationSystem::remove(*this);
 }
 
-void Animator::setControllerRef(AssetRef<const AnimatorController> controller) {
-    setController(controller.shared());
-}
-
-void Animator::setAvatarRef(AssetRef<const Avatar> avatar) {
-    setAvatar(avatar.shared());
-}
-
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+    setControllerRef({std::string(), std::move(controller)});
+}
+
+void Animator::setAvatar(std::shared_ptr<const Avatar> avatar) {
+    setAvatarRef({std::string(), std::move(avatar)});
+}
+
+void Animator::setControllerRef(AssetRef<const AnimatorController> controller) {
     controller_ = std::move(controller);
-    if (evaluating_) {
-        controllerChanged_ = true;  // a behaviour asked: the layers it runs in must stay put
+    if (playback_->evaluating) {
+        // A behaviour asked: the layers it runs in must stay put.
+        playback_->controllerChanged = true;
         return;
     }
     prepare();
 }
 
-void Animator::setAvatar(std::shared_ptr<const Avatar> avatar) {
+void Animator::setAvatarRef(AssetRef<const Avatar> avatar) {
     avatar_ = std::move(avatar);
-    bonesBound_ = false;
+    playback_->bonesBound = false;
 }
 
 void Animator::rebind() {
-    bonesBound_ = false;
-    if (!evaluating_ && compiled_) {
+    playback_->bonesBound = false;
+    if (!playback_->evaluating && playback_->compiled) {
         bindBones();
     }
 }
 
 void Animator::prepare() {
-    compiled_ = controller_ ? &controller_->compiled() : nullptr;
-    values_.clear();
-    dampVelocity_.clear();
-    layers_.clear();
-    behaviours_.clear();
-    bonesBound_ = false;
-    if (!compiled_) {
+    playback_->compiled = controller_ ? &controller_->compiled() : nullptr;
+    playback_->values.clear();
+    playback_->dampVelocity.clear();
+    playback_->layers.clear();
+    playback_->behaviours.clear();
+    playback_->bonesBound = false;
+    if (!playback_->compiled) {
         return;
     }
-    for (const AnimatorParameter& parameter : compiled_->parameters) {
-        values_.push_back({parameter.defaultFloat, parameter.defaultInt, parameter.defaultBool});
+    for (const AnimatorParameter& parameter : playback_->compiled->parameters) {
+        playback_->values.push_back(
+            {parameter.defaultFloat, parameter.defaultInt, parameter.defaultBool});
     }
-    dampVelocity_.assign(values_.size(), 0.0f);
-    layers_.resize(compiled_->layers.size());
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        layers_[i].weight = compiled_->layers[i].source->weight;
+    playback_->dampVelocity.assign(playback_->values.size(), 0.0f);
+    playback_->layers.resize(playback_->compiled->layers.size());
+    for (std::size_t i = 0; i < playback_->layers.size(); ++i) {
+        playback_->layers[i].weight = playback_->compiled->layers[i].source->weight;
     }
-    for (const detail::BehaviourPrototype& prototype : compiled_->behaviours) {
+    for (const detail::BehaviourPrototype& prototype : playback_->compiled->behaviours) {
         std::unique_ptr<StateBehaviour> copy =
             prototype.prototype ? prototype.prototype->clone() : nullptr;
         if (!copy) {
@@ -123,19 +121,21 @@ void Animator::prepare() {
                 "StateBehaviour::make or register its type",
                 prototype.type);
         }
-        behaviours_.push_back(std::move(copy));
+        playback_->behaviours.push_back(std::move(copy));
     }
-    blendWeights_.assign(
-        layers_.size() * 2 * static_cast<std::size_t>(compiled_->maxMotionsPerState), 0.0f);
+    playback_->blendWeights.assign(
+        playback_->layers.size() * 2 *
+            static_cast<std::size_t>(playback_->compiled->maxMotionsPerState),
+        0.0f);
 }
 
 void Animator::bindBones() {
-    bonesBound_ = true;
-    const std::size_t count = compiled_ ? compiled_->bones.size() : 0;
-    bones_.assign(count, Ref<SceneObject>());
-    defaults_.assign(count, BonePose{});
-    pose_.assign(count, BonePose{});
-    sums_.assign(count, PoseSum{});
+    playback_->bonesBound = true;
+    const std::size_t count = playback_->compiled ? playback_->compiled->bones.size() : 0;
+    playback_->bones.assign(count, Ref<SceneObject>());
+    playback_->defaults.assign(count, BonePose{});
+    playback_->pose.assign(count, BonePose{});
+    playback_->sums.assign(count, PoseSum{});
     if (count == 0) {
         return;
     }
@@ -147,8 +147,9 @@ void Animator::bindBones() {
                 return;
             }
             for (std::size_t i = 0; i < count; ++i) {
-                if (!bones_[i] && compiled_->bones[i].name == candidate.name()) {
-                    bones_[i] = &candidate;
+                if (!playback_->bones[i] &&
+                    playback_->compiled->bones[i].name == candidate.name()) {
+                    playback_->bones[i] = &candidate;
                     --unbound;
                     break;
                 }
@@ -156,11 +157,12 @@ void Animator::bindBones() {
         });
     }
     for (std::size_t i = 0; i < count; ++i) {
-        BonePose& rest = defaults_[i];
-        const AvatarBone* avatarBone = avatar_ ? avatar_->find(compiled_->bones[i].name) : nullptr;
+        BonePose& rest = playback_->defaults[i];
+        const AvatarBone* avatarBone =
+            avatar_ ? avatar_->find(playback_->compiled->bones[i].name) : nullptr;
         if (avatarBone) {
             rest = {avatarBone->position, avatarBone->rotation, avatarBone->scale};
-        } else if (SceneObject* bone = bones_[i].get()) {
+        } else if (SceneObject* bone = playback_->bones[i].get()) {
             const Transform& placement = bone->transform();
             rest = {placement.localPosition(), placement.localRotation(), placement.localScale()};
         }
@@ -168,8 +170,8 @@ void Animator::bindBones() {
 }
 
 std::string_view Animator::boneName(std::size_t index) const {
-    return compiled_ && index < compiled_->bones.size()
-               ? std::string_view(compiled_->bones[index].name)
+    return playback_->compiled && index < playback_->compiled->bones.size()
+               ? std::string_view(playback_->compiled->bones[index].name)
                : std::string_view();
 }
 
@@ -177,12 +179,12 @@ std::string_view Animator::boneName(std::size_t index) const {
 
 int Animator::findParameter(std::string_view name, bool (*accepts)(AnimatorParameterType),
                             const char* expected) const {
-    const int index = compiled_ ? compiled_->parameter(name) : -1;
+    const int index = playback_->compiled ? playback_->compiled->parameter(name) : -1;
     if (index < 0) {
         Log::warning(fmt::format("animator on \"{}\": no parameter \"{}\"", object().name(), name));
         return -1;
     }
-    if (!accepts(compiled_->parameters[static_cast<std::size_t>(index)].type)) {
+    if (!accepts(playback_->compiled->parameters[static_cast<std::size_t>(index)].type)) {
         Log::warning(fmt::format("animator on \"{}\": the parameter \"{}\" is not {}",
                                  object().name(), name, expected));
         return -1;
@@ -191,19 +193,19 @@ int Animator::findParameter(std::string_view name, bool (*accepts)(AnimatorParam
 }
 
 bool Animator::hasParameter(std::string_view name) const {
-    return compiled_ && compiled_->parameter(name) >= 0;
+    return playback_->compiled && playback_->compiled->parameter(name) >= 0;
 }
 
 float Animator::getFloat(std::string_view name) const {
     const int index = findParameter(name, &isFloat, "a float");
-    return index < 0 ? 0.0f : values_[static_cast<std::size_t>(index)].number;
+    return index < 0 ? 0.0f : playback_->values[static_cast<std::size_t>(index)].number;
 }
 
 void Animator::setFloat(std::string_view name, float value) {
     const int index = findParameter(name, &isFloat, "a float");
     if (index >= 0) {
-        values_[static_cast<std::size_t>(index)].number = value;
-        dampVelocity_[static_cast<std::size_t>(index)] = 0.0f;
+        playback_->values[static_cast<std::size_t>(index)].number = value;
+        playback_->dampVelocity[static_cast<std::size_t>(index)] = 0.0f;
     }
 }
 
@@ -211,54 +213,54 @@ void Animator::setFloat(std::string_view name, float value, float dampTime, floa
     const int index = findParameter(name, &isFloat, "a float");
     if (index >= 0) {
         const auto i = static_cast<std::size_t>(index);
-        values_[i].number =
-            mathf::smoothDamp(values_[i].number, value, dampVelocity_[i], dampTime, deltaTime);
+        playback_->values[i].number = mathf::smoothDamp(
+            playback_->values[i].number, value, playback_->dampVelocity[i], dampTime, deltaTime);
     }
 }
 
 int Animator::getInt(std::string_view name) const {
     const int index = findParameter(name, &isInt, "an int");
-    return index < 0 ? 0 : values_[static_cast<std::size_t>(index)].integer;
+    return index < 0 ? 0 : playback_->values[static_cast<std::size_t>(index)].integer;
 }
 
 void Animator::setInt(std::string_view name, int value) {
     const int index = findParameter(name, &isInt, "an int");
     if (index >= 0) {
-        values_[static_cast<std::size_t>(index)].integer = value;
+        playback_->values[static_cast<std::size_t>(index)].integer = value;
     }
 }
 
 bool Animator::getBool(std::string_view name) const {
     const int index = findParameter(name, &isFlag, "a bool or trigger");
-    return index >= 0 && values_[static_cast<std::size_t>(index)].flag;
+    return index >= 0 && playback_->values[static_cast<std::size_t>(index)].flag;
 }
 
 void Animator::setBool(std::string_view name, bool value) {
     const int index = findParameter(name, &isBool, "a bool");
     if (index >= 0) {
-        values_[static_cast<std::size_t>(index)].flag = value;
+        playback_->values[static_cast<std::size_t>(index)].flag = value;
     }
 }
 
 void Animator::setTrigger(std::string_view name) {
     const int index = findParameter(name, &isTrigger, "a trigger");
     if (index >= 0) {
-        values_[static_cast<std::size_t>(index)].flag = true;
+        playback_->values[static_cast<std::size_t>(index)].flag = true;
     }
 }
 
 void Animator::resetTrigger(std::string_view name) {
     const int index = findParameter(name, &isTrigger, "a trigger");
     if (index >= 0) {
-        values_[static_cast<std::size_t>(index)].flag = false;
+        playback_->values[static_cast<std::size_t>(index)].flag = false;
     }
 }
 
 // Layers and states.
 
 int Animator::layerIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        if (compiled_->layers[i].source->name == name) {
+    for (std::size_t i = 0; i < playback_->layers.size(); ++i) {
+        if (playback_->compiled->layers[i].source->name == name) {
             return static_cast<int>(i);
         }
     }
@@ -266,26 +268,29 @@ int Animator::layerIndex(std::string_view name) const {
 }
 
 float Animator::layerWeight(int layer) const {
-    return layer >= 0 && layer < layerCount() ? layers_[static_cast<std::size_t>(layer)].weight
-                                              : 0.0f;
+    return layer >= 0 && layer < layerCount()
+               ? playback_->layers[static_cast<std::size_t>(layer)].weight
+               : 0.0f;
 }
 
 void Animator::setLayerWeight(int layer, float weight) {
     if (layer >= 0 && layer < layerCount()) {
-        layers_[static_cast<std::size_t>(layer)].weight = mathf::clamp01(weight);
+        playback_->layers[static_cast<std::size_t>(layer)].weight = mathf::clamp01(weight);
     }
 }
 
 AnimatorStateInfo Animator::infoFor(int layer, int slot) const {
     AnimatorStateInfo info;
     info.layer = layer;
-    const LayerPlay& played = layers_[static_cast<std::size_t>(layer)];
+    const LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
     const StatePlay& play = slot == 0 ? played.current : played.next;
     if (play.state < 0) {
         return info;
     }
-    const detail::CompiledState& state = compiled_->states[static_cast<std::size_t>(play.state)];
-    const detail::CompiledLayer& owner = compiled_->layers[static_cast<std::size_t>(layer)];
+    const detail::CompiledState& state =
+        playback_->compiled->states[static_cast<std::size_t>(play.state)];
+    const detail::CompiledLayer& owner =
+        playback_->compiled->layers[static_cast<std::size_t>(layer)];
     info.name = state.source->name;
     info.state = play.state - owner.firstState;
     info.normalizedTime = static_cast<float>(play.time);
@@ -294,7 +299,8 @@ AnimatorStateInfo Animator::infoFor(int layer, int slot) const {
     info.length = state.motionCount > 0 ? 0.0f : 1.0f;
     const float* weights = weightsOf(layer, slot);
     for (int m = 0; m < state.motionCount; ++m) {
-        const auto& motion = compiled_->motions[static_cast<std::size_t>(state.firstMotion + m)];
+        const auto& motion =
+            playback_->compiled->motions[static_cast<std::size_t>(state.firstMotion + m)];
         info.length += weights[m] * motion.clip->length;
     }
     return info;
@@ -318,7 +324,7 @@ AnimatorStateInfo Animator::nextStateInfo(int layer) const {
 
 bool Animator::isInTransition(int layer) const {
     return layer >= 0 && layer < layerCount() &&
-           layers_[static_cast<std::size_t>(layer)].transition >= 0;
+           playback_->layers[static_cast<std::size_t>(layer)].transition >= 0;
 }
 
 void Animator::play(std::string_view stateName, int layer, float normalizedTime) {
@@ -326,11 +332,12 @@ void Animator::play(std::string_view stateName, int layer, float normalizedTime)
         Log::warning(fmt::format("animator on \"{}\": no layer {}", object().name(), layer));
         return;
     }
-    const detail::CompiledLayer& owner = compiled_->layers[static_cast<std::size_t>(layer)];
+    const detail::CompiledLayer& owner =
+        playback_->compiled->layers[static_cast<std::size_t>(layer)];
     for (int s = 0; s < owner.stateCount; ++s) {
-        if (compiled_->states[static_cast<std::size_t>(owner.firstState + s)].source->name ==
-            stateName) {
-            LayerPlay& played = layers_[static_cast<std::size_t>(layer)];
+        if (playback_->compiled->states[static_cast<std::size_t>(owner.firstState + s)]
+                .source->name == stateName) {
+            LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
             played.pendingState = owner.firstState + s;
             played.pendingTime = normalizedTime;
             return;
@@ -341,43 +348,44 @@ void Animator::play(std::string_view stateName, int layer, float normalizedTime)
 }
 
 Vector3 Animator::velocity() const {
-    return lastDeltaTime_ > 0.0f ? deltaPosition_ / lastDeltaTime_ : Vector3::zero();
+    return playback_->lastDeltaTime > 0.0f ? playback_->deltaPosition / playback_->lastDeltaTime
+                                           : Vector3::zero();
 }
 
 // Evaluation.
 
 void Animator::evaluate(float deltaTime) {
-    if (!compiled_) {
-        deltaPosition_ = Vector3::zero();
-        deltaRotation_ = Quaternion::identity();
+    if (!playback_->compiled) {
+        playback_->deltaPosition = Vector3::zero();
+        playback_->deltaRotation = Quaternion::identity();
         return;
     }
-    if (!bonesBound_) {
+    if (!playback_->bonesBound) {
         bindBones();
     }
     // A behaviour may swap the controller; the one being played lives until the pass is over.
-    const std::shared_ptr<const AnimatorController> playing = controller_;
-    evaluating_ = true;
+    const std::shared_ptr<const AnimatorController> playing = controller_.shared();
+    playback_->evaluating = true;
     const float step = deltaTime * speed_;
-    lastDeltaTime_ = deltaTime;
+    playback_->lastDeltaTime = deltaTime;
     for (int layer = 0; layer < layerCount(); ++layer) {
         stepLayer(layer, step);
     }
     samplePose();
-    evaluating_ = false;
+    playback_->evaluating = false;
     applyRootMotionStep();
-    if (controllerChanged_) {
-        controllerChanged_ = false;
+    if (playback_->controllerChanged) {
+        playback_->controllerChanged = false;
         prepare();
-    } else if (!bonesBound_) {
+    } else if (!playback_->bonesBound) {
         bindBones();  // asked for during the evaluation
     }
 }
 
 float* Animator::weightsOf(int layer, int slot) {
-    const auto stride = static_cast<std::size_t>(compiled_->maxMotionsPerState);
+    const auto stride = static_cast<std::size_t>(playback_->compiled->maxMotionsPerState);
     const auto row = static_cast<std::size_t>(layer) * 2 + static_cast<std::size_t>(slot);
-    return blendWeights_.data() + row * stride;
+    return playback_->blendWeights.data() + row * stride;
 }
 
 const float* Animator::weightsOf(int layer, int slot) const {
@@ -385,17 +393,20 @@ const float* Animator::weightsOf(int layer, int slot) const {
 }
 
 float Animator::stateSpeed(int state) const {
-    const detail::CompiledState& compiled = compiled_->states[static_cast<std::size_t>(state)];
-    const float multiplier = compiled.speedParameter >= 0
-                                 ? values_[static_cast<std::size_t>(compiled.speedParameter)].number
-                                 : 1.0f;
+    const detail::CompiledState& compiled =
+        playback_->compiled->states[static_cast<std::size_t>(state)];
+    const float multiplier =
+        compiled.speedParameter >= 0
+            ? playback_->values[static_cast<std::size_t>(compiled.speedParameter)].number
+            : 1.0f;
     return compiled.source->speed * multiplier;
 }
 
 // Gradient-band interpolation: each motion's weight falls off linearly towards every other
 // motion's position; the weights are then normalised.
 void Animator::computeBlendWeights(int stateIndex, float* weights) const {
-    const detail::CompiledState& state = compiled_->states[static_cast<std::size_t>(stateIndex)];
+    const detail::CompiledState& state =
+        playback_->compiled->states[static_cast<std::size_t>(stateIndex)];
     const int count = state.motionCount;
     if (count == 0) {
         return;
@@ -405,11 +416,13 @@ void Animator::computeBlendWeights(int stateIndex, float* weights) const {
         weights[0] = 1.0f;
         return;
     }
-    const Vector2 point{
-        values_[static_cast<std::size_t>(state.blendX)].number,
-        state.blendY >= 0 ? values_[static_cast<std::size_t>(state.blendY)].number : 0.0f};
+    const Vector2 point{playback_->values[static_cast<std::size_t>(state.blendX)].number,
+                        state.blendY >= 0
+                            ? playback_->values[static_cast<std::size_t>(state.blendY)].number
+                            : 0.0f};
     const auto positionOf = [&](int m) {
-        return compiled_->motions[static_cast<std::size_t>(state.firstMotion + m)].position;
+        return playback_->compiled->motions[static_cast<std::size_t>(state.firstMotion + m)]
+            .position;
     };
     float total = 0.0f;
     for (int i = 0; i < count; ++i) {
@@ -446,11 +459,13 @@ void Animator::advance(int layer, int slot, StatePlay& play, float deltaTime) {
     play.fresh = false;
     float* weights = weightsOf(layer, slot);
     computeBlendWeights(play.state, weights);
-    const detail::CompiledState& state = compiled_->states[static_cast<std::size_t>(play.state)];
+    const detail::CompiledState& state =
+        playback_->compiled->states[static_cast<std::size_t>(play.state)];
     float length = 0.0f;
     for (int m = 0; m < state.motionCount; ++m) {
         length += weights[m] *
-                  compiled_->motions[static_cast<std::size_t>(state.firstMotion + m)].clip->length;
+                  playback_->compiled->motions[static_cast<std::size_t>(state.firstMotion + m)]
+                      .clip->length;
     }
     if (state.motionCount == 0) {
         length = 1.0f;
@@ -462,13 +477,13 @@ void Animator::advance(int layer, int slot, StatePlay& play, float deltaTime) {
 
 bool Animator::conditionsHold(int transition) const {
     const detail::CompiledTransition& compiled =
-        compiled_->transitions[static_cast<std::size_t>(transition)];
+        playback_->compiled->transitions[static_cast<std::size_t>(transition)];
     for (int c = 0; c < compiled.conditionCount; ++c) {
         const detail::CompiledCondition& condition =
-            compiled_->conditions[static_cast<std::size_t>(compiled.firstCondition + c)];
+            playback_->compiled->conditions[static_cast<std::size_t>(compiled.firstCondition + c)];
         const auto p = static_cast<std::size_t>(condition.parameter);
-        const ParameterValue& value = values_[p];
-        const bool isInteger = compiled_->parameters[p].type == Type::Int;
+        const ParameterValue& value = playback_->values[p];
+        const bool isInteger = playback_->compiled->parameters[p].type == Type::Int;
         const float number = isInteger ? static_cast<float>(value.integer) : value.number;
         bool holds = false;
         switch (condition.mode) {
@@ -501,12 +516,12 @@ bool Animator::conditionsHold(int transition) const {
 // Exit times below 1 on a looping state come round once per loop; others hold from then on.
 bool Animator::exitTimeReached(int transition, const StatePlay& source) const {
     const detail::CompiledTransition& compiled =
-        compiled_->transitions[static_cast<std::size_t>(transition)];
+        playback_->compiled->transitions[static_cast<std::size_t>(transition)];
     if (!compiled.hasExitTime) {
         return true;
     }
     const double exit = compiled.exitTime;
-    const bool loops = compiled_->states[static_cast<std::size_t>(source.state)].loop;
+    const bool loops = playback_->compiled->states[static_cast<std::size_t>(source.state)].loop;
     const double now = source.time + TIME_TOLERANCE;
     const double before = source.previous + TIME_TOLERANCE;
     if (!loops || exit >= 1.0) {
@@ -516,11 +531,12 @@ bool Animator::exitTimeReached(int transition, const StatePlay& source) const {
 }
 
 int Animator::findTransition(int layer, const StatePlay& source, bool anyStateOnly) const {
-    const detail::CompiledLayer& owner = compiled_->layers[static_cast<std::size_t>(layer)];
+    const detail::CompiledLayer& owner =
+        playback_->compiled->layers[static_cast<std::size_t>(layer)];
     for (int t = 0; t < owner.anyTransitionCount; ++t) {
         const int index = owner.firstAnyTransition + t;
         const detail::CompiledTransition& transition =
-            compiled_->transitions[static_cast<std::size_t>(index)];
+            playback_->compiled->transitions[static_cast<std::size_t>(index)];
         if (!transition.canTransitionToSelf &&
             owner.firstState + transition.target == source.state) {
             continue;
@@ -532,7 +548,8 @@ int Animator::findTransition(int layer, const StatePlay& source, bool anyStateOn
     if (anyStateOnly) {
         return -1;
     }
-    const detail::CompiledState& state = compiled_->states[static_cast<std::size_t>(source.state)];
+    const detail::CompiledState& state =
+        playback_->compiled->states[static_cast<std::size_t>(source.state)];
     for (int t = 0; t < state.transitionCount; ++t) {
         const int index = state.firstTransition + t;
         if (conditionsHold(index) && exitTimeReached(index, source)) {
@@ -544,17 +561,19 @@ int Animator::findTransition(int layer, const StatePlay& source, bool anyStateOn
 
 void Animator::startTransition(int layer, int transition) {
     const detail::CompiledTransition& compiled =
-        compiled_->transitions[static_cast<std::size_t>(transition)];
+        playback_->compiled->transitions[static_cast<std::size_t>(transition)];
     // The triggers that let it through are used up.
     for (int c = 0; c < compiled.conditionCount; ++c) {
         const auto p = static_cast<std::size_t>(
-            compiled_->conditions[static_cast<std::size_t>(compiled.firstCondition + c)].parameter);
-        if (compiled_->parameters[p].type == Type::Trigger) {
-            values_[p].flag = false;
+            playback_->compiled->conditions[static_cast<std::size_t>(compiled.firstCondition + c)]
+                .parameter);
+        if (playback_->compiled->parameters[p].type == Type::Trigger) {
+            playback_->values[p].flag = false;
         }
     }
-    LayerPlay& played = layers_[static_cast<std::size_t>(layer)];
-    const detail::CompiledLayer& owner = compiled_->layers[static_cast<std::size_t>(layer)];
+    LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
+    const detail::CompiledLayer& owner =
+        playback_->compiled->layers[static_cast<std::size_t>(layer)];
     played.next = {owner.firstState + compiled.target, compiled.offset, compiled.offset, true};
     played.transition = transition;
     played.elapsed = 0.0f;
@@ -568,16 +587,17 @@ void Animator::startTransition(int layer, int transition) {
 
 void Animator::completeTransition(int layer) {
     notify(layer, Notification::Exit, 0);
-    LayerPlay& played = layers_[static_cast<std::size_t>(layer)];
+    LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
     played.current = played.next;
     played.next = {};
     played.transition = -1;
-    std::copy_n(weightsOf(layer, 1), compiled_->maxMotionsPerState, weightsOf(layer, 0));
+    std::copy_n(weightsOf(layer, 1), playback_->compiled->maxMotionsPerState, weightsOf(layer, 0));
 }
 
 void Animator::stepLayer(int layer, float deltaTime) {
-    LayerPlay& played = layers_[static_cast<std::size_t>(layer)];
-    const detail::CompiledLayer& owner = compiled_->layers[static_cast<std::size_t>(layer)];
+    LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
+    const detail::CompiledLayer& owner =
+        playback_->compiled->layers[static_cast<std::size_t>(layer)];
     if (owner.defaultState < 0) {
         return;
     }
@@ -634,9 +654,10 @@ void Animator::stepLayer(int layer, float deltaTime) {
 }
 
 void Animator::notify(int layer, Notification kind, int slot) {
-    const LayerPlay& played = layers_[static_cast<std::size_t>(layer)];
+    const LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
     const int stateIndex = slot == 0 ? played.current.state : played.next.state;
-    const detail::CompiledState& state = compiled_->states[static_cast<std::size_t>(stateIndex)];
+    const detail::CompiledState& state =
+        playback_->compiled->states[static_cast<std::size_t>(stateIndex)];
     if (state.behaviourCount == 0) {
         return;
     }
@@ -644,7 +665,9 @@ void Animator::notify(int layer, Notification kind, int slot) {
     for (int b = 0; b < state.behaviourCount; ++b) {
         const auto entry = static_cast<std::size_t>(state.firstBehaviour + b);
         StateBehaviour* behaviour =
-            behaviours_[static_cast<std::size_t>(compiled_->stateBehaviours[entry])].get();
+            playback_
+                ->behaviours[static_cast<std::size_t>(playback_->compiled->stateBehaviours[entry])]
+                .get();
         if (!behaviour) {
             continue;
         }
@@ -668,7 +691,8 @@ void Animator::addState(int layer, int slot, const StatePlay& play, float weight
     if (play.state < 0 || weight <= 0.0f) {
         return;
     }
-    const detail::CompiledState& state = compiled_->states[static_cast<std::size_t>(play.state)];
+    const detail::CompiledState& state =
+        playback_->compiled->states[static_cast<std::size_t>(play.state)];
     const float* weights = weightsOf(layer, slot);
     for (int m = 0; m < state.motionCount; ++m) {
         const float share = weight * weights[m];
@@ -676,13 +700,14 @@ void Animator::addState(int layer, int slot, const StatePlay& play, float weight
             continue;
         }
         const detail::CompiledMotion& motion =
-            compiled_->motions[static_cast<std::size_t>(state.firstMotion + m)];
+            playback_->compiled->motions[static_cast<std::size_t>(state.firstMotion + m)];
         const AnimationClip& clip = *motion.clip;
         const float time = clip.clipTime(play.time);
         for (std::size_t c = 0; c < clip.curves.size(); ++c) {
             const BoneCurve& curve = clip.curves[c];
-            PoseSum& sum = sums_[static_cast<std::size_t>(
-                compiled_->curveSlots[static_cast<std::size_t>(motion.firstCurveSlot) + c])];
+            PoseSum& sum = playback_->sums[static_cast<std::size_t>(
+                playback_->compiled
+                    ->curveSlots[static_cast<std::size_t>(motion.firstCurveSlot) + c])];
             const bool root = static_cast<int>(c) == motion.rootCurve;
             if (curve.hasPositions()) {
                 const Vector3 position = root ? clip.pinnedRootPosition(motion.rootCurve, time)
@@ -706,28 +731,28 @@ void Animator::addState(int layer, int slot, const StatePlay& play, float weight
             }
         }
         if (rootMotion && motion.rootCurve >= 0) {
-            rootOffset_ += (clip.rootOffset(motion.rootCurve, play.time) -
-                            clip.rootOffset(motion.rootCurve, play.previous)) *
-                           share;
-            rootTurn_ += (clip.rootTurn(motion.rootCurve, play.time) -
-                          clip.rootTurn(motion.rootCurve, play.previous)) *
-                         share;
+            playback_->rootOffset += (clip.rootOffset(motion.rootCurve, play.time) -
+                                      clip.rootOffset(motion.rootCurve, play.previous)) *
+                                     share;
+            playback_->rootTurn += (clip.rootTurn(motion.rootCurve, play.time) -
+                                    clip.rootTurn(motion.rootCurve, play.previous)) *
+                                   share;
         }
     }
 }
 
 void Animator::samplePose() {
-    const std::size_t boneTotal = pose_.size();
-    std::copy(defaults_.begin(), defaults_.end(), pose_.begin());
-    rootOffset_ = Vector3::zero();
-    rootTurn_ = 0.0f;
+    const std::size_t boneTotal = playback_->pose.size();
+    std::copy(playback_->defaults.begin(), playback_->defaults.end(), playback_->pose.begin());
+    playback_->rootOffset = Vector3::zero();
+    playback_->rootTurn = 0.0f;
     for (int layer = 0; layer < layerCount(); ++layer) {
-        const LayerPlay& played = layers_[static_cast<std::size_t>(layer)];
+        const LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
         const float layerWeight = layer == 0 ? 1.0f : played.weight;
         if (layerWeight <= 0.0f || played.current.state < 0) {
             continue;
         }
-        std::fill(sums_.begin(), sums_.end(), PoseSum{});
+        std::fill(playback_->sums.begin(), playback_->sums.end(), PoseSum{});
         const float blend =
             played.transition >= 0
                 ? (played.duration > 0.0f ? mathf::clamp01(played.elapsed / played.duration) : 1.0f)
@@ -737,13 +762,13 @@ void Animator::samplePose() {
             addState(layer, 1, played.next, blend, layer == 0);
         }
         const std::vector<std::uint8_t>& mask =
-            compiled_->layers[static_cast<std::size_t>(layer)].mask;
+            playback_->compiled->layers[static_cast<std::size_t>(layer)].mask;
         for (std::size_t i = 0; i < boneTotal; ++i) {
             if (!mask[i]) {
                 continue;
             }
-            const PoseSum& sum = sums_[i];
-            BonePose& out = pose_[i];
+            const PoseSum& sum = playback_->sums[i];
+            BonePose& out = playback_->pose[i];
             if (sum.positionWeight > 0.0f) {
                 const Vector3 value = sum.position / sum.positionWeight;
                 const float amount = layerWeight * std::min(1.0f, sum.positionWeight);
@@ -763,27 +788,27 @@ void Animator::samplePose() {
         }
     }
     for (std::size_t i = 0; i < boneTotal; ++i) {
-        SceneObject* bone = bones_[i].get();
+        SceneObject* bone = playback_->bones[i].get();
         if (!bone) {
             continue;
         }
-        const detail::CompiledBone& channels = compiled_->bones[i];
+        const detail::CompiledBone& channels = playback_->compiled->bones[i];
         Transform& placement = bone->transform();
         if (channels.position) {
-            placement.setLocalPosition(pose_[i].position);
+            placement.setLocalPosition(playback_->pose[i].position);
         }
         if (channels.rotation) {
-            placement.setLocalRotation(pose_[i].rotation);
+            placement.setLocalRotation(playback_->pose[i].rotation);
         }
         if (channels.scale) {
-            placement.setLocalScale(pose_[i].scale);
+            placement.setLocalScale(playback_->pose[i].scale);
         }
     }
 }
 
 void Animator::applyRootMotionStep() {
-    deltaPosition_ = transform().transformVector(rootOffset_);
-    deltaRotation_ = Quaternion::angleAxis(rootTurn_, Vector3::up());
+    playback_->deltaPosition = transform().transformVector(playback_->rootOffset);
+    playback_->deltaRotation = Quaternion::angleAxis(playback_->rootTurn, Vector3::up());
     bool received = false;
     for (std::size_t i = 0; i < object().componentCount(); ++i) {
         Component& component = object().component(i);
@@ -802,8 +827,8 @@ void Animator::applyRootMotionStep() {
 
 void Animator::applyBuiltinRootMotion() {
     Transform& placement = transform();
-    placement.setPositionAndRotation(placement.position() + deltaPosition_,
-                                     placement.rotation() * deltaRotation_);
+    placement.setPositionAndRotation(placement.position() + playback_->deltaPosition,
+                                     placement.rotation() * playback_->deltaRotation);
 }
 
 }  // namespace engine

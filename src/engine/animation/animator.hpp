@@ -12,6 +12,7 @@
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 
@@ -38,14 +39,14 @@ class RootMotionReceiver {
 class Animator : public Component {
   public:
     Animator() = default;
-    // A copy plays the same controller from its start, with default parameters.
-    Animator(const Animator& other);
     ~Animator() override;
 
     // Controller and rig. A new controller starts over: default parameters, default states.
-    const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+    const std::shared_ptr<const AnimatorController>& controller() const {
+        return controller_.shared();
+    }
     void setController(std::shared_ptr<const AnimatorController> controller);
-    const std::shared_ptr<const Avatar>& avatar() const { return avatar_; }
+    const std::shared_ptr<const Avatar>& avatar() const { return avatar_.shared(); }
     // Another rig: bones are bound again, states and parameters kept.
     void setAvatar(std::shared_ptr<const Avatar> avatar);
     // Finds the bones again (after the skeleton below the object changed) and takes their rest
@@ -69,7 +70,7 @@ class Animator : public Component {
     void resetTrigger(std::string_view name);
 
     // Layers and states.
-    int layerCount() const { return static_cast<int>(layers_.size()); }
+    int layerCount() const { return static_cast<int>(playback_->layers.size()); }
     int layerIndex(std::string_view name) const;
     float layerWeight(int layer) const;
     void setLayerWeight(int layer, float weight);
@@ -86,8 +87,8 @@ class Animator : public Component {
     // Root motion of the last evaluation: the object's movement in world space, and its turn.
     bool applyRootMotion() const { return applyRootMotion_; }
     void setApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
-    Vector3 deltaPosition() const { return deltaPosition_; }
-    Quaternion deltaRotation() const { return deltaRotation_; }
+    Vector3 deltaPosition() const { return playback_->deltaPosition; }
+    Quaternion deltaRotation() const { return playback_->deltaRotation; }
     // deltaPosition over the frame time (zero for a zero frame time).
     Vector3 velocity() const;
     // Moves the object by this frame's root motion, as the animator does when no receiver
@@ -101,12 +102,16 @@ class Animator : public Component {
     std::vector<T*> getBehaviours() const;
 
     // The bones the controller animates, as bound (null for a name without an object).
-    std::size_t boneCount() const { return bones_.size(); }
-    SceneObject* bone(std::size_t index) const { return bones_[index].get(); }
+    std::size_t boneCount() const { return playback_->bones.size(); }
+    SceneObject* bone(std::size_t index) const { return playback_->bones[index].get(); }
     std::string_view boneName(std::size_t index) const;
 
     // One step of the state machines and the pose (AnimationSystem calls it every frame).
     void evaluate(float deltaTime);
+
+    // A copy plays the same controller from its start, with default parameters and state
+    // behaviours of its own.
+    void remapReferences(const CloneMap& map) override;
 
     static void describe(FieldSetBuilder<Animator>& type);
 
@@ -154,7 +159,9 @@ class Animator : public Component {
     };
 
     void setControllerRef(AssetRef<const AnimatorController> controller);
+    const AssetRef<const AnimatorController>& controllerRef() const { return controller_; }
     void setAvatarRef(AssetRef<const Avatar> avatar);
+    const AssetRef<const Avatar>& avatarRef() const { return avatar_; }
     void prepare();
     void bindBones();
     int findParameter(std::string_view name, bool (*accepts)(AnimatorParameterType),
@@ -181,36 +188,39 @@ class Animator : public Component {
     void applyRootMotionStep();
 
     // Authored.
-    std::shared_ptr<const AnimatorController> controller_;
-    std::shared_ptr<const Avatar> avatar_;
+    AssetRef<const AnimatorController> controller_;
+    AssetRef<const Avatar> avatar_;
     bool applyRootMotion_ = false;
     float speed_ = 1.0f;
 
-    // Played.
-    const detail::CompiledController* compiled_ = nullptr;
-    std::vector<ParameterValue> values_;
-    std::vector<float> dampVelocity_;
-    std::vector<LayerPlay> layers_;
-    std::vector<std::unique_ptr<StateBehaviour>> behaviours_;
-    std::vector<float> blendWeights_;  // per layer, current and next state
-    std::vector<Ref<SceneObject>> bones_;
-    std::vector<BonePose> defaults_;
-    std::vector<BonePose> pose_;
-    std::vector<PoseSum> sums_;
-    bool bonesBound_ = false;
-    bool evaluating_ = false;
-    bool controllerChanged_ = false;
-    Vector3 rootOffset_;
-    float rootTurn_ = 0.0f;
-    Vector3 deltaPosition_;
-    Quaternion deltaRotation_;
-    float lastDeltaTime_ = 0.0f;
-    int systemSlot_ = -1;
+    // Played: a copy starts it afresh once its hierarchy exists (see remapReferences).
+    struct Playback {
+        const detail::CompiledController* compiled = nullptr;
+        std::vector<ParameterValue> values;
+        std::vector<float> dampVelocity;
+        std::vector<LayerPlay> layers;
+        std::vector<std::unique_ptr<StateBehaviour>> behaviours;
+        std::vector<float> blendWeights;  // per layer, current and next state
+        std::vector<Ref<SceneObject>> bones;
+        std::vector<BonePose> defaults;
+        std::vector<BonePose> pose;
+        std::vector<PoseSum> sums;
+        bool bonesBound = false;
+        bool evaluating = false;
+        bool controllerChanged = false;
+        Vector3 rootOffset;
+        float rootTurn = 0.0f;
+        Vector3 deltaPosition;
+        Quaternion deltaRotation;
+        float lastDeltaTime = 0.0f;
+        int systemSlot = -1;
+    };
+    Transient<Playback> playback_;
 };
 
 template <class T>
 T* Animator::getBehaviour() const {
-    for (const auto& behaviour : behaviours_) {
+    for (const auto& behaviour : playback_->behaviours) {
         if (auto* typed = dynamic_cast<T*>(behaviour.get())) {
             return typed;
         }
@@ -221,7 +231,7 @@ T* Animator::getBehaviour() const {
 template <class T>
 std::vector<T*> Animator::getBehaviours() const {
     std::vector<T*> found;
-    for (const auto& behaviour : behaviours_) {
+    for (const auto& behaviour : playback_->behaviours) {
         if (auto* typed = dynamic_cast<T*>(behaviour.get())) {
             found.push_back(typed);
         }

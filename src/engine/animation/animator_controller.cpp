@@ -165,18 +165,6 @@ void AnimatorController::describe(FieldSetBuilder<AnimatorController>& type) {
         .field("layers", &AnimatorController::layers);
 }
 
-AnimatorController::AnimatorController(const AnimatorController& other)
-    : parameters(other.parameters), layers(other.layers) {}
-
-AnimatorController& AnimatorController::operator=(const AnimatorController& other) {
-    parameters = other.parameters;
-    layers = other.layers;
-    compiled_.reset();
-    return *this;
-}
-
-AnimatorController::~AnimatorController() = default;
-
 const AnimatorParameter* AnimatorController::findParameter(std::string_view name) const {
     for (const AnimatorParameter& parameter : parameters) {
         if (parameter.name == name) {
@@ -495,12 +483,13 @@ class Compiler {
 }  // namespace detail
 
 const detail::CompiledController& AnimatorController::compiled() const {
-    if (!compiled_) {
+    std::shared_ptr<const detail::CompiledController>& resolved = compiled_.get();
+    if (!resolved) {
         auto compiled = std::make_shared<detail::CompiledController>();
         detail::Compiler(*this, *compiled).run();
-        compiled_ = std::move(compiled);
+        resolved = std::move(compiled);
     }
-    return *compiled_;
+    return *resolved;
 }
 
 const std::vector<std::string>& AnimatorController::errors() const {

@@ -10,6 +10,7 @@
 #include "engine/animation/state_behaviour.hpp"
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 
 namespace engine {
@@ -126,11 +127,6 @@ struct CompiledController;
 // once (reporting bad names as errors then), so edit a controller before it is played.
 class AnimatorController {
   public:
-    AnimatorController() = default;
-    AnimatorController(const AnimatorController& other);
-    AnimatorController& operator=(const AnimatorController& other);
-    ~AnimatorController();
-
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
 
@@ -146,7 +142,8 @@ class AnimatorController {
     static void describe(FieldSetBuilder<AnimatorController>& type);
 
   private:
-    mutable std::shared_ptr<const detail::CompiledController> compiled_;
+    // Made on first use; a copy resolves its own description again.
+    mutable Transient<std::shared_ptr<const detail::CompiledController>> compiled_;
 };
 
 namespace detail {

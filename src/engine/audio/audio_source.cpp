@@ -9,21 +9,10 @@
 
 namespace engine {
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Component(other),
-      clip_(other.clip_),
-      clipPath_(other.clipPath_),
-      volume_(other.volume_),
-      pitch_(other.pitch_),
-      loop_(other.loop_),
-      spatialBlend_(other.spatialBlend_),
-      playOnAwake_(other.playOnAwake_),
-      maxDistance_(other.maxDistance_) {}
-
 void AudioSource::setClip(std::shared_ptr<const AudioClip> clip) {
     clip_ = std::move(clip);
-    time_ = 0.0f;
-    ++generation_;
+    playback_->time = 0.0f;
+    ++playback_->generation;
 }
 
 void AudioSource::setClipPath(std::string path) {
@@ -43,32 +32,32 @@ void AudioSource::play() {
     if (!clip_) {
         return;
     }
-    playing_ = true;
-    paused_ = false;
-    time_ = 0.0f;
-    ++generation_;
+    playback_->playing = true;
+    playback_->paused = false;
+    playback_->time = 0.0f;
+    ++playback_->generation;
 }
 
 void AudioSource::stop() {
-    playing_ = false;
-    paused_ = false;
-    time_ = 0.0f;
+    playback_->playing = false;
+    playback_->paused = false;
+    playback_->time = 0.0f;
 }
 
 void AudioSource::pause() {
-    if (playing_) {
-        paused_ = true;
+    if (playback_->playing) {
+        playback_->paused = true;
     }
 }
 
 void AudioSource::unPause() {
-    paused_ = false;
+    playback_->paused = false;
 }
 
 void AudioSource::setTime(float seconds) {
     const float length = clip_ ? clip_->length() : 0.0f;
-    time_ = std::clamp(seconds, 0.0f, length);
-    ++generation_;
+    playback_->time = std::clamp(seconds, 0.0f, length);
+    ++playback_->generation;
 }
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
@@ -82,14 +71,14 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
 }
 
 void AudioSource::advance(float dt) {
-    if (!playing_ || paused_ || !clip_) {
+    if (!playback_->playing || playback_->paused || !clip_) {
         return;
     }
     const float length = clip_->length();
-    time_ += dt * std::max(pitch_, 0.0f);
-    if (time_ >= length) {
+    playback_->time += dt * std::max(pitch_, 0.0f);
+    if (playback_->time >= length) {
         if (loop_ && length > 0.0f) {
-            time_ = std::fmod(time_, length);
+            playback_->time = std::fmod(playback_->time, length);
         } else {
             stop();
         }
@@ -97,7 +86,7 @@ void AudioSource::advance(float dt) {
 }
 
 void AudioSource::onEnabled() {
-    if (playOnAwake_ && clip_ && !playing_) {
+    if (playOnAwake_ && clip_ && !playback_->playing) {
         play();
     }
 }
@@ -107,7 +96,7 @@ void AudioSource::onDisabled() {
 }
 
 void AudioSource::describe(FieldSetBuilder<AudioSource>& type) {
-    type.property("clip", &AudioSource::setClipPath)
+    type.property("clip", &AudioSource::setClipPath, &AudioSource::clipPath)
         .field("volume", &AudioSource::volume_)
         .field("pitch", &AudioSource::pitch_)
         .field("loop", &AudioSource::loop_)

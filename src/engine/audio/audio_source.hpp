@@ -7,6 +7,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/transient.hpp"
 
 namespace engine {
 
@@ -19,8 +20,6 @@ namespace engine {
 class AudioSource : public Component {
   public:
     AudioSource() = default;
-    AudioSource(const AudioSource& other);
-    AudioSource& operator=(const AudioSource&) = delete;
 
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
     void setClip(std::shared_ptr<const AudioClip> clip);
@@ -44,14 +43,14 @@ class AudioSource : public Component {
     // Plays the clip once over whatever this source plays, at the source's place.
     void playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
     // Playing and not paused (a paused-all state still counts as playing).
-    bool isPlaying() const { return playing_ && !paused_; }
-    bool paused() const { return paused_; }
+    bool isPlaying() const { return playback_->playing && !playback_->paused; }
+    bool paused() const { return playback_->paused; }
     // Seconds into the clip.
-    float time() const { return time_; }
+    float time() const { return playback_->time; }
     void setTime(float seconds);
 
     // Bumped by play() and setTime(), so back ends know to restart their voice.
-    std::uint64_t generation() const { return generation_; }
+    std::uint64_t generation() const { return playback_->generation; }
     // The audio system's step: moves time on by dt (times pitch), ending or wrapping at the end.
     void advance(float dt);
 
@@ -63,6 +62,15 @@ class AudioSource : public Component {
 
   private:
     void setClipPath(std::string path);
+    const std::string& clipPath() const { return clipPath_; }
+
+    // Where the playback is: a copy starts stopped, at the start of the clip.
+    struct Playback {
+        bool playing = false;
+        bool paused = false;
+        float time = 0.0f;
+        std::uint64_t generation = 0;
+    };
 
     std::shared_ptr<const AudioClip> clip_;
     std::string clipPath_;
@@ -72,10 +80,7 @@ class AudioSource : public Component {
     float spatialBlend_ = 0.0f;
     bool playOnAwake_ = true;
     float maxDistance_ = 50.0f;
-    bool playing_ = false;
-    bool paused_ = false;
-    float time_ = 0.0f;
-    std::uint64_t generation_ = 0;
+    Transient<Playback> playback_;
 };
 
 // Where the ears are. The audio system uses the first enabled listener, else the main camera.

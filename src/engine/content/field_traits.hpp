@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -27,8 +28,46 @@ std::shared_ptr<void> resolveSharedAssetForField(LoadScope& scope, const std::st
 std::shared_ptr<const ObjectTemplate> resolveTemplateForField(LoadScope& scope,
                                                               const std::string& path);
 
-// How a field of type T reads from JSON, and how it is re-pointed in a copy. Each supported kind
-// has a specialisation; an unsupported member type fails to compile where it is described.
+// What a described field holds, for tools that make and inspect values of any field without its
+// C++ type (the copy test gives every field of every component a value this way).
+struct FieldKind {
+    enum class Base {
+        Other,  // a record or a kind of its own: no generic values
+        Bool,
+        Int,
+        Float,
+        String,
+        Vector2,
+        Vector3,
+        Vector4,
+        Quaternion,
+        Color,
+        Enum,
+        ObjectRef,
+        ComponentRef,
+        Asset,
+        Template,
+    };
+    Base base = Base::Other;
+    bool list = false;                              // a list of the base kind
+    std::vector<std::string> names;                 // Enum: the names, in the order described
+    std::type_index asset = typeid(void);           // Asset: the asset type
+    std::function<bool(const Component&)> accepts;  // ComponentRef: what it may point at
+};
+
+inline FieldKind fieldKind(FieldKind::Base base) {
+    FieldKind kind;
+    kind.base = base;
+    return kind;
+}
+
+// Names the object or component a reference points at, when a field is written back.
+using ReferenceNames = std::function<std::string(const Tracked& target)>;
+
+// How a field of type T reads from JSON, how it is re-pointed in a copy, what kind it is and how
+// its value is written back in the form read takes. Each supported kind has a specialisation; an
+// unsupported member type fails to compile where it is described. kind() and write() are
+// optional: a field without them is read but cannot be inspected.
 template <class T>
 struct FieldTraits;
 
@@ -99,6 +138,8 @@ struct FieldTraits<bool> {
         }
         out = value.get<bool>();
     }
+    static FieldKind kind() { return fieldKind(FieldKind::Base::Bool); }
+    static nlohmann::json write(bool value, const ReferenceNames&) { return value; }
 };
 
 template <>
@@ -113,6 +154,8 @@ struct FieldTraits<int> {
         }
         out = static_cast<int>(number);
     }
+    static FieldKind kind() { return fieldKind(FieldKind::Base::Int); }
+    static nlohmann::json write(int value, const ReferenceNames&) { return value; }
 };
 
 template <>
@@ -120,6 +163,8 @@ struct FieldTraits<float> {
     static void read(const nlohmann::json& value, float& out, LoadScope& scope) {
         out = detail::readNumber(value, scope);
     }
+    static FieldKind kind() { return fieldKind(FieldKind::Base::Float); }
+    static nlohmann::json write(float value, const ReferenceNames&) { return value; }
 };
 
 template <>
@@ -130,6 +175,8 @@ struct FieldTraits<std::string> {
         }
         out = value.get<std::string>();
     }
+    static FieldKind kind() { return fieldKind(FieldKind::Base::String); }
+    static nlohmann::json write(const std::string& value, const ReferenceNames&) { return value; }
 };
 
 template <>
@@ -139,6 +186,8 @@ struct FieldTraits<Vector2> {
         detail::readFloats(value, v, {"x", "y"}, scope);
         out = {v[0], v[1]};
     }
+    static FieldKind kind() { return fieldKind(FieldKind::Base::Vector2); }
+    static nlohmann::json write(Vector2 value, const ReferenceNames&) { return {value.x, value.y}; }
 };
 
 template <>
@@ -148,6 +197,10 @@ struct FieldTraits<Vector3> {
         detail::readFloats(value, v, {"x", "y", "z"}, scope);
         out = {v[0], v[1], v[2]};
     }
+    static FieldKind kind() { return fieldKind(FieldKind::Base::Vector3); }
+    static nlohmann::json write(Vector3 value, const ReferenceNames&) {
+        return {value.x, value.y, value.z};
+    }
 };
 
 template <>
@@ -156,6 +209,10 @@ struct FieldTraits<Vector4> {
         float v[4];
         detail::readFloats(value, v, {"x", "y", "z", "w"}, scope);
         out = {v[0], v[1], v[2], v[3]};
+    }
+    static FieldKind kind() { return fieldKind(FieldKind::Base::Vector4); }
+    static nlohmann::json write(Vector4 value, const ReferenceNames&) {
+        return {value.x, value.y, value.z, value.w};
     }
 };
 
@@ -173,12 +230,20 @@ struct FieldTraits<Quaternion> {
         detail::readFloats(value, e, {"x", "y", "z"}, scope);
         out = Quaternion::euler(e[0], e[1], e[2]);
     }
+    static FieldKind kind() { return fieldKind(FieldKind::Base::Quaternion); }
+    static nlohmann::json write(Quaternion value, const ReferenceNames&) {
+        return {{"x", value.x}, {"y", value.y}, {"z", value.z}, {"w", value.w}};
+    }
 };
 
 // [r, g, b], [r, g, b, a], or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct FieldTraits<Color> {
     static void read(const nlohmann::json& value, Color& out, LoadScope& scope);
+    static FieldKind kind() { return fieldKind(FieldKind::Base::Color); }
+    static nlohmann::json write(Color value, const ReferenceNames&) {
+        return {value.r, value.g, value.b, value.a};
+    }
 };
 
 template <class T>
@@ -199,6 +264,23 @@ struct FieldTraits<std::vector<T>> {
                 FieldTraits<T>::remap(item, map);
             }
         }
+    }
+    static FieldKind kind() requires requires { FieldTraits<T>::kind(); }
+    {
+        FieldKind kind = FieldTraits<T>::kind();
+        kind.list = true;
+        return kind;
+    }
+    static nlohmann::json write(const std::vector<T>& items, const ReferenceNames& names) requires
+        requires(const T& item) {
+        FieldTraits<T>::write(item, names);
+    }
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (const T& item : items) {
+            list.push_back(FieldTraits<T>::write(item, names));
+        }
+        return list;
     }
 };
 
@@ -230,6 +312,22 @@ struct FieldTraits<Ref<T>> {
         }
     }
     static void remap(Ref<T>& reference, const CloneMap& map) { reference = map.remap(reference); }
+    static FieldKind kind() {
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            return fieldKind(FieldKind::Base::ObjectRef);
+        } else {
+            FieldKind kind = fieldKind(FieldKind::Base::ComponentRef);
+            kind.accepts = [](const Component& component) {
+                return dynamic_cast<const T*>(&component) != nullptr;
+            };
+            return kind;
+        }
+    }
+    static nlohmann::json write(const Ref<T>& reference, const ReferenceNames& names) {
+        const T* target = reference.get();
+        const auto* tracked = dynamic_cast<const Tracked*>(target);
+        return tracked ? nlohmann::json{{"ref", names(*tracked)}} : nlohmann::json();
+    }
 };
 
 // Configuration assets (const T) are shared read-only; shared data assets (T) are shared mutable.
@@ -250,6 +348,15 @@ struct FieldTraits<AssetRef<T>> {
             out = AssetRef<T>(std::move(path), std::static_pointer_cast<T>(asset));
         }
     }
+    static FieldKind kind() {
+        FieldKind kind = fieldKind(FieldKind::Base::Asset);
+        kind.asset = typeid(std::remove_const_t<T>);
+        return kind;
+    }
+    // An asset set from code has no path: it writes as "".
+    static nlohmann::json write(const AssetRef<T>& asset, const ReferenceNames&) {
+        return asset ? nlohmann::json(asset.path()) : nlohmann::json();
+    }
 };
 
 template <>
@@ -262,6 +369,10 @@ struct FieldTraits<TemplateRef> {
         std::string path = detail::assetPath(value, scope);
         auto objectTemplate = resolveTemplateForField(scope, path);
         out = TemplateRef(std::move(path), std::move(objectTemplate));
+    }
+    static FieldKind kind() { return fieldKind(FieldKind::Base::Template); }
+    static nlohmann::json write(const TemplateRef& objectTemplate, const ReferenceNames&) {
+        return objectTemplate ? nlohmann::json(objectTemplate.path()) : nlohmann::json();
     }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/content/type_registry.hpp"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -80,6 +82,16 @@ void TypeRegistry::addAssetType(AssetType type) {
 const ComponentType* TypeRegistry::findComponent(std::string_view name) const {
     auto found = components_.find(std::string(name));
     return found == components_.end() ? nullptr : found->second.get();
+}
+
+std::vector<const ComponentType*> TypeRegistry::componentTypes() const {
+    std::vector<const ComponentType*> types;
+    for (const auto& entry : components_) {
+        types.push_back(entry.second.get());
+    }
+    std::sort(types.begin(), types.end(),
+              [](const ComponentType* a, const ComponentType* b) { return a->name < b->name; });
+    return types;
 }
 
 const ComponentType* TypeRegistry::componentFor(std::type_index type) const {

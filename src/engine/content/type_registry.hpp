@@ -16,12 +16,15 @@
 
 namespace engine {
 
-// One described field: how to read it from JSON into an instance, and how to re-point it in a copy
-// (only reference fields have that).
+// One described field: how to read it from JSON into an instance, how to re-point it in a copy
+// (only reference fields have that), what kind it is, and how to write its value back in the form
+// read takes (not for records, nor for a property described without its getter).
 struct FieldDescription {
     std::string name;
     std::function<void(void* instance, const nlohmann::json& value, LoadScope& scope)> read;
     std::function<void(void* instance, const CloneMap& map)> remap;
+    FieldKind kind;
+    std::function<nlohmann::json(const void* instance, const ReferenceNames& names)> write;
 };
 
 // The fields of a described type, looked up by name.
@@ -46,7 +49,7 @@ class FieldSetBuilder {
     // references to objects and components of the same file, and asset references.
     template <class T>
     FieldSetBuilder& field(std::string name, T Owner::*member) {
-        FieldDescription description{std::move(name), nullptr, nullptr};
+        FieldDescription description = describedAs<T>(std::move(name));
         description.read = [member](void* instance, const nlohmann::json& value, LoadScope& scope) {
             FieldTraits<T>::read(value, static_cast<Owner*>(instance)->*member, scope);
         };
@@ -55,6 +58,13 @@ class FieldSetBuilder {
                       }) {
             description.remap = [member](void* instance, const CloneMap& map) {
                 FieldTraits<T>::remap(static_cast<Owner*>(instance)->*member, map);
+            };
+        }
+        if constexpr (requires(const T& value, const ReferenceNames& names) {
+                          FieldTraits<T>::write(value, names);
+                      }) {
+            description.write = [member](const void* instance, const ReferenceNames& names) {
+                return FieldTraits<T>::write(static_cast<const Owner*>(instance)->*member, names);
             };
         }
         fields_->add(std::move(description));
@@ -67,46 +77,122 @@ class FieldSetBuilder {
         std::string name, E Owner::*member,
         std::initializer_list<std::pair<const char*, E>> names) {
         std::vector<std::pair<std::string, E>> table(names.begin(), names.end());
-        FieldDescription description{std::move(name), nullptr, nullptr};
+        FieldDescription description = enumeration(std::move(name), table);
         description.read = [member, table](void* instance, const nlohmann::json& value,
                                            LoadScope& scope) {
             static_cast<Owner*>(instance)->*member = readEnum(value, table, scope);
         };
-        fields_->add(std::move(description));
-        return *this;
-    }
-
-    // A value handed to a setter (of the type or a base), for types that react to being configured.
-    template <class Base, class T>
-    requires std::is_base_of_v<Base, Owner> FieldSetBuilder& property(std::string name,
-                                                                      void (Base::*setter)(T)) {
-        using Value = std::remove_cvref_t<T>;
-        FieldDescription description{std::move(name), nullptr, nullptr};
-        description.read = [setter](void* instance, const nlohmann::json& value, LoadScope& scope) {
-            Value read{};
-            FieldTraits<Value>::read(value, read, scope);
-            (static_cast<Owner*>(instance)->*setter)(std::move(read));
+        description.write = [member, table](const void* instance, const ReferenceNames&) {
+            return writeEnum(static_cast<const Owner*>(instance)->*member, table);
         };
         fields_->add(std::move(description));
         return *this;
     }
 
-    // An enumeration by name, handed to a setter.
+    // A value handed to a setter (of the type or a base), for types that react to being configured;
+    // the getter, when given, reads it back.
+    template <class Base, class T>
+    requires std::is_base_of_v<Base, Owner> FieldSetBuilder& property(std::string name,
+                                                                      void (Base::*setter)(T)) {
+        fields_->add(setterField(std::move(name), setter));
+        return *this;
+    }
+
+    template <class Base, class T, class GetterBase, class G>
+    requires std::is_base_of_v<Base, Owner> && std::is_base_of_v<GetterBase, Owner> FieldSetBuilder&
+    property(std::string name, void (Base::*setter)(T), G (GetterBase::*getter)() const) {
+        using Value = std::remove_cvref_t<T>;
+        FieldDescription description = setterField(std::move(name), setter);
+        description.write = [getter](const void* instance, const ReferenceNames& names) {
+            const Value& value = (static_cast<const Owner*>(instance)->*getter)();
+            return FieldTraits<Value>::write(value, names);
+        };
+        fields_->add(std::move(description));
+        return *this;
+    }
+
+    // An enumeration by name, handed to a setter; the getter, when given, reads it back.
     template <class Base, class E>
     requires std::is_base_of_v<Base, Owner> && std::is_enum_v<E> FieldSetBuilder& property(
         std::string name, void (Base::*setter)(E),
         std::initializer_list<std::pair<const char*, E>> names) {
         std::vector<std::pair<std::string, E>> table(names.begin(), names.end());
-        FieldDescription description{std::move(name), nullptr, nullptr};
-        description.read = [setter, table](void* instance, const nlohmann::json& value,
-                                           LoadScope& scope) {
-            (static_cast<Owner*>(instance)->*setter)(readEnum(value, table, scope));
+        fields_->add(setterEnumeration(std::move(name), setter, std::move(table)));
+        return *this;
+    }
+
+    template <class Base, class E, class GetterBase>
+    requires std::is_base_of_v<Base, Owner> && std::is_base_of_v<GetterBase, Owner> &&
+        std::is_enum_v<E>
+            FieldSetBuilder& property(std::string name, void (Base::*setter)(E),
+                                      E (GetterBase::*getter)() const,
+                                      std::initializer_list<std::pair<const char*, E>> names) {
+        std::vector<std::pair<std::string, E>> table(names.begin(), names.end());
+        FieldDescription description = setterEnumeration(std::move(name), setter, table);
+        description.write = [getter, table](const void* instance, const ReferenceNames&) {
+            return writeEnum((static_cast<const Owner*>(instance)->*getter)(), table);
         };
         fields_->add(std::move(description));
         return *this;
     }
 
   private:
+    template <class Base, class T>
+    static FieldDescription setterField(std::string name, void (Base::*setter)(T)) {
+        using Value = std::remove_cvref_t<T>;
+        FieldDescription description = describedAs<Value>(std::move(name));
+        description.read = [setter](void* instance, const nlohmann::json& value, LoadScope& scope) {
+            Value read{};
+            FieldTraits<Value>::read(value, read, scope);
+            (static_cast<Owner*>(instance)->*setter)(std::move(read));
+        };
+        return description;
+    }
+
+    template <class Base, class E>
+    static FieldDescription setterEnumeration(std::string name, void (Base::*setter)(E),
+                                              std::vector<std::pair<std::string, E>> table) {
+        FieldDescription description = enumeration(std::move(name), table);
+        description.read = [setter, table](void* instance, const nlohmann::json& value,
+                                           LoadScope& scope) {
+            (static_cast<Owner*>(instance)->*setter)(readEnum(value, table, scope));
+        };
+        return description;
+    }
+
+    template <class T>
+    static FieldDescription describedAs(std::string name) {
+        FieldDescription description;
+        description.name = std::move(name);
+        if constexpr (requires { FieldTraits<T>::kind(); }) {
+            description.kind = FieldTraits<T>::kind();
+        }
+        return description;
+    }
+
+    template <class E>
+    static FieldDescription enumeration(std::string name,
+                                        const std::vector<std::pair<std::string, E>>& table) {
+        FieldDescription description;
+        description.name = std::move(name);
+        description.kind = fieldKind(FieldKind::Base::Enum);
+        for (const auto& entry : table) {
+            description.kind.names.push_back(entry.first);
+        }
+        return description;
+    }
+
+    // A value missing from the table writes as null.
+    template <class E>
+    static nlohmann::json writeEnum(E value, const std::vector<std::pair<std::string, E>>& table) {
+        for (const auto& [text, entry] : table) {
+            if (entry == value) {
+                return text;
+            }
+        }
+        return nullptr;
+    }
+
     template <class E>
     static E readEnum(const nlohmann::json& value,
                       const std::vector<std::pair<std::string, E>>& table, LoadScope& scope) {
@@ -187,6 +273,8 @@ class TypeRegistry {
     }
 
     const ComponentType* findComponent(std::string_view name) const;
+    // Every registered component type, by name.
+    std::vector<const ComponentType*> componentTypes() const;
     const ComponentType* componentFor(std::type_index type) const;
     // The same by the type's identity, cached: copying objects asks it for every component.
     const ComponentType* componentFor(const std::type_info& type) const;

@@ -19,21 +19,9 @@ namespace {
 constexpr float SLIDE_DISTANCE = 1.0f;
 }  // namespace
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
-    : Component(other),
-      speed_(other.speed_),
-      acceleration_(other.acceleration_),
-      angularSpeed_(other.angularSpeed_),
-      radius_(other.radius_),
-      height_(other.height_),
-      stoppingDistance_(other.stoppingDistance_),
-      isStopped_(other.isStopped_),
-      updatePosition_(other.updatePosition_),
-      updateRotation_(other.updateRotation_) {}
-
 NavMeshAgent::~NavMeshAgent() {
-    if (world_) {
-        world_->remove(*this);
+    if (travel_->world) {
+        travel_->world->remove(*this);
     }
     if (NavigationSystem* system = NavigationSystem::current()) {
         system->dequeue(*this);
@@ -48,18 +36,18 @@ void NavMeshAgent::onEnabled() {
 }
 
 void NavMeshAgent::onDisabled() {
-    if (world_) {
-        world_->remove(*this);
+    if (travel_->world) {
+        travel_->world->remove(*this);
     }
     if (NavigationSystem* system = NavigationSystem::current()) {
         system->dequeue(*this);
     }
-    following_ = false;
-    arrived_ = false;
+    travel_->following = false;
+    travel_->arrived = false;
 }
 
 bool NavMeshAgent::attach() const {
-    if (world_) {
+    if (travel_->world) {
         return true;
     }
     NavigationSystem* system = NavigationSystem::current();
@@ -70,34 +58,34 @@ bool NavMeshAgent::attach() const {
     auto& self = const_cast<NavMeshAgent&>(*this);
     system->dequeue(self);
     // A first build takes in the scene's waiting agents, this one among them.
-    return self.world_ || (world && world->add(self));
+    return self.travel_->world || (world && world->add(self));
 }
 
 void NavMeshAgent::setSpeed(float speed) {
     speed_ = std::max(speed, 0.0f);
-    if (world_) {
-        world_->updateParameters(*this);
+    if (travel_->world) {
+        travel_->world->updateParameters(*this);
     }
 }
 
 void NavMeshAgent::setAcceleration(float acceleration) {
     acceleration_ = std::max(acceleration, 0.0f);
-    if (world_) {
-        world_->updateParameters(*this);
+    if (travel_->world) {
+        travel_->world->updateParameters(*this);
     }
 }
 
 void NavMeshAgent::setRadius(float radius) {
     radius_ = std::max(radius, 0.01f);
-    if (world_) {
-        world_->updateParameters(*this);
+    if (travel_->world) {
+        travel_->world->updateParameters(*this);
     }
 }
 
 void NavMeshAgent::setHeight(float height) {
     height_ = std::max(height, 0.01f);
-    if (world_) {
-        world_->updateParameters(*this);
+    if (travel_->world) {
+        travel_->world->updateParameters(*this);
     }
 }
 
@@ -107,109 +95,114 @@ bool NavMeshAgent::setDestination(Vector3 target) {
     }
     dtPolyRef ref = 0;
     Vector3 point;
-    if (!world_->nearest(target, world_->snapExtents(), ref, point)) {
+    if (!travel_->world->nearest(target, travel_->world->snapExtents(), ref, point)) {
         return false;
     }
-    const bool wasFollowing = following_;
-    const Vector3 previous = destination_;
-    destination_ = point;
-    destinationRef_ = ref;
-    hasDestination_ = true;
+    const bool wasFollowing = travel_->following;
+    const Vector3 previous = travel_->destination;
+    travel_->destination = point;
+    travel_->destinationRef = ref;
+    travel_->hasDestination = true;
     if (isStopped_) {
-        world_->requestMove(*this);
+        travel_->world->requestMove(*this);
         return true;
     }
-    if (arrived_ && Vector3::distance(previous, point) < SLIDE_DISTANCE) {
+    if (travel_->arrived && Vector3::distance(previous, point) < SLIDE_DISTANCE) {
         // Still there: the next update walks again if the new end is out of reach.
-        const bool wasComplete = Vector3::distance(pathEnd_, previous) < 0.05f;
+        const bool wasComplete = Vector3::distance(travel_->pathEnd, previous) < 0.05f;
         if (wasComplete) {
-            pathEnd_ = point;
+            travel_->pathEnd = point;
         }
         return true;
     }
-    dtCrowdAgent& crowdAgent = *world_->crowd()->getEditableAgent(crowdIndex_);
+    dtCrowdAgent& crowdAgent = *travel_->world->crowd()->getEditableAgent(travel_->crowdIndex);
     if (wasFollowing && crowdAgent.targetState == DT_CROWDAGENT_TARGET_VALID &&
         Vector3::distance(previous, point) < SLIDE_DISTANCE && !crowdAgent.partial &&
         crowdAgent.corridor.getLastPoly() == crowdAgent.targetRef) {
         float pos[3] = {point.x, point.y, point.z};
-        if (crowdAgent.corridor.moveTargetPosition(pos, world_->query(), &world_->filter()) &&
+        if (crowdAgent.corridor.moveTargetPosition(pos, travel_->world->query(),
+                                                   &travel_->world->filter()) &&
             crowdAgent.corridor.getLastPoly() == ref) {
             crowdAgent.targetRef = ref;
             dtVcopy(crowdAgent.targetPos, crowdAgent.corridor.getTarget());
             return true;
         }
     }
-    world_->requestMove(*this);
+    travel_->world->requestMove(*this);
     return true;
 }
 
 void NavMeshAgent::resetPath() {
-    hasDestination_ = false;
-    arrived_ = false;
-    if (world_) {
-        world_->requestMove(*this);
+    travel_->hasDestination = false;
+    travel_->arrived = false;
+    if (travel_->world) {
+        travel_->world->requestMove(*this);
     }
 }
 
 bool NavMeshAgent::pathPending() const {
-    if (!hasDestination_ || !world_ || !following_) {
+    if (!travel_->hasDestination || !travel_->world || !travel_->following) {
         return false;
     }
-    const dtCrowdAgent& crowdAgent = *world_->crowdAgent(*this);
+    const dtCrowdAgent& crowdAgent = *travel_->world->crowdAgent(*this);
     return crowdAgent.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
            crowdAgent.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            crowdAgent.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
 bool NavMeshAgent::hasPath() const {
-    return hasDestination_ && world_ && !pathPending();
+    return travel_->hasDestination && travel_->world && !pathPending();
 }
 
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
-    if (!hasDestination_ || !world_) {
+    if (!travel_->hasDestination || !travel_->world) {
         return NavMeshPathStatus::Invalid;
     }
-    if (following_ && !pathPending()) {
-        const dtCrowdAgent& crowdAgent = *world_->crowdAgent(*this);
-        return crowdAgent.corridor.getLastPoly() == destinationRef_ ? NavMeshPathStatus::Complete
-                                                                    : NavMeshPathStatus::Partial;
+    if (travel_->following && !pathPending()) {
+        const dtCrowdAgent& crowdAgent = *travel_->world->crowdAgent(*this);
+        return crowdAgent.corridor.getLastPoly() == travel_->destinationRef
+                   ? NavMeshPathStatus::Complete
+                   : NavMeshPathStatus::Partial;
     }
-    return Vector3::distance(pathEnd_, destination_) < 0.05f ? NavMeshPathStatus::Complete
-                                                             : NavMeshPathStatus::Partial;
+    return Vector3::distance(travel_->pathEnd, travel_->destination) < 0.05f
+               ? NavMeshPathStatus::Complete
+               : NavMeshPathStatus::Partial;
 }
 
 std::vector<Vector3> NavMeshAgent::pathCorners() const {
     std::vector<Vector3> corners;
-    if (!hasDestination_ || !world_) {
+    if (!travel_->hasDestination || !travel_->world) {
         return corners;
     }
-    if (following_ && !pathPending()) {
-        world_->corners(*this, corners);
+    if (travel_->following && !pathPending()) {
+        travel_->world->corners(*this, corners);
     } else {
-        corners = {nextPosition(), following_ ? destination_ : pathEnd_};
+        corners = {nextPosition(), travel_->following ? travel_->destination : travel_->pathEnd};
     }
     return corners;
 }
 
 float NavMeshAgent::remainingDistance() const {
-    if (!hasDestination_ || !world_) {
+    if (!travel_->hasDestination || !travel_->world) {
         return 0.0f;
     }
-    if (following_ && !pathPending()) {
-        return world_->corridorLength(*this);
+    if (travel_->following && !pathPending()) {
+        return travel_->world->corridorLength(*this);
     }
-    return Vector3::distance(nextPosition(), following_ ? destination_ : pathEnd_);
+    return Vector3::distance(nextPosition(),
+                             travel_->following ? travel_->destination : travel_->pathEnd);
 }
 
 Vector3 NavMeshAgent::desiredVelocity() const {
-    if (!world_ || !following_ || isStopped_) {
+    if (!travel_->world || !travel_->following || isStopped_) {
         return Vector3::zero();
     }
-    return detail::fromDetour(world_->crowdAgent(*this)->dvel);
+    return detail::fromDetour(travel_->world->crowdAgent(*this)->dvel);
 }
 
 Vector3 NavMeshAgent::velocity() const {
-    return world_ ? detail::fromDetour(world_->crowdAgent(*this)->vel) : Vector3::zero();
+    return travel_->world ? detail::fromDetour(travel_->world->crowdAgent(*this)->vel)
+                          : Vector3::zero();
 }
 
 void NavMeshAgent::setIsStopped(bool stopped) {
@@ -217,8 +210,8 @@ void NavMeshAgent::setIsStopped(bool stopped) {
         return;
     }
     isStopped_ = stopped;
-    if (world_) {
-        world_->requestMove(*this);
+    if (travel_->world) {
+        travel_->world->requestMove(*this);
     }
 }
 
@@ -228,21 +221,22 @@ bool NavMeshAgent::warp(Vector3 position) {
     }
     dtPolyRef ref = 0;
     Vector3 point;
-    if (!world_->nearest(position, world_->snapExtents(), ref, point)) {
+    if (!travel_->world->nearest(position, travel_->world->snapExtents(), ref, point)) {
         return false;
     }
-    world_->place(*this, ref, point);
-    hasDestination_ = false;
-    world_->requestMove(*this);
+    travel_->world->place(*this, ref, point);
+    travel_->hasDestination = false;
+    travel_->world->requestMove(*this);
     if (updatePosition_) {
         transform().setPosition(point);
-        lastWritten_ = transform().position();
+        travel_->lastWritten = transform().position();
     }
     return true;
 }
 
 Vector3 NavMeshAgent::nextPosition() const {
-    return world_ ? detail::fromDetour(world_->crowdAgent(*this)->npos) : transform().position();
+    return travel_->world ? detail::fromDetour(travel_->world->crowdAgent(*this)->npos)
+                          : transform().position();
 }
 
 bool NavMeshAgent::isOnNavMesh() const {

@@ -4,6 +4,7 @@
 
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/navigation/navigation_system.hpp"
 
@@ -20,8 +21,6 @@ class NavWorld;
 class NavMeshAgent : public Component {
   public:
     NavMeshAgent() = default;
-    // A copy joins the crowd on its own, without the original's path.
-    NavMeshAgent(const NavMeshAgent& other);
     ~NavMeshAgent() override;
 
     // Metres per second, metres per second squared, degrees per second.
@@ -45,7 +44,7 @@ class NavMeshAgent : public Component {
     // destination kept, when no mesh point is near the target or the agent is not on a mesh.
     bool setDestination(Vector3 target);
     // The snapped destination.
-    Vector3 destination() const { return destination_; }
+    Vector3 destination() const { return travel_->destination; }
     // Forgets the destination; the agent slows to a halt.
     void resetPath();
 
@@ -100,17 +99,22 @@ class NavMeshAgent : public Component {
     bool updatePosition_ = true;
     bool updateRotation_ = true;
 
-    bool hasDestination_ = false;
-    Vector3 destination_;
-    unsigned int destinationRef_ = 0;  // Detour polygon of the destination
-    // Set by the world the agent is in; it clears them when it goes.
-    detail::NavWorld* world_ = nullptr;
-    int crowdIndex_ = -1;
-    // Moving along the path (false when stopped or arrived: the crowd holds the agent still).
-    bool following_ = false;
-    bool arrived_ = false;
-    Vector3 pathEnd_;
-    Vector3 lastWritten_;
+    // Where the agent is going and its place in a crowd: a copy joins the crowd on its own,
+    // without the original's path.
+    struct Travel {
+        bool hasDestination = false;
+        Vector3 destination;
+        unsigned int destinationRef = 0;  // Detour polygon of the destination
+        // Set by the world the agent is in; it clears them when it goes.
+        detail::NavWorld* world = nullptr;
+        int crowdIndex = -1;
+        // Moving along the path (false when stopped or arrived: the crowd holds the agent still).
+        bool following = false;
+        bool arrived = false;
+        Vector3 pathEnd;
+        Vector3 lastWritten;
+    };
+    Transient<Travel> travel_;
 };
 
 }  // namespace engine

@@ -91,7 +91,7 @@ bool NavigationSystem::build(Scene& scene) {
         scene.name(), lastBuildSeconds_ * 1000.0, geometry.triangles.size() / 3,
         slot.world->polygonCount());
     for (NavMeshAgent* agent : runtime_->findObjectsOfType<NavMeshAgent>()) {
-        if (!agent->world_ && agent->object().scene() == &scene) {
+        if (!agent->travel_->world && agent->object().scene() == &scene) {
             dequeue(*agent);
             slot.world->add(*agent);
         }
@@ -140,7 +140,7 @@ bool NavigationSystem::calculatePath(Scene& scene, Vector3 from, Vector3 to, Nav
 }
 
 void NavigationSystem::enqueue(NavMeshAgent& agent) {
-    if (agent.world_) {
+    if (agent.travel_->world) {
         return;
     }
     for (const Ref<NavMeshAgent>& queued : pending_) {

@@ -27,20 +27,6 @@ float sign(float v) {
 }
 }  // namespace
 
-Camera::Camera(const Camera& other)
-    : Component(other),
-      fieldOfView_(other.fieldOfView_),
-      near_(other.near_),
-      far_(other.far_),
-      rect_(other.rect_),
-      depth_(other.depth_),
-      cullingMask_(other.cullingMask_),
-      clearFlags_(other.clearFlags_),
-      background_(other.background_),
-      main_(other.main_),
-      target_(other.target_),
-      customProjection_(other.customProjection_) {}
-
 void Camera::onEnabled() {
     enabledCameras().push_back(this);
 }
@@ -215,8 +201,8 @@ void Camera::describe(FieldSetBuilder<Camera>& type) {
         .field("backgroundColor", &Camera::background_)
         .field("targetTexture", &Camera::target_)
         .field("main", &Camera::main_)
-        .property("rect", &Camera::setRectFromVector)
-        .property("cullingMask", &Camera::setCullingMaskFromInt);
+        .property("rect", &Camera::setRectFromVector, &Camera::rectAsVector)
+        .property("cullingMask", &Camera::setCullingMaskFromInt, &Camera::cullingMaskAsInt);
 }
 
 }  // namespace engine

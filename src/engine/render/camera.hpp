@@ -39,8 +39,6 @@ struct Ray {
 class Camera : public Component {
   public:
     Camera() = default;
-    Camera(const Camera& other);
-    Camera& operator=(const Camera&) = delete;
 
     // The enabled main camera drawing to the screen: the lowest depth among those marked main,
     // else among all screen cameras. Null when there is none.
@@ -97,19 +95,8 @@ class Camera : public Component {
     Ray viewportPointToRay(Vector2 viewport) const;
     Ray screenPointToRay(Vector3 screen) const;
 
-    // This camera as the UI sees one (for canvases and rects in the world).
-    const ScreenCamera& asScreenCamera() const { return screen_; }
-
-    static void describe(FieldSetBuilder<Camera>& type);
-
-  protected:
-    void onEnabled() override;
-    void onDisabled() override;
-
-  private:
-    void setRectFromVector(Vector4 rect);
-    void setCullingMaskFromInt(int mask);
-
+    // This camera as the UI sees one (for canvases and rects in the world), for as long as the
+    // camera lives.
     class UiView : public ScreenCamera {
       public:
         explicit UiView(const Camera& camera) : camera_(&camera) {}
@@ -119,6 +106,19 @@ class Camera : public Component {
       private:
         const Camera* camera_;
     };
+    UiView asScreenCamera() const { return UiView(*this); }
+
+    static void describe(FieldSetBuilder<Camera>& type);
+
+  protected:
+    void onEnabled() override;
+    void onDisabled() override;
+
+  private:
+    void setRectFromVector(Vector4 rect);
+    Vector4 rectAsVector() const { return {rect_.x, rect_.y, rect_.width, rect_.height}; }
+    void setCullingMaskFromInt(int mask);
+    int cullingMaskAsInt() const { return static_cast<int>(cullingMask_); }
 
     float fieldOfView_ = 60.0f;
     float near_ = 0.3f;
@@ -131,7 +131,6 @@ class Camera : public Component {
     bool main_ = false;
     AssetRef<const RenderTexture> target_;
     std::optional<Matrix4x4> customProjection_;
-    UiView screen_{*this};
 };
 
 }  // namespace engine

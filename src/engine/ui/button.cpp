@@ -2,12 +2,6 @@
 
 namespace engine {
 
-Button::Button(const Button& other)
-    : Selectable(other),
-      PointerClickHandler(other),
-      SubmitHandler(other),
-      onClick_(other.onClick_) {}
-
 void Button::press() {
     if (isActiveAndEnabled() && isInteractable()) {
         onClick_.invoke();

@@ -10,7 +10,6 @@ namespace engine {
 class Button : public Selectable, public PointerClickHandler, public SubmitHandler {
   public:
     Button() = default;
-    Button(const Button& other);
 
     UiEvent<>& onClick() { return onClick_; }
     const UiEvent<>& onClick() const { return onClick_; }

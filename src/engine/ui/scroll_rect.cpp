@@ -12,21 +12,6 @@ namespace {
 constexpr float EPSILON = 1e-4f;
 }  // namespace
 
-ScrollRect::ScrollRect(const ScrollRect& other)
-    : Component(other),
-      InitializePotentialDragHandler(other),
-      BeginDragHandler(other),
-      DragHandler(other),
-      EndDragHandler(other),
-      ScrollHandler(other),
-      content_(other.content_),
-      viewport_(other.viewport_),
-      horizontal_(other.horizontal_),
-      vertical_(other.vertical_),
-      movementType_(other.movementType_),
-      scrollSensitivity_(other.scrollSensitivity_),
-      onValueChanged_(other.onValueChanged_) {}
-
 RectTransform* ScrollRect::viewport() const {
     RectTransform* view = viewport_.get();
     return view ? view : getComponent<RectTransform>();
@@ -49,14 +34,14 @@ void ScrollRect::onBeginDrag(PointerEventData& event) {
     }
     // Measured from where the drag began, so the content does not jump by the drag threshold.
     if (RectTransformUtility::screenPointToLocalPointInRectangle(
-            *viewport(), event.position, event.eventCamera, pointerStart_)) {
-        contentStart_ = content_->anchoredPosition();
-        dragging_ = true;
+            *viewport(), event.position, event.eventCamera, drag_->pointerStart)) {
+        drag_->contentStart = content_->anchoredPosition();
+        drag_->dragging = true;
     }
 }
 
 void ScrollRect::onDrag(PointerEventData& event) {
-    if (!dragging_ || event.button != PointerButton::Left || !ready()) {
+    if (!drag_->dragging || event.button != PointerButton::Left || !ready()) {
         return;
     }
     Vector2 pointer;
@@ -65,15 +50,15 @@ void ScrollRect::onDrag(PointerEventData& event) {
         return;
     }
     const Vector3 world =
-        viewport()->transform().transformVector(toVector3(pointer - pointerStart_));
+        viewport()->transform().transformVector(toVector3(pointer - drag_->pointerStart));
     SceneObject* parent = content_->object().parent();
     const Vector3 moved = parent ? parent->transform().inverseTransformVector(world) : world;
-    placeContent(contentStart_ + toVector2(moved));
+    placeContent(drag_->contentStart + toVector2(moved));
 }
 
 void ScrollRect::onEndDrag(PointerEventData& event) {
     if (event.button == PointerButton::Left) {
-        dragging_ = false;
+        drag_->dragging = false;
     }
 }
 
@@ -107,7 +92,7 @@ void ScrollRect::remapReferences(const CloneMap& map) {
 }
 
 void ScrollRect::onDisabled() {
-    dragging_ = false;
+    drag_->dragging = false;
 }
 
 bool ScrollRect::ready() const {

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/event_handlers.hpp"
@@ -25,7 +26,6 @@ class ScrollRect : public Component,
     enum class MovementType { Unrestricted, Clamped };
 
     ScrollRect() = default;
-    ScrollRect(const ScrollRect& other);
 
     RectTransform* content() const { return content_.get(); }
     void setContent(RectTransform* content) { content_ = content; }
@@ -49,7 +49,7 @@ class ScrollRect : public Component,
     float verticalNormalizedPosition() { return normalizedPosition(1); }
     void setVerticalNormalizedPosition(float position) { setNormalizedPosition(position, 1); }
 
-    bool dragging() const { return dragging_; }
+    bool dragging() const { return drag_->dragging; }
     UiEvent<Vector2>& onValueChanged() { return onValueChanged_; }
 
     void onInitializePotentialDrag(PointerEventData& event) override;
@@ -86,9 +86,13 @@ class ScrollRect : public Component,
     float scrollSensitivity_ = 1.0f;
     UiEvent<Vector2> onValueChanged_;
 
-    bool dragging_ = false;
-    Vector2 pointerStart_;  // in the viewport's space
-    Vector2 contentStart_;  // anchored position when the drag began
+    // The drag under way: a copy starts without one.
+    struct Drag {
+        bool dragging = false;
+        Vector2 pointerStart;  // in the viewport's space
+        Vector2 contentStart;  // anchored position when the drag began
+    };
+    Transient<Drag> drag_;
 };
 
 }  // namespace engine

@@ -24,23 +24,9 @@ Selectable* selectableOn(const Ref<SceneObject>& object) {
 }
 }  // namespace
 
-Selectable::Selectable(const Selectable& other)
-    : Component(other),
-      PointerDownHandler(other),
-      PointerUpHandler(other),
-      PointerEnterHandler(other),
-      PointerExitHandler(other),
-      SelectHandler(other),
-      DeselectHandler(other),
-      MoveHandler(other),
-      interactable_(other.interactable_),
-      navigation_(other.navigation_),
-      targetGraphic_(other.targetGraphic_),
-      colors_(other.colors_) {}
-
 void Selectable::setInteractable(bool interactable) {
     interactable_ = interactable;
-    if (!interactable && hasSelection_) {
+    if (!interactable && interaction_->hasSelection) {
         if (UiEventSystem* events = UiEventSystem::current();
             events && events->selectedObject() == &object()) {
             events->setSelectedObject(nullptr);
@@ -64,13 +50,13 @@ Selectable::State Selectable::currentState() const {
     if (!isInteractable()) {
         return State::Disabled;
     }
-    if (pointerDown_) {
+    if (interaction_->pointerDown) {
         return State::Pressed;
     }
-    if (hasSelection_) {
+    if (interaction_->hasSelection) {
         return State::Selected;
     }
-    return pointerInside_ ? State::Highlighted : State::Normal;
+    return interaction_->pointerInside ? State::Highlighted : State::Normal;
 }
 
 Color Selectable::tintColor() const {
@@ -198,29 +184,29 @@ void Selectable::onPointerDown(PointerEventData& event) {
     if (isInteractable() && navigation_.mode != Navigation::Mode::None) {
         select();
     }
-    pointerDown_ = true;
+    interaction_->pointerDown = true;
 }
 
 void Selectable::onPointerUp(PointerEventData& event) {
     if (event.button == PointerButton::Left) {
-        pointerDown_ = false;
+        interaction_->pointerDown = false;
     }
 }
 
 void Selectable::onPointerEnter(PointerEventData&) {
-    pointerInside_ = true;
+    interaction_->pointerInside = true;
 }
 
 void Selectable::onPointerExit(PointerEventData&) {
-    pointerInside_ = false;
+    interaction_->pointerInside = false;
 }
 
 void Selectable::onSelect(BaseEventData&) {
-    hasSelection_ = true;
+    interaction_->hasSelection = true;
 }
 
 void Selectable::onDeselect(BaseEventData&) {
-    hasSelection_ = false;
+    interaction_->hasSelection = false;
 }
 
 void Selectable::onMove(AxisEventData& event) {
@@ -264,8 +250,8 @@ void Selectable::onDisabled() {
     std::erase_if(enabledSelectables, [this](const Ref<Selectable>& selectable) {
         return selectable.get() == this || !selectable.alive();
     });
-    pointerDown_ = false;
-    pointerInside_ = false;
+    interaction_->pointerDown = false;
+    interaction_->pointerInside = false;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/event_handlers.hpp"
@@ -54,7 +55,6 @@ class Selectable : public Component,
     enum class State { Normal, Highlighted, Pressed, Selected, Disabled };
 
     Selectable() = default;
-    Selectable(const Selectable& other);
 
     bool interactable() const { return interactable_; }
     // Turning it off drops the selection from it.
@@ -83,7 +83,7 @@ class Selectable : public Component,
 
     // Makes this the event system's selected object.
     void select();
-    bool isSelected() const { return hasSelection_; }
+    bool isSelected() const { return interaction_->hasSelection; }
 
     // Enabled selectables in hierarchy order.
     static std::vector<Selectable*> allSelectables();
@@ -110,10 +110,13 @@ class Selectable : public Component,
     Ref<Graphic> targetGraphic_;
     ColorBlock colors_;
 
-    // What the pointer and the selection do to it now; not copied.
-    bool pointerInside_ = false;
-    bool pointerDown_ = false;
-    bool hasSelection_ = false;
+    // What the pointer and the selection do to it now: a copy starts untouched.
+    struct Interaction {
+        bool pointerInside = false;
+        bool pointerDown = false;
+        bool hasSelection = false;
+    };
+    Transient<Interaction> interaction_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -18,7 +19,6 @@ class Slider : public Selectable, public DragHandler, public InitializePotential
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     Slider() = default;
-    Slider(const Slider& other);
 
     float value() const { return value_; }
     // Clamped to the range (and rounded for whole numbers).
@@ -78,7 +78,7 @@ class Slider : public Selectable, public DragHandler, public InitializePotential
     float value_ = 0.0f;
     UiEvent<float> onValueChanged_;
 
-    Vector2 dragOffset_;  // where on the handle the press landed
+    Transient<Vector2> dragOffset_;  // where on the handle the press landed
 };
 
 }  // namespace engine

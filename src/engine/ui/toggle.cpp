@@ -4,14 +4,6 @@
 
 namespace engine {
 
-Toggle::Toggle(const Toggle& other)
-    : Selectable(other),
-      PointerClickHandler(other),
-      SubmitHandler(other),
-      isOn_(other.isOn_),
-      graphic_(other.graphic_),
-      onValueChanged_(other.onValueChanged_) {}
-
 void Toggle::setIsOn(bool on) {
     set(on, true);
 }

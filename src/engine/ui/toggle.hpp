@@ -12,7 +12,6 @@ namespace engine {
 class Toggle : public Selectable, public PointerClickHandler, public SubmitHandler {
   public:
     Toggle() = default;
-    Toggle(const Toggle& other);
 
     bool isOn() const { return isOn_; }
     // Notifies only when the state changes.

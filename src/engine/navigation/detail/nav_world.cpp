@@ -63,8 +63,8 @@ NavWorld::NavWorld(NavMeshPtr mesh, const NavMeshBuildSettings& settings)
 NavWorld::~NavWorld() {
     for (NavMeshAgent* agent : slots_) {
         if (agent) {
-            agent->world_ = nullptr;
-            agent->crowdIndex_ = -1;
+            agent->travel_->world = nullptr;
+            agent->travel_->crowdIndex = -1;
         }
     }
     dtFreeCrowd(crowd_);
@@ -158,25 +158,25 @@ bool NavWorld::add(NavMeshAgent& agent) {
         return false;
     }
     slots_[static_cast<std::size_t>(index)] = &agent;
-    agent.world_ = this;
-    agent.crowdIndex_ = index;
-    agent.lastWritten_ = at;
-    agent.arrived_ = false;
-    agent.following_ = false;
-    if (agent.hasDestination_) {
+    agent.travel_->world = this;
+    agent.travel_->crowdIndex = index;
+    agent.travel_->lastWritten = at;
+    agent.travel_->arrived = false;
+    agent.travel_->following = false;
+    if (agent.travel_->hasDestination) {
         requestMove(agent);
     }
     return true;
 }
 
 void NavWorld::remove(NavMeshAgent& agent) {
-    if (agent.world_ != this || agent.crowdIndex_ < 0) {
+    if (agent.travel_->world != this || agent.travel_->crowdIndex < 0) {
         return;
     }
-    crowd_->removeAgent(agent.crowdIndex_);
-    slots_[static_cast<std::size_t>(agent.crowdIndex_)] = nullptr;
-    agent.world_ = nullptr;
-    agent.crowdIndex_ = -1;
+    crowd_->removeAgent(agent.travel_->crowdIndex);
+    slots_[static_cast<std::size_t>(agent.travel_->crowdIndex)] = nullptr;
+    agent.travel_->world = nullptr;
+    agent.travel_->crowdIndex = -1;
 }
 
 std::vector<NavMeshAgent*> NavWorld::agents() const {
@@ -191,31 +191,31 @@ std::vector<NavMeshAgent*> NavWorld::agents() const {
 
 void NavWorld::updateParameters(const NavMeshAgent& agent) {
     const dtCrowdAgentParams params = paramsOf(agent);
-    crowd_->updateAgentParameters(agent.crowdIndex_, &params);
+    crowd_->updateAgentParameters(agent.travel_->crowdIndex, &params);
 }
 
 void NavWorld::requestMove(NavMeshAgent& agent) {
-    agent.arrived_ = false;
-    if (agent.hasDestination_ && !agent.isStopped_) {
+    agent.travel_->arrived = false;
+    if (agent.travel_->hasDestination && !agent.isStopped_) {
         float target[3];
-        toDetour(agent.destination_, target);
-        crowd_->requestMoveTarget(agent.crowdIndex_, agent.destinationRef_, target);
-        agent.following_ = true;
+        toDetour(agent.travel_->destination, target);
+        crowd_->requestMoveTarget(agent.travel_->crowdIndex, agent.travel_->destinationRef, target);
+        agent.travel_->following = true;
     } else {
-        if (agent.hasDestination_) {
-            const dtCrowdAgent& crowdAgent = *crowd_->getAgent(agent.crowdIndex_);
-            agent.pathEnd_ = crowdAgent.targetState == DT_CROWDAGENT_TARGET_VALID
-                                 ? fromDetour(crowdAgent.corridor.getTarget())
-                                 : agent.destination_;
+        if (agent.travel_->hasDestination) {
+            const dtCrowdAgent& crowdAgent = *crowd_->getAgent(agent.travel_->crowdIndex);
+            agent.travel_->pathEnd = crowdAgent.targetState == DT_CROWDAGENT_TARGET_VALID
+                                         ? fromDetour(crowdAgent.corridor.getTarget())
+                                         : agent.travel_->destination;
         }
         const float zero[3] = {0, 0, 0};
-        crowd_->requestMoveVelocity(agent.crowdIndex_, zero);
-        agent.following_ = false;
+        crowd_->requestMoveVelocity(agent.travel_->crowdIndex, zero);
+        agent.travel_->following = false;
     }
 }
 
 void NavWorld::place(NavMeshAgent& agent, dtPolyRef ref, Vector3 point) {
-    dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent.crowdIndex_);
+    dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent.travel_->crowdIndex);
     toDetour(point, crowdAgent.npos);
     crowdAgent.corridor.reset(ref, crowdAgent.npos);
     crowdAgent.boundary.reset();
@@ -231,12 +231,12 @@ void NavWorld::place(NavMeshAgent& agent, dtPolyRef ref, Vector3 point) {
 }
 
 const dtCrowdAgent* NavWorld::crowdAgent(const NavMeshAgent& agent) const {
-    return crowd_->getAgent(agent.crowdIndex_);
+    return crowd_->getAgent(agent.travel_->crowdIndex);
 }
 
 void NavWorld::corners(const NavMeshAgent& agent, std::vector<Vector3>& out) const {
     out.clear();
-    const dtCrowdAgent& crowdAgent = *crowd_->getAgent(agent.crowdIndex_);
+    const dtCrowdAgent& crowdAgent = *crowd_->getAgent(agent.travel_->crowdIndex);
     out.push_back(fromDetour(crowdAgent.npos));
     float verts[MAX_CORNERS * 3];
     unsigned char flags[MAX_CORNERS];
@@ -269,10 +269,10 @@ void NavWorld::update(float deltaSeconds) {
             continue;
         }
         const Vector3 at = agent->transform().position();
-        if (Vector3::distance(at, agent->lastWritten_) <= MOVED_EPSILON) {
+        if (Vector3::distance(at, agent->travel_->lastWritten) <= MOVED_EPSILON) {
             continue;
         }
-        dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent->crowdIndex_);
+        dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent->travel_->crowdIndex);
         float pos[3];
         toDetour(at, pos);
         if (Vector3::distance(at, fromDetour(crowdAgent.npos)) < TELEPORT_DISTANCE &&
@@ -287,7 +287,7 @@ void NavWorld::update(float deltaSeconds) {
                 requestMove(*agent);
             }
         }
-        agent->lastWritten_ = at;
+        agent->travel_->lastWritten = at;
     }
 
     crowd_->update(deltaSeconds, nullptr);
@@ -296,11 +296,11 @@ void NavWorld::update(float deltaSeconds) {
         if (!agent) {
             continue;
         }
-        dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent->crowdIndex_);
-        if (agent->following_ && crowdAgent.targetState == DT_CROWDAGENT_TARGET_VALID) {
+        dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent->travel_->crowdIndex);
+        if (agent->travel_->following && crowdAgent.targetState == DT_CROWDAGENT_TARGET_VALID) {
             follow(*agent, crowdAgent);
-        } else if (agent->arrived_ && !agent->isStopped_ &&
-                   Vector3::distance(fromDetour(crowdAgent.npos), agent->pathEnd_) >
+        } else if (agent->travel_->arrived && !agent->isStopped_ &&
+                   Vector3::distance(fromDetour(crowdAgent.npos), agent->travel_->pathEnd) >
                        std::max(agent->stoppingDistance_, ARRIVAL_EPSILON) + 0.25f) {
             // Pushed away from where it stopped, or its end moved on: walk again.
             requestMove(*agent);
@@ -308,7 +308,7 @@ void NavWorld::update(float deltaSeconds) {
         if (agent->updatePosition_) {
             Transform& transform = agent->transform();
             transform.setPosition(fromDetour(crowdAgent.npos));
-            agent->lastWritten_ = transform.position();
+            agent->travel_->lastWritten = transform.position();
             if (agent->updateRotation_) {
                 const Vector3 flat{crowdAgent.vel[0], 0.0f, crowdAgent.vel[2]};
                 if (flat.magnitude() > 0.1f) {
@@ -338,11 +338,11 @@ void NavWorld::follow(NavMeshAgent& agent, dtCrowdAgent& crowdAgent) {
         from = corner;
     }
     if (remaining <= std::max(agent.stoppingDistance_, ARRIVAL_EPSILON)) {
-        agent.pathEnd_ = fromDetour(crowdAgent.corridor.getTarget());
+        agent.travel_->pathEnd = fromDetour(crowdAgent.corridor.getTarget());
         const float zero[3] = {0, 0, 0};
-        crowd_->requestMoveVelocity(agent.crowdIndex_, zero);
-        agent.following_ = false;
-        agent.arrived_ = true;
+        crowd_->requestMoveVelocity(agent.travel_->crowdIndex, zero);
+        agent.travel_->following = false;
+        agent.travel_->arrived = true;
     }
 }
 
