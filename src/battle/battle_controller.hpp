@@ -31,7 +31,10 @@ class BattleController : public engine::Component {
         ShowingResult,  // until the next scene load discards the arena
     };
 
+    // Fires on every team defeat, and once more when the end delay (END_ROUND_DELAY) has passed
+    // after the round was decided, just before the result window opens.
     engine::Event<> OnRoundEnd;
+    // Fires once per round, in the controller's first update, when at least one team plays.
     engine::Event<> OnRoundStart;
 
     engine::AssetRef<const BattleConfig> battleConfig;

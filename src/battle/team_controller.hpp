@@ -19,6 +19,7 @@ class TeamController : public engine::Component {
   public:
     using Character = ReviVar::Engines::RizaDed::Character;
 
+    // Fires each time a watched character dies and no character of the team is left alive.
     engine::Event<> OnTeamDefeated;
 
     std::vector<engine::Ref<Character>> characters;

@@ -31,7 +31,7 @@ class Character : public engine::Component {
         Dead,    // for the rest of the round: there is no revival
     };
 
-    // Raised once, with the character that died.
+    // Fires once, with the character that died, when its health first reaches 0.
     engine::Event<Character*> OnDead;
 
     engine::Ref<ManaController> manaController;

@@ -39,7 +39,10 @@ class IWindow {
 class Window : public engine::Component, public IWindow {
   public:
     std::string IdWindow;
+    // Fires on OnRefresh, when a caller asks the window to show its data again.
     engine::Event<> RefreshWindowHandler;
+    // Fires on SetFocus, with the new focus: true when the window opens or comes back on top,
+    // false when a window opened over it takes the focus.
     engine::Event<bool> ChangeFocusHandler;
 
     bool Focus() const { return *focus_; }

@@ -11,6 +11,8 @@ class Button : public Selectable, public PointerClickHandler, public SubmitHandl
   public:
     Button() = default;
 
+    // Fires on a left click (press and release on the button), a submit or press(), while the
+    // button is active, enabled and interactable.
     UiEvent<>& onClick() { return onClick_; }
     const UiEvent<>& onClick() const { return onClick_; }
     // Clicks the button as the pointer would (nothing while inactive or not interactable).

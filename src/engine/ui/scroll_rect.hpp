@@ -50,6 +50,7 @@ class ScrollRect : public Component,
     void setVerticalNormalizedPosition(float position) { setNormalizedPosition(position, 1); }
 
     bool dragging() const { return drag_->dragging; }
+    // Fires with the normalised position whenever the content moved (drag, scroll or setter).
     UiEvent<Vector2>& onValueChanged() { return onValueChanged_; }
 
     void onInitializePotentialDrag(PointerEventData& event) override;

@@ -42,6 +42,7 @@ class Slider : public Selectable, public DragHandler, public InitializePotential
     RectTransform* handleRect() const { return handleRect_.get(); }
     void setHandleRect(RectTransform* rect);
 
+    // Fires with the new value when it changes, unless set without notifying.
     UiEvent<float>& onValueChanged() { return onValueChanged_; }
 
     void onPointerDown(PointerEventData& event) override;

@@ -19,6 +19,7 @@ class Toggle : public Selectable, public PointerClickHandler, public SubmitHandl
     void setIsOnWithoutNotify(bool on);
     Graphic* graphic() const { return graphic_.get(); }
     void setGraphic(Graphic* graphic);
+    // Fires with the new state when it changes, unless set without notifying.
     UiEvent<bool>& onValueChanged() { return onValueChanged_; }
 
     void onPointerClick(PointerEventData& event) override;
