@@ -57,7 +57,7 @@ OverridesLoad loadBindingOverrides(InputActionAsset& asset, const std::filesyste
         Log::errorf("input: binding overrides '{}' ignored: cannot read the file", file.string());
         return OverridesLoad::Rejected;
     }
-    if (InputResult<void> applied = asset.applyBindingOverridesFromJson(text.str()); !applied) {
+    if (Result<void> applied = asset.applyBindingOverridesFromJson(text.str()); !applied) {
         Log::errorf("input: binding overrides '{}' ignored: {}", file.string(), applied.error());
         return OverridesLoad::Rejected;
     }

@@ -114,9 +114,9 @@ const detail::BindingShape& InputAction::shape(std::size_t index) const {
     return map_->shapes_[bindings_[index]];
 }
 
-InputResult<void> InputAction::checkOverride(const InputBinding& binding, std::string_view path) {
+Result<void> InputAction::checkOverride(const InputBinding& binding, std::string_view path) {
     if (binding.isComposite) {
-        return InputError{"binding '" + binding.path + "' is a composite; rebind its parts"};
+        return Error{"binding '" + binding.path + "' is a composite; rebind its parts"};
     }
     if (path.empty()) {
         return {};
@@ -131,7 +131,7 @@ bool InputAction::applyBindingOverride(std::size_t bindingIndex, std::string_vie
         return false;
     }
     InputBinding& target = mutableBinding(bindingIndex);
-    if (InputResult<void> allowed = checkOverride(target, path); !allowed) {
+    if (Result<void> allowed = checkOverride(target, path); !allowed) {
         Log::errorf("input: cannot rebind '{}': {}", this->path(), allowed.error());
         return false;
     }

@@ -64,17 +64,17 @@ InputActionAsset::~InputActionAsset() {
     disable();
 }
 
-InputResult<std::unique_ptr<InputActionAsset>> InputActionAsset::fromFile(
+Result<std::unique_ptr<InputActionAsset>> InputActionAsset::fromFile(
     const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        return InputError{"cannot read input actions '" + file.string() + "'"};
+        return Error{"cannot read input actions '" + file.string() + "'"};
     }
     std::ostringstream text;
     text << in.rdbuf();
-    InputResult<std::unique_ptr<InputActionAsset>> asset = fromJson(text.str());
+    Result<std::unique_ptr<InputActionAsset>> asset = fromJson(text.str());
     if (!asset) {
-        return InputError{file.string() + ": " + asset.error()};
+        return Error{file.string() + ": " + asset.error()};
     }
     return asset;
 }

@@ -132,7 +132,7 @@ void InputSystem::markUsed(InputDevice& device) {
 
 std::vector<InputControl*> InputSystem::findControls(std::string_view path) const {
     std::vector<InputControl*> found;
-    const InputResult<ControlPath> parsed = ControlPath::parse(path);
+    const Result<ControlPath> parsed = ControlPath::parse(path);
     if (!parsed) {
         return found;
     }
@@ -219,11 +219,11 @@ InputDevice* InputSystem::virtualDevice(DeviceLayout layout) const {
 }
 
 bool InputSystem::writeByPath(std::string_view path, InputValue value) {
-    if (InputResult<void> known = checkControlPath(path); !known) {
+    if (Result<void> known = checkControlPath(path); !known) {
         Log::errorf("input: cannot write to {}", known.error());
         return false;
     }
-    const InputResult<ControlPath> parsed = ControlPath::parse(path);
+    const Result<ControlPath> parsed = ControlPath::parse(path);
     const DeviceLayout layout = *parseDeviceLayout(parsed->layout);
     InputDevice* device = virtualDevice(layout);
     std::unique_ptr<InputDevice> made;

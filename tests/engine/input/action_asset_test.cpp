@@ -58,7 +58,7 @@ TEST(CharacterControlAsset, LoadsItsMapWithSixteenActionsAndTwentyBindings) {
     }
     for (const InputBinding& binding : gameplay.bindings()) {
         if (!binding.isComposite) {
-            const InputResult<void> known = checkControlPath(binding.path);
+            const Result<void> known = checkControlPath(binding.path);
             EXPECT_TRUE(known.ok()) << known.error();
         }
     }

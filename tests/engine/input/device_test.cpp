@@ -30,7 +30,7 @@ TEST(ControlPathTest, PathsParseIntoLayoutAndControl) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const InputResult<ControlPath> path = ControlPath::parse(c.text);
+        const Result<ControlPath> path = ControlPath::parse(c.text);
         ASSERT_EQ(path.ok(), c.layout != nullptr) << path.error();
         if (path) {
             EXPECT_EQ(path->layout, c.layout);
