@@ -62,16 +62,15 @@ bool parseCount(const std::string& text, std::uint64_t& out) {
     return out > 0;
 }
 
-bool takeWindowArguments(std::vector<std::string>& arguments, WindowArguments& window,
-                         std::string& error) {
+engine::Result<WindowArguments> takeWindowArguments(std::vector<std::string>& arguments) {
+    WindowArguments window;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         if (a == "--screenshot" || a == "--bench-frames" || a == "--size") {
             if (!hasValue) {
-                error = a + " needs a value";
-                return false;
+                return engine::Error{a + " needs a value"};
             }
             const std::string& value = arguments[++i];
             if (a == "--screenshot") {
@@ -79,8 +78,7 @@ bool takeWindowArguments(std::vector<std::string>& arguments, WindowArguments& w
             } else if (a == "--bench-frames") {
                 std::uint64_t n = 0;
                 if (!parseCount(value, n)) {
-                    error = "--bench-frames needs a positive count";
-                    return false;
+                    return engine::Error{"--bench-frames needs a positive count"};
                 }
                 window.benchFrames = n;
             } else {
@@ -89,8 +87,7 @@ bool takeWindowArguments(std::vector<std::string>& arguments, WindowArguments& w
                 std::uint64_t h = 0;
                 if (x == std::string::npos || !parseCount(value.substr(0, x), w) ||
                     !parseCount(value.substr(x + 1), h) || w > 16384 || h > 16384) {
-                    error = "--size needs WIDTHxHEIGHT";
-                    return false;
+                    return engine::Error{"--size needs WIDTHxHEIGHT"};
                 }
                 window.width = static_cast<int>(w);
                 window.height = static_cast<int>(h);
@@ -104,7 +101,7 @@ bool takeWindowArguments(std::vector<std::string>& arguments, WindowArguments& w
         }
     }
     arguments = std::move(rest);
-    return true;
+    return window;
 }
 
 std::string windowUsage() {
@@ -129,16 +126,16 @@ int main(int argc, char** argv) {
     const std::string program =
         argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("arena");
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::string error;
-    WindowArguments window;
-    if (!takeWindowArguments(arguments, window, error)) {
-        std::cerr << program << ": " << error << "\n"
+    const engine::Result<WindowArguments> taken = takeWindowArguments(arguments);
+    if (!taken) {
+        std::cerr << program << ": " << taken.error() << "\n"
                   << engine::CommandLine::usage(program) << windowUsage();
         return 2;
     }
-    const auto line = engine::CommandLine::parse(arguments, error);
+    const WindowArguments& window = *taken;
+    const engine::Result<engine::CommandLine> line = engine::CommandLine::parse(arguments);
     if (!line) {
-        std::cerr << program << ": " << error << "\n"
+        std::cerr << program << ": " << line.error() << "\n"
                   << engine::CommandLine::usage(program) << windowUsage();
         return 2;
     }
@@ -196,8 +193,8 @@ int main(int argc, char** argv) {
             options.frames = window.benchFrames;
         }
         desktop = std::make_unique<engine::DesktopRunner>(runtime, options);
-        if (!desktop->open(error)) {
-            std::cerr << program << ": " << error << "\n";
+        if (const engine::Result<void> opened = desktop->open(); !opened) {
+            std::cerr << program << ": " << opened.error() << "\n";
             return 1;
         }
     } else {
