@@ -74,18 +74,17 @@ bool NavigationSystem::build(Scene& scene) {
     const auto started = std::chrono::steady_clock::now();
     const NavMeshBuildSettings settings = detail::sceneSettings(scene);
     const detail::NavGeometry geometry = detail::gatherGeometry(scene, settings);
-    std::string error;
-    detail::NavMeshPtr mesh = detail::buildNavMesh(geometry, settings, error);
+    Result<detail::NavMeshPtr> mesh = detail::buildNavMesh(geometry, settings);
     lastBuildSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!mesh) {
-        Log::warningf("navigation: no mesh for scene '{}': {}", scene.name(), error);
+        Log::warningf("navigation: no mesh for scene '{}': {}", scene.name(), mesh.error());
         for (NavMeshAgent* agent : agents) {
             enqueue(*agent);
         }
         return false;
     }
-    slot.world = std::make_unique<detail::NavWorld>(std::move(mesh), settings);
+    slot.world = std::make_unique<detail::NavWorld>(std::move(*mesh), settings);
     Log::logf(
         "navigation: built the mesh of scene '{}' in {:.1f} ms ({} triangles in, {} polygons)",
         scene.name(), lastBuildSeconds_ * 1000.0, geometry.triangles.size() / 3,
