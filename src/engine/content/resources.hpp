@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/result.hpp"
+
 namespace engine {
 
 class LoadScope;
@@ -70,14 +72,21 @@ class Resources {
     // Resource paths below a folder (recursively), without extensions, in a stable sorted order.
     std::vector<std::string> list(std::string_view folder) const;
 
-    // For the loaders: the same, throwing a ContentError in the scope's words.
-    std::shared_ptr<void> loadAsset(std::string_view path, std::type_index type, LoadScope* from);
-    std::shared_ptr<const ObjectTemplate> loadTemplate(std::string_view path, LoadScope* from);
+    // For the loaders: the same, with the error in the words of the file that refers to the
+    // asset or template (`from`, when given), and nothing logged.
+    Result<std::shared_ptr<void>> loadAsset(std::string_view path, std::type_index type,
+                                            LoadScope* from);
+    Result<std::shared_ptr<const ObjectTemplate>> loadTemplate(std::string_view path,
+                                                               LoadScope* from);
     // Where templates keep their prototypes: a scene that never runs.
     Scene& prototypes();
 
   private:
     std::shared_ptr<void> loadAssetLogged(std::string_view path, std::type_index type);
+    std::shared_ptr<void> loadAssetOrFail(std::string_view path, std::type_index type,
+                                          LoadScope* from);
+    std::shared_ptr<const ObjectTemplate> loadTemplateOrFail(std::string_view path,
+                                                             LoadScope* from);
     std::filesystem::path resolveOrFail(std::string_view path, LoadScope* from) const;
 
     Runtime& runtime_;
@@ -90,8 +99,9 @@ class Resources {
     Resources* previous_ = nullptr;
 };
 
-// Reads and parses a JSON file; a ContentError naming the file when it cannot.
-nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& shownName);
+// Reads and parses a JSON file; the error names the file as `shownName`.
+Result<nlohmann::json> readJsonFile(const std::filesystem::path& file,
+                                    const std::string& shownName);
 
 // A resource or scene name that stays inside its folder: relative, no "..", no empty parts.
 bool isSafeContentPath(std::string_view path);
