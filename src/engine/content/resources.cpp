@@ -75,7 +75,9 @@ Resources::~Resources() {
 
 Resources& Resources::current() {
     if (!currentResources) {
-        throw std::logic_error("no resources are open");
+        // Nothing to give and no way back: callers that may run without them ask exists() first.
+        Log::error("content: Resources::current() called while no resources are open");
+        std::abort();
     }
     return *currentResources;
 }

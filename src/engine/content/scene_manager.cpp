@@ -34,7 +34,9 @@ SceneManager::~SceneManager() {
 
 SceneManager& SceneManager::current() {
     if (!currentManager) {
-        throw std::logic_error("no scene manager exists");
+        // Nothing to give and no way back: callers that may run without one ask exists() first.
+        Log::error("content: SceneManager::current() called while no scene manager exists");
+        std::abort();
     }
     return *currentManager;
 }

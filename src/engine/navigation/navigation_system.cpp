@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <stdexcept>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -17,7 +16,10 @@ NavigationSystem* currentSystem = nullptr;
 
 NavigationSystem::NavigationSystem(Runtime& runtime) : runtime_(&runtime) {
     if (currentSystem) {
-        throw std::logic_error("only one navigation system may exist at a time");
+        Log::error(
+            "navigation: only one navigation system may exist at a time; the new one does nothing "
+            "and the current one stays");
+        return;
     }
     currentSystem = this;
     inputHook_ = runtime.addHook(FramePhase::ReadInput, [this] { attachPending(); });
@@ -31,6 +33,9 @@ NavigationSystem::NavigationSystem(Runtime& runtime) : runtime_(&runtime) {
 }
 
 NavigationSystem::~NavigationSystem() {
+    if (currentSystem != this) {
+        return;
+    }
     if (Runtime::exists() && &Runtime::current() == runtime_) {
         runtime_->removeHook(inputHook_);
         runtime_->removeHook(updateHook_);
