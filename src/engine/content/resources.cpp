@@ -1,8 +1,6 @@
 #include "engine/content/resources.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/content/content_error.hpp"
 #include "engine/content/field_traits.hpp"
@@ -12,22 +10,13 @@
 #include "engine/content/type_registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/platform/file_io.hpp"
 
 namespace engine {
 
 namespace {
 Resources* currentResources = nullptr;
 constexpr const char* EXTENSIONS[] = {".json", ".txt", ".xml"};
-
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 }  // namespace
 
 bool isSafeContentPath(std::string_view path) {
@@ -49,9 +38,9 @@ bool isSafeContentPath(std::string_view path) {
 
 Result<nlohmann::json> readJsonFile(const std::filesystem::path& file,
                                     const std::string& shownName) {
-    const std::optional<std::string> text = readFile(file);
+    const Result<std::string> text = readFile(file, MAX_CONTENT_FILE_BYTES);
     if (!text) {
-        return Error{shownName + ": cannot be read"};
+        return text.failure();
     }
     try {
         return nlohmann::json::parse(*text);
@@ -115,7 +104,15 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view path) co
 
 std::optional<std::string> Resources::loadText(std::string_view path) const {
     const auto file = locate(path);
-    return file ? readFile(*file) : std::nullopt;
+    if (!file) {
+        return std::nullopt;
+    }
+    Result<std::string> text = readFile(*file, MAX_CONTENT_FILE_BYTES);
+    if (!text) {
+        Log::error(text.error());
+        return std::nullopt;
+    }
+    return std::move(*text);
 }
 
 std::shared_ptr<const nlohmann::json> Resources::loadJson(std::string_view path) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -39,7 +40,8 @@ class Resources {
 
     // The file behind a resource path, if there is one.
     std::optional<std::filesystem::path> locate(std::string_view path) const;
-    // Missing resources give nothing and log nothing: callers report them in their own words.
+    // Missing resources give nothing and log nothing: callers report them in their own words. A
+    // file that is refused (see readFile) gives nothing with its error logged.
     std::optional<std::string> loadText(std::string_view path) const;
     // Bad JSON is logged as an error naming the file.
     std::shared_ptr<const nlohmann::json> loadJson(std::string_view path) const;
@@ -99,7 +101,10 @@ class Resources {
     Resources* previous_ = nullptr;
 };
 
-// Reads and parses a JSON file; the error names the file as `shownName`.
+// No content file (scene, template, asset, text) may be larger.
+inline constexpr std::size_t MAX_CONTENT_FILE_BYTES = 64u << 20;
+
+// Reads (see readFile) and parses a JSON file; a parse error names the file as `shownName`.
 Result<nlohmann::json> readJsonFile(const std::filesystem::path& file,
                                     const std::string& shownName);
 

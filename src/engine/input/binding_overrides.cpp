@@ -1,10 +1,10 @@
 #include "engine/input/binding_overrides.hpp"
 
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/platform/file_io.hpp"
 
 namespace engine {
 
@@ -46,18 +46,16 @@ bool saveBindingOverrides(const InputActionAsset& asset, const std::filesystem::
 }
 
 OverridesLoad loadBindingOverrides(InputActionAsset& asset, const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        return OverridesLoad::Missing;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Log::errorf("input: binding overrides '{}' ignored: cannot read the file", file.string());
+    const Result<std::optional<std::string>> text =
+        readFileIfPresent(file, InputActionAsset::MAX_FILE_BYTES);
+    if (!text) {
+        Log::errorf("input: binding overrides ignored: {}", text.error());
         return OverridesLoad::Rejected;
     }
-    if (Result<void> applied = asset.applyBindingOverridesFromJson(text.str()); !applied) {
+    if (!*text) {
+        return OverridesLoad::Missing;
+    }
+    if (Result<void> applied = asset.applyBindingOverridesFromJson(**text); !applied) {
         Log::errorf("input: binding overrides '{}' ignored: {}", file.string(), applied.error());
         return OverridesLoad::Rejected;
     }

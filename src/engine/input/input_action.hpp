@@ -314,8 +314,12 @@ class InputActionMap {
 // "isPartOfComposite"}]}], "controlSchemes"}.
 class InputActionAsset {
   public:
+    // No action map or overrides file may be larger.
+    static constexpr std::size_t MAX_FILE_BYTES = 4u << 20;
+
     // An error result, never an exception, for text that is not JSON or not an action map.
     static Result<std::unique_ptr<InputActionAsset>> fromJson(std::string_view text);
+    // The same for a file (see readFile).
     static Result<std::unique_ptr<InputActionAsset>> fromFile(const std::filesystem::path& file);
 
     InputActionAsset(const InputActionAsset&) = delete;

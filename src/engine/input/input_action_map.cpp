@@ -6,12 +6,11 @@
 // JSON reader (action_json.cpp), and enabling or disabling it walks its maps and their actions.
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/log.hpp"
 #include "engine/input/control_path.hpp"
 #include "engine/input/input_action.hpp"
+#include "engine/platform/file_io.hpp"
 
 namespace engine {
 
@@ -66,13 +65,11 @@ InputActionAsset::~InputActionAsset() {
 
 Result<std::unique_ptr<InputActionAsset>> InputActionAsset::fromFile(
     const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Error{"cannot read input actions '" + file.string() + "'"};
+    const Result<std::string> text = readFile(file, MAX_FILE_BYTES);
+    if (!text) {
+        return Error{"input actions: " + text.error()};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    Result<std::unique_ptr<InputActionAsset>> asset = fromJson(text.str());
+    Result<std::unique_ptr<InputActionAsset>> asset = fromJson(*text);
     if (!asset) {
         return Error{file.string() + ": " + asset.error()};
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../hostile_files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/binding_overrides.hpp"
 #include "input_fixture.hpp"
@@ -184,6 +185,23 @@ TEST_F(BindingOverrideTest, LoadingAFileReplacesTheOverridesBefore) {
     EXPECT_EQ(loadBindingOverrides(*asset, overridesFile()), OverridesLoad::Loaded);
     EXPECT_FALSE(dash.binding(0).overridePath);
     EXPECT_TRUE(jumpsOn(Key::J));
+}
+
+TEST_F(BindingOverrideTest, AnOverridesFileThatIsNoRegularFileOfASaneSizeIsRejectedAtOnce) {
+    std::filesystem::create_directories(overridesFile().parent_path());
+    for (const HostileFile& c : hostileFiles(InputActionAsset::MAX_FILE_BYTES)) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(overridesFile());
+        c.make(overridesFile());
+        ScopedLogCapture capture;
+        EXPECT_EQ(withoutBlocking(overridesFile(),
+                                  [this] { return loadBindingOverrides(*asset, overridesFile()); }),
+                  OverridesLoad::Rejected);
+        EXPECT_EQ(capture.sink().count(LogSeverity::Error), 1u);
+        EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, overridesFile().string()));
+        EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, c.reason));
+        EXPECT_TRUE(jumpsOn(Key::Space));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "engine/settings/settings_store.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +12,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <future>
 #include <iterator>
 #include <limits>
@@ -23,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "../hostile_files.hpp"
 #include "engine/core/class_state.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
@@ -597,36 +596,13 @@ TEST_F(SettingsStoreTest, ATemporaryNameThatCannotBeClearedIsReportedOnceAndSave
 
 // Things that are not a settings file: the start must neither hang nor read without end.
 TEST_F(SettingsStoreTest, WhatIsNotARegularFileOfASaneSizeIsRefusedAtOnce) {
-    const struct {
-        const char* what;
-        const char* reason;
-        std::function<void(const fs::path&)> make;
-    } cases[] = {
-        {"a named pipe", "named pipe",
-         [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
-        {"a link to an endless device", "character device",
-         [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
-        {"a file beyond the size limit", "more than",
-         [](const fs::path& path) {
-             writeFile(path, "{}");
-             fs::resize_file(path, SettingsStore::MAX_FILE_BYTES + 1);
-         }},
-    };
-    for (const auto& c : cases) {
+    for (const testing::HostileFile& c : testing::hostileFiles(SettingsStore::MAX_FILE_BYTES)) {
         SCOPED_TRACE(c.what);
         log_.sink().clear();
         c.make(file());
-        std::future<std::size_t> opened = std::async(std::launch::async, [this] {
-            SettingsStore store(folder_);
-            return store.keys().size();
-        });
-        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            // A writer that leaves at once ends the reader's wait on a pipe.
-            ::close(::open(file().c_str(), O_WRONLY | O_NONBLOCK));
-            opened.wait();
-            ADD_FAILURE() << "loading blocked";
-        }
-        EXPECT_EQ(opened.get(), 0u);
+        const std::size_t keys = testing::withoutBlocking(
+            file(), [this] { return SettingsStore(folder_).keys().size(); });
+        EXPECT_EQ(keys, 0u);
         EXPECT_EQ(errors(), 1u);
         EXPECT_TRUE(log_.sink().contains(LogSeverity::Error, file().string()));
         EXPECT_TRUE(log_.sink().contains(LogSeverity::Error, c.reason));
