@@ -1,10 +1,6 @@
 #include "engine/input/binding_overrides.hpp"
 
-#include <fstream>
-#include <system_error>
-
 #include "engine/core/log.hpp"
-#include "engine/platform/file_io.hpp"
 
 namespace engine {
 
@@ -13,39 +9,15 @@ std::filesystem::path bindingOverridesPath(const std::filesystem::path& userData
     return userDataFolder / "input" / (asset.name() + ".bindings.json");
 }
 
-bool saveBindingOverrides(const InputActionAsset& asset, const std::filesystem::path& file) {
-    std::error_code error;
-    if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), error);
-        if (error) {
-            Log::errorf("input: cannot save binding overrides to '{}': {}", file.string(),
-                        error.message());
-            return false;
-        }
-    }
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << asset.bindingOverridesToJson();
-        out.flush();
-        if (!out) {
-            Log::errorf("input: cannot write binding overrides to '{}'", temporary.string());
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        Log::errorf("input: cannot save binding overrides to '{}': {}", file.string(),
-                    error.message());
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+Result<void> saveBindingOverrides(const InputActionAsset& asset, const std::filesystem::path& file,
+                                  const WriteFaultHook& faultHook) {
+    return writeFileAtomically(file, asset.bindingOverridesToJson(), faultHook);
 }
 
 OverridesLoad loadBindingOverrides(InputActionAsset& asset, const std::filesystem::path& file) {
+    if (Result<void> cleared = removeLeftoverTemporaries(file); !cleared) {
+        Log::warningf("input: {}", cleared.error());
+    }
     const Result<std::optional<std::string>> text =
         readFileIfPresent(file, InputActionAsset::MAX_FILE_BYTES);
     if (!text) {
