@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -6,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -34,6 +37,7 @@ engine::DesktopRunner* activeDesktop = nullptr;
 
 // Until the arena exists, the window opens on the showcase.
 constexpr const char* DEFAULT_SCENE = "Showcase";
+constexpr std::uint64_t MAX_WINDOW_SIDE = 16384;
 
 void onInterrupt(int) {
     if (activeHeadless) {
@@ -54,12 +58,13 @@ struct WindowArguments {
     int height = 720;
 };
 
-bool parseCount(const std::string& text, std::uint64_t& out) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
+// A whole number above zero.
+engine::Result<std::uint64_t> parseCount(std::string_view text) {
+    engine::Result<std::uint64_t> number = engine::CommandLine::parseWholeNumber(text);
+    if (number && *number == 0) {
+        return engine::Error{"0 is not a count"};
     }
-    out = std::stoull(text);
-    return out > 0;
+    return number;
 }
 
 engine::Result<WindowArguments> takeWindowArguments(std::vector<std::string>& arguments) {
@@ -76,21 +81,25 @@ engine::Result<WindowArguments> takeWindowArguments(std::vector<std::string>& ar
             if (a == "--screenshot") {
                 window.screenshot = value;
             } else if (a == "--bench-frames") {
-                std::uint64_t n = 0;
-                if (!parseCount(value, n)) {
-                    return engine::Error{"--bench-frames needs a positive count"};
+                const engine::Result<std::uint64_t> n = parseCount(value);
+                if (!n) {
+                    return engine::Error{"--bench-frames needs a positive count: " + n.error()};
                 }
-                window.benchFrames = n;
+                window.benchFrames = *n;
             } else {
-                const auto x = value.find('x');
-                std::uint64_t w = 0;
-                std::uint64_t h = 0;
-                if (x == std::string::npos || !parseCount(value.substr(0, x), w) ||
-                    !parseCount(value.substr(x + 1), h) || w > 16384 || h > 16384) {
-                    return engine::Error{"--size needs WIDTHxHEIGHT"};
+                const std::string_view text = value;
+                const auto x = text.find('x');
+                const engine::Result<std::uint64_t> w =
+                    x == std::string_view::npos ? engine::Error{} : parseCount(text.substr(0, x));
+                const engine::Result<std::uint64_t> h =
+                    x == std::string_view::npos ? engine::Error{} : parseCount(text.substr(x + 1));
+                if (!w || !h || *w > MAX_WINDOW_SIDE || *h > MAX_WINDOW_SIDE) {
+                    return engine::Error{
+                        fmt::format("--size needs WIDTHxHEIGHT, each from 1 to {}, not \"{}\"",
+                                    MAX_WINDOW_SIDE, value)};
                 }
-                window.width = static_cast<int>(w);
-                window.height = static_cast<int>(h);
+                window.width = static_cast<int>(*w);
+                window.height = static_cast<int>(*h);
             }
         } else if (a == "--fullscreen") {
             window.fullscreen = true;
