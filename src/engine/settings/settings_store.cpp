@@ -282,17 +282,29 @@ void SettingsStore::load() {
         Log::warningf("settings: {}; saves use temporary files of other names", cleared.error());
     }
 
-    const Result<std::optional<std::string>> text = readFileIfPresent(file, MAX_FILE_BYTES);
-    if (text && !*text) {
+    // Empty when the settings were read, or when there are none yet.
+    const auto read = [this, &file]() -> std::string {
+        const Result<std::optional<std::string>> text = readFileIfPresent(file, MAX_FILE_BYTES);
+        if (!text) {
+            return text.error();
+        }
+        if (!*text) {
+            return {};
+        }
+        const std::string bad = decode(**text, values_);
+        return bad.empty() ? bad : fmt::format("cannot read \"{}\": {}", file.string(), bad);
+    };
+    std::string reason = read();
+    if (reason.empty()) {
         return;
     }
-    std::string reason;
-    if (!text) {
-        reason = text.error();
-    } else if (std::string bad = decode(**text, values_); !bad.empty()) {
-        reason = fmt::format("cannot read \"{}\": {}", file.string(), bad);
-    } else {
-        return;
+    // Another instance may have saved a whole file since; look again while none can.
+    const Result<FolderLock> lock = FolderLock::acquire(folder_);
+    if (lock) {
+        reason = read();
+        if (reason.empty()) {
+            return;
+        }
     }
     values_.clear();
 
