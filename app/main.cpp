@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -6,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -34,6 +37,7 @@ engine::DesktopRunner* activeDesktop = nullptr;
 
 // Until the arena exists, the window opens on the showcase.
 constexpr const char* DEFAULT_SCENE = "Showcase";
+constexpr std::uint64_t MAX_WINDOW_SIDE = 16384;
 
 void onInterrupt(int) {
     if (activeHeadless) {
@@ -54,46 +58,48 @@ struct WindowArguments {
     int height = 720;
 };
 
-bool parseCount(const std::string& text, std::uint64_t& out) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
+// A whole number above zero.
+engine::Result<std::uint64_t> parseCount(std::string_view text) {
+    engine::Result<std::uint64_t> number = engine::CommandLine::parseWholeNumber(text);
+    if (number && *number == 0) {
+        return engine::Error{"0 is not a count"};
     }
-    out = std::stoull(text);
-    return out > 0;
+    return number;
 }
 
-bool takeWindowArguments(std::vector<std::string>& arguments, WindowArguments& window,
-                         std::string& error) {
+engine::Result<WindowArguments> takeWindowArguments(std::vector<std::string>& arguments) {
+    WindowArguments window;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         if (a == "--screenshot" || a == "--bench-frames" || a == "--size") {
             if (!hasValue) {
-                error = a + " needs a value";
-                return false;
+                return engine::Error{a + " needs a value"};
             }
             const std::string& value = arguments[++i];
             if (a == "--screenshot") {
                 window.screenshot = value;
             } else if (a == "--bench-frames") {
-                std::uint64_t n = 0;
-                if (!parseCount(value, n)) {
-                    error = "--bench-frames needs a positive count";
-                    return false;
+                const engine::Result<std::uint64_t> n = parseCount(value);
+                if (!n) {
+                    return engine::Error{"--bench-frames needs a positive count: " + n.error()};
                 }
-                window.benchFrames = n;
+                window.benchFrames = *n;
             } else {
-                const auto x = value.find('x');
-                std::uint64_t w = 0;
-                std::uint64_t h = 0;
-                if (x == std::string::npos || !parseCount(value.substr(0, x), w) ||
-                    !parseCount(value.substr(x + 1), h) || w > 16384 || h > 16384) {
-                    error = "--size needs WIDTHxHEIGHT";
-                    return false;
+                const std::string_view text = value;
+                const auto x = text.find('x');
+                const engine::Result<std::uint64_t> w =
+                    x == std::string_view::npos ? engine::Error{} : parseCount(text.substr(0, x));
+                const engine::Result<std::uint64_t> h =
+                    x == std::string_view::npos ? engine::Error{} : parseCount(text.substr(x + 1));
+                if (!w || !h || *w > MAX_WINDOW_SIDE || *h > MAX_WINDOW_SIDE) {
+                    return engine::Error{
+                        fmt::format("--size needs WIDTHxHEIGHT, each from 1 to {}, not \"{}\"",
+                                    MAX_WINDOW_SIDE, value)};
                 }
-                window.width = static_cast<int>(w);
-                window.height = static_cast<int>(h);
+                window.width = static_cast<int>(*w);
+                window.height = static_cast<int>(*h);
             }
         } else if (a == "--fullscreen") {
             window.fullscreen = true;
@@ -104,7 +110,7 @@ bool takeWindowArguments(std::vector<std::string>& arguments, WindowArguments& w
         }
     }
     arguments = std::move(rest);
-    return true;
+    return window;
 }
 
 std::string windowUsage() {
@@ -129,16 +135,16 @@ int main(int argc, char** argv) {
     const std::string program =
         argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("arena");
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::string error;
-    WindowArguments window;
-    if (!takeWindowArguments(arguments, window, error)) {
-        std::cerr << program << ": " << error << "\n"
+    const engine::Result<WindowArguments> taken = takeWindowArguments(arguments);
+    if (!taken) {
+        std::cerr << program << ": " << taken.error() << "\n"
                   << engine::CommandLine::usage(program) << windowUsage();
         return 2;
     }
-    const auto line = engine::CommandLine::parse(arguments, error);
+    const WindowArguments& window = *taken;
+    const engine::Result<engine::CommandLine> line = engine::CommandLine::parse(arguments);
     if (!line) {
-        std::cerr << program << ": " << error << "\n"
+        std::cerr << program << ": " << line.error() << "\n"
                   << engine::CommandLine::usage(program) << windowUsage();
         return 2;
     }
@@ -196,8 +202,8 @@ int main(int argc, char** argv) {
             options.frames = window.benchFrames;
         }
         desktop = std::make_unique<engine::DesktopRunner>(runtime, options);
-        if (!desktop->open(error)) {
-            std::cerr << program << ": " << error << "\n";
+        if (const engine::Result<void> opened = desktop->open(); !opened) {
+            std::cerr << program << ": " << opened.error() << "\n";
             return 1;
         }
     } else {

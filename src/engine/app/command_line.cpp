@@ -6,14 +6,6 @@
 
 namespace engine {
 
-namespace {
-bool parseCount(const std::string& text, std::uint64_t& value) {
-    const char* end = text.data() + text.size();
-    auto [last, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && last == end && !text.empty();
-}
-}  // namespace
-
 std::string CommandLine::usage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME]"
@@ -28,18 +20,13 @@ std::string CommandLine::usage(const std::string& program) {
            "  --content DIR   read the game's content from another folder\n";
 }
 
-std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments,
-                                              std::string& error) {
+Result<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments) {
     CommandLine line;
     line.dataDir = defaultDataDir();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&]() -> const std::string* {
-            if (i + 1 >= arguments.size()) {
-                error = argument + " needs a value";
-                return nullptr;
-            }
-            return &arguments[++i];
+            return i + 1 < arguments.size() ? &arguments[++i] : nullptr;
         };
         if (argument == "--headless") {
             line.headless = true;
@@ -47,29 +34,27 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             line.help = true;
         } else if (argument == "--frames" || argument == "--seed") {
             const std::string* text = value();
-            std::uint64_t number = 0;
             if (!text) {
-                return std::nullopt;
+                return Error{argument + " needs a value"};
             }
-            if (!parseCount(*text, number)) {
-                error = argument + " takes a whole number, not \"" + *text + "\"";
-                return std::nullopt;
+            const Result<std::uint64_t> number = parseWholeNumber(*text);
+            if (!number) {
+                return Error{argument + " takes a whole number, not \"" + *text + "\""};
             }
             if (argument == "--frames") {
-                line.frames = number;
+                line.frames = *number;
             } else {
-                line.seed = number;
+                line.seed = *number;
                 line.seedGiven = true;
             }
         } else if (argument == "--data-dir" || argument == "--content" || argument == "--scene") {
             const std::string* text = value();
             if (!text) {
-                return std::nullopt;
+                return Error{argument + " needs a value"};
             }
             if (text->empty()) {
-                error =
-                    argument + (argument == "--scene" ? " needs a scene name" : " needs a folder");
-                return std::nullopt;
+                return Error{argument +
+                             (argument == "--scene" ? " needs a scene name" : " needs a folder")};
             }
             if (argument == "--data-dir") {
                 line.dataDir = *text;
@@ -79,11 +64,23 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 line.scene = *text;
             }
         } else {
-            error = "unknown argument \"" + argument + "\"";
-            return std::nullopt;
+            return Error{"unknown argument \"" + argument + "\""};
         }
     }
     return line;
+}
+
+Result<std::uint64_t> CommandLine::parseWholeNumber(std::string_view text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error == std::errc::invalid_argument || last != end) {
+        return Error{"\"" + std::string(text) + "\" is not a whole number"};
+    }
+    if (error == std::errc::result_out_of_range) {
+        return Error{"\"" + std::string(text) + "\" is too large"};
+    }
+    return value;
 }
 
 std::filesystem::path CommandLine::defaultDataDir() {

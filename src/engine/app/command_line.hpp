@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/core/result.hpp"
 
 namespace engine {
 
@@ -22,9 +25,10 @@ struct CommandLine {
     std::filesystem::path contentDir;
 
     static std::string usage(const std::string& program);
-    // Parses the arguments after the program name; on a bad one, an error text says why.
-    static std::optional<CommandLine> parse(const std::vector<std::string>& arguments,
-                                            std::string& error);
+    // Parses the arguments after the program name; on a bad one, the error says why.
+    static Result<CommandLine> parse(const std::vector<std::string>& arguments);
+    // Decimal digits only (no sign, no spaces) that fit 64 bits.
+    static Result<std::uint64_t> parseWholeNumber(std::string_view text);
     // $XDG_DATA_HOME/arena, else ~/.local/share/arena, else ./arena-data.
     static std::filesystem::path defaultDataDir();
 };

@@ -347,10 +347,9 @@ DesktopRunner::~DesktopRunner() {
     window_.reset();
 }
 
-bool DesktopRunner::open(std::string& error) {
+Result<void> DesktopRunner::open() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start SDL: ") + SDL_GetError();
-        return false;
+        return Error{std::string("cannot start SDL: ") + SDL_GetError()};
     }
     window_ = std::make_unique<Window>();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -370,13 +369,11 @@ bool DesktopRunner::open(std::string& error) {
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          options_.width, options_.height, flags);
     if (!window_->window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
+        return Error{std::string("cannot open a window: ") + SDL_GetError()};
     }
     window_->context = SDL_GL_CreateContext(window_->window);
     if (!window_->context) {
-        error = std::string("cannot make a GL 3.3 core context: ") + SDL_GetError();
-        return false;
+        return Error{std::string("cannot make a GL 3.3 core context: ") + SDL_GetError()};
     }
     // Screenshots and bench runs go as fast as they can.
     SDL_GL_SetSwapInterval(options_.vsync && options_.screenshot.empty() && !options_.bench ? 1
@@ -416,7 +413,7 @@ bool DesktopRunner::open(std::string& error) {
     gl_ = backend.get();
     render_ = std::make_unique<RenderSystem>(runtime_, std::move(backend));
     audio_ = std::make_unique<AudioSystem>(runtime_, AudioSystem::openDevice());
-    return true;
+    return {};
 }
 
 void DesktopRunner::toggleFullscreen() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.hpp"
 #include "engine/input/keyboard.hpp"
 
 namespace engine {
@@ -54,7 +55,7 @@ class DesktopRunner {
     ~DesktopRunner();
 
     // Opens the window and the context; on failure the error says why.
-    bool open(std::string& error);
+    Result<void> open();
     // Runs frames until the window closes, stop() or the frame count (the options' unless given);
     // returns frames run. A bench run's figures describe the last run.
     std::uint64_t run(std::optional<std::uint64_t> frames = std::nullopt);

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <span>
 #include <unordered_map>
 
 #include "engine/content/resources.hpp"
 #include "engine/core/class_state.hpp"
 #include "engine/core/log.hpp"
+#include "engine/platform/file_io.hpp"
 
 namespace engine {
 
@@ -30,10 +31,9 @@ std::uint16_t read16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-std::shared_ptr<AudioClip> loadWav(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+std::shared_ptr<AudioClip> decodeWav(const std::string& bytes) {
+    const std::span<const unsigned char> data(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              bytes.size());
     if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
         std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
         return nullptr;
@@ -106,7 +106,17 @@ std::shared_ptr<AudioClip> loadOgg(const std::filesystem::path& file) {
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::loadFile(const std::filesystem::path& file) {
-    std::shared_ptr<AudioClip> clip = file.extension() == ".ogg" ? loadOgg(file) : loadWav(file);
+    std::shared_ptr<AudioClip> clip;
+    if (file.extension() == ".ogg") {
+        clip = loadOgg(file);
+    } else {
+        const Result<std::string> bytes = readFile(file, MAX_WAV_BYTES);
+        if (!bytes) {
+            Log::error("cannot read the sound: " + bytes.error());
+            return nullptr;
+        }
+        clip = decodeWav(*bytes);
+    }
     if (!clip) {
         Log::error("cannot read the sound " + file.string());
         return nullptr;
@@ -125,15 +135,18 @@ std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path) {
     std::shared_ptr<const AudioClip> clip;
     if (Resources::exists()) {
         const std::filesystem::path base = Resources::current().resourcesFolder() / key;
+        bool present = false;
         for (const char* extension : {".ogg", ".wav"}) {
             std::filesystem::path file = base;
             file += extension;
             if (std::filesystem::exists(file)) {
+                // A file that cannot be read is reported by loadFile.
                 clip = loadFile(file);
+                present = true;
                 break;
             }
         }
-        if (!clip) {
+        if (!present) {
             Log::error("no sound at the resource path \"" + key + "\"");
         }
     } else {

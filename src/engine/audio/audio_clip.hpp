@@ -23,6 +23,9 @@ struct AudioClip {
                              : 0.0f;
     }
 
+    // No WAV file may be larger (ten minutes of CD-quality stereo).
+    static constexpr std::size_t MAX_WAV_BYTES = 128u << 20;
+
     // OGG Vorbis or 16-bit PCM WAV; null with an error logged when the file cannot be read.
     static std::shared_ptr<const AudioClip> loadFile(const std::filesystem::path& file);
     // A clip by resource path ("Sounds/Hit", "Music/Menu"), found as .ogg or .wav below the

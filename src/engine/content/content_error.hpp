@@ -5,8 +5,9 @@
 
 namespace engine {
 
-// A content file that cannot be loaded. Thrown inside the loaders only; callers get an error entry
-// in the log and a failed result, never the exception.
+// A content file that cannot be loaded. Thrown by LoadScope::fail inside the loaders only and
+// caught at the entry point of the load, which gives it back as an Error; it never leaves the
+// content library.
 class ContentError : public std::runtime_error {
   public:
     explicit ContentError(const std::string& message) : std::runtime_error(message) {}

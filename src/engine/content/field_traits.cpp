@@ -48,7 +48,7 @@ void FieldTraits<Color>::read(const nlohmann::json& value, Color& out, LoadScope
 
 std::shared_ptr<const ObjectTemplate> resolveTemplateForField(LoadScope& scope,
                                                               const std::string& path) {
-    return scope.resources().loadTemplate(path, &scope);
+    return LoadScope::take(scope.resources().loadTemplate(path, &scope));
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/content/content_error.hpp"
+#include "engine/core/result.hpp"
 
 namespace engine {
 
@@ -36,7 +37,19 @@ class LoadScope {
 
     // The file, object and field in one message: the one error a bad file gets.
     std::string where() const;
+    // Abandons the file being loaded. The ContentError unwinds to the entry point of the load
+    // (SceneBuilder::build, Resources::loadAsset or loadTemplate), which gives it back as an Error.
     [[noreturn]] void fail(std::string_view message) const;
+
+    // The value of a nested load (a template or asset this file refers to); its failure abandons
+    // this file too, with the nested file's own error.
+    template <class T>
+    static T take(Result<T> result) {
+        if (!result) {
+            throw ContentError(result.error());
+        }
+        return std::move(*result);
+    }
 
   private:
     std::string file_;

@@ -1,8 +1,6 @@
 #include "engine/content/resources.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/content/content_error.hpp"
 #include "engine/content/field_traits.hpp"
@@ -12,22 +10,13 @@
 #include "engine/content/type_registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/platform/file_io.hpp"
 
 namespace engine {
 
 namespace {
 Resources* currentResources = nullptr;
 constexpr const char* EXTENSIONS[] = {".json", ".txt", ".xml"};
-
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 }  // namespace
 
 bool isSafeContentPath(std::string_view path) {
@@ -47,15 +36,16 @@ bool isSafeContentPath(std::string_view path) {
     return true;
 }
 
-nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& shownName) {
-    const std::optional<std::string> text = readFile(file);
+Result<nlohmann::json> readJsonFile(const std::filesystem::path& file,
+                                    const std::string& shownName) {
+    const Result<std::string> text = readFile(file, MAX_CONTENT_FILE_BYTES);
     if (!text) {
-        throw ContentError(shownName + ": cannot be read");
+        return text.failure();
     }
     try {
         return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& error) {
-        throw ContentError(shownName + ": invalid JSON: " + error.what());
+        return Error{shownName + ": invalid JSON: " + error.what()};
     }
 }
 
@@ -74,7 +64,9 @@ Resources::~Resources() {
 
 Resources& Resources::current() {
     if (!currentResources) {
-        throw std::logic_error("no resources are open");
+        // Nothing to give and no way back: callers that may run without them ask exists() first.
+        Log::error("content: Resources::current() called while no resources are open");
+        std::abort();
     }
     return *currentResources;
 }
@@ -112,7 +104,15 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view path) co
 
 std::optional<std::string> Resources::loadText(std::string_view path) const {
     const auto file = locate(path);
-    return file ? readFile(*file) : std::nullopt;
+    if (!file) {
+        return std::nullopt;
+    }
+    Result<std::string> text = readFile(*file, MAX_CONTENT_FILE_BYTES);
+    if (!text) {
+        Log::error(text.error());
+        return std::nullopt;
+    }
+    return std::move(*text);
 }
 
 std::shared_ptr<const nlohmann::json> Resources::loadJson(std::string_view path) const {
@@ -120,12 +120,12 @@ std::shared_ptr<const nlohmann::json> Resources::loadJson(std::string_view path)
     if (!file) {
         return nullptr;
     }
-    try {
-        return std::make_shared<const nlohmann::json>(readJsonFile(*file, file->string()));
-    } catch (const ContentError& error) {
-        Log::error(error.what());
+    Result<nlohmann::json> json = readJsonFile(*file, file->string());
+    if (!json) {
+        Log::error(json.error());
         return nullptr;
     }
+    return std::make_shared<const nlohmann::json>(std::move(*json));
 }
 
 std::filesystem::path Resources::resolveOrFail(std::string_view path, LoadScope* from) const {
@@ -142,8 +142,17 @@ std::filesystem::path Resources::resolveOrFail(std::string_view path, LoadScope*
     return *file;
 }
 
-std::shared_ptr<void> Resources::loadAsset(std::string_view path, std::type_index type,
-                                           LoadScope* from) {
+Result<std::shared_ptr<void>> Resources::loadAsset(std::string_view path, std::type_index type,
+                                                   LoadScope* from) {
+    try {
+        return loadAssetOrFail(path, type, from);
+    } catch (const ContentError& error) {
+        return Error{error.what()};
+    }
+}
+
+std::shared_ptr<void> Resources::loadAssetOrFail(std::string_view path, std::type_index type,
+                                                 LoadScope* from) {
     const std::string key(path);
     if (auto found = assets_.find(key); found != assets_.end()) {
         if (assetTypes_.at(key) != type) {
@@ -161,7 +170,7 @@ std::shared_ptr<void> Resources::loadAsset(std::string_view path, std::type_inde
         const std::string message = "\"" + key + "\" refers back to itself";
         from ? from->fail(message) : throw ContentError(message);
     }
-    const nlohmann::json json = readJsonFile(file, file.string());
+    const nlohmann::json json = LoadScope::take(readJsonFile(file, file.string()));
     LoadScope scope(file.string(), *this);
     if (!json.is_object()) {
         scope.fail("an asset file holds a JSON object");
@@ -190,25 +199,34 @@ std::shared_ptr<void> Resources::loadAsset(std::string_view path, std::type_inde
 }
 
 std::shared_ptr<void> Resources::loadAssetLogged(std::string_view path, std::type_index type) {
-    try {
-        return loadAsset(path, type, nullptr);
-    } catch (const ContentError& error) {
-        Log::error(error.what());
+    Result<std::shared_ptr<void>> asset = loadAsset(path, type, nullptr);
+    if (!asset) {
+        Log::error(asset.error());
         return nullptr;
     }
+    return *asset;
 }
 
 std::shared_ptr<const ObjectTemplate> Resources::loadTemplate(std::string_view path) {
-    try {
-        return loadTemplate(path, nullptr);
-    } catch (const ContentError& error) {
-        Log::error(error.what());
+    Result<std::shared_ptr<const ObjectTemplate>> loaded = loadTemplate(path, nullptr);
+    if (!loaded) {
+        Log::error(loaded.error());
         return nullptr;
+    }
+    return *loaded;
+}
+
+Result<std::shared_ptr<const ObjectTemplate>> Resources::loadTemplate(std::string_view path,
+                                                                      LoadScope* from) {
+    try {
+        return loadTemplateOrFail(path, from);
+    } catch (const ContentError& error) {
+        return Error{error.what()};
     }
 }
 
-std::shared_ptr<const ObjectTemplate> Resources::loadTemplate(std::string_view path,
-                                                              LoadScope* from) {
+std::shared_ptr<const ObjectTemplate> Resources::loadTemplateOrFail(std::string_view path,
+                                                                    LoadScope* from) {
     const std::string key(path);
     if (auto found = templates_.find(key); found != templates_.end()) {
         return found->second;
@@ -218,7 +236,7 @@ std::shared_ptr<const ObjectTemplate> Resources::loadTemplate(std::string_view p
         const std::string message = "the template \"" + key + "\" contains itself";
         from ? from->fail(message) : throw ContentError(message);
     }
-    const nlohmann::json json = readJsonFile(file, file.string());
+    const nlohmann::json json = LoadScope::take(readJsonFile(file, file.string()));
     LoadScope scope(file.string(), *this);
     if (!json.is_object() || !json.contains("object") || json.size() != 1) {
         scope.fail("a template file holds {\"object\": {...}}");
@@ -229,7 +247,7 @@ std::shared_ptr<const ObjectTemplate> Resources::loadTemplate(std::string_view p
     loading_.insert(key);
     try {
         SceneBuilder builder(*this, scope);
-        roots = builder.build(nlohmann::json::array({json["object"]}), staging);
+        roots = LoadScope::take(builder.build(nlohmann::json::array({json["object"]}), staging));
     } catch (...) {
         loading_.erase(key);
         runtime_.unloadScene(staging);
@@ -277,12 +295,12 @@ std::vector<std::string> Resources::list(std::string_view folder) const {
 
 std::shared_ptr<const void> resolveAssetForField(LoadScope& scope, const std::string& path,
                                                  std::type_index type) {
-    return scope.resources().loadAsset(path, type, &scope);
+    return LoadScope::take(scope.resources().loadAsset(path, type, &scope));
 }
 
 std::shared_ptr<void> resolveSharedAssetForField(LoadScope& scope, const std::string& path,
                                                  std::type_index type) {
-    return scope.resources().loadAsset(path, type, &scope);
+    return LoadScope::take(scope.resources().loadAsset(path, type, &scope));
 }
 
 }  // namespace engine

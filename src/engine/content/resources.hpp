@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/core/result.hpp"
 
 namespace engine {
 
@@ -37,7 +40,8 @@ class Resources {
 
     // The file behind a resource path, if there is one.
     std::optional<std::filesystem::path> locate(std::string_view path) const;
-    // Missing resources give nothing and log nothing: callers report them in their own words.
+    // Missing resources give nothing and log nothing: callers report them in their own words. A
+    // file that is refused (see readFile) gives nothing with its error logged.
     std::optional<std::string> loadText(std::string_view path) const;
     // Bad JSON is logged as an error naming the file.
     std::shared_ptr<const nlohmann::json> loadJson(std::string_view path) const;
@@ -70,14 +74,21 @@ class Resources {
     // Resource paths below a folder (recursively), without extensions, in a stable sorted order.
     std::vector<std::string> list(std::string_view folder) const;
 
-    // For the loaders: the same, throwing a ContentError in the scope's words.
-    std::shared_ptr<void> loadAsset(std::string_view path, std::type_index type, LoadScope* from);
-    std::shared_ptr<const ObjectTemplate> loadTemplate(std::string_view path, LoadScope* from);
+    // For the loaders: the same, with the error in the words of the file that refers to the
+    // asset or template (`from`, when given), and nothing logged.
+    Result<std::shared_ptr<void>> loadAsset(std::string_view path, std::type_index type,
+                                            LoadScope* from);
+    Result<std::shared_ptr<const ObjectTemplate>> loadTemplate(std::string_view path,
+                                                               LoadScope* from);
     // Where templates keep their prototypes: a scene that never runs.
     Scene& prototypes();
 
   private:
     std::shared_ptr<void> loadAssetLogged(std::string_view path, std::type_index type);
+    std::shared_ptr<void> loadAssetOrFail(std::string_view path, std::type_index type,
+                                          LoadScope* from);
+    std::shared_ptr<const ObjectTemplate> loadTemplateOrFail(std::string_view path,
+                                                             LoadScope* from);
     std::filesystem::path resolveOrFail(std::string_view path, LoadScope* from) const;
 
     Runtime& runtime_;
@@ -90,8 +101,12 @@ class Resources {
     Resources* previous_ = nullptr;
 };
 
-// Reads and parses a JSON file; a ContentError naming the file when it cannot.
-nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& shownName);
+// No content file (scene, template, asset, text) may be larger.
+inline constexpr std::size_t MAX_CONTENT_FILE_BYTES = 64u << 20;
+
+// Reads (see readFile) and parses a JSON file; a parse error names the file as `shownName`.
+Result<nlohmann::json> readJsonFile(const std::filesystem::path& file,
+                                    const std::string& shownName);
 
 // A resource or scene name that stays inside its folder: relative, no "..", no empty parts.
 bool isSafeContentPath(std::string_view path);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/content/field_traits.hpp"
+#include "engine/content/load_scope.hpp"
 #include "engine/content/object_template.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/type_registry.hpp"
@@ -46,7 +47,15 @@ T readKey(const nlohmann::json& entry, const char* key, T fallback, LoadScope& s
 }
 }  // namespace
 
-std::vector<SceneObject*> SceneBuilder::build(const nlohmann::json& objects, Scene& scene) {
+Result<std::vector<SceneObject*>> SceneBuilder::build(const nlohmann::json& objects, Scene& scene) {
+    try {
+        return buildAll(objects, scene);
+    } catch (const ContentError& error) {
+        return Error{error.what()};
+    }
+}
+
+std::vector<SceneObject*> SceneBuilder::buildAll(const nlohmann::json& objects, Scene& scene) {
     if (!objects.is_array()) {
         scope_.fail("\"objects\" must be a list");
     }
@@ -121,7 +130,7 @@ SceneObject& SceneBuilder::buildFromTemplate(const nlohmann::json& entry, Scene&
     }
     scope_.setField("template");
     const std::string path = detail::assetPath(entry["template"], scope_);
-    auto objectTemplate = resources_.loadTemplate(path, &scope_);
+    auto objectTemplate = LoadScope::take(resources_.loadTemplate(path, &scope_));
     scope_.clearField();
     SceneObject* copy = parent ? Runtime::current().instantiate(objectTemplate->prototype(), parent)
                                : objectTemplate->instantiateInto(scene);

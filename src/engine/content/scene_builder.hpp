@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/core/result.hpp"
+
 namespace engine {
 
 class Component;
@@ -19,14 +21,17 @@ struct ComponentType;
 //    "children": [...]}
 // or a copy of a template: {"template": "Templates/Enemy", "name": ..., "position": ...}.
 // Every object and component exists before any field is read, so references may point forward.
-// A bad entry throws a ContentError naming the file, the object and the field.
+// A bad entry stops the build with an error naming the file, the object and the field; the caller
+// discards the scene, which is not live, with whatever was built into it.
 class SceneBuilder {
   public:
     SceneBuilder(Resources& resources, LoadScope& scope) : resources_(resources), scope_(scope) {}
 
-    std::vector<SceneObject*> build(const nlohmann::json& objects, Scene& scene);
+    // The root objects built.
+    Result<std::vector<SceneObject*>> build(const nlohmann::json& objects, Scene& scene);
 
   private:
+    std::vector<SceneObject*> buildAll(const nlohmann::json& objects, Scene& scene);
     struct PendingFields {
         Component* component;
         const ComponentType* type;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/content/content_error.hpp"
 #include "engine/content/load_scope.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_builder.hpp"
@@ -35,7 +34,9 @@ SceneManager::~SceneManager() {
 
 SceneManager& SceneManager::current() {
     if (!currentManager) {
-        throw std::logic_error("no scene manager exists");
+        // Nothing to give and no way back: callers that may run without one ask exists() first.
+        Log::error("content: SceneManager::current() called while no scene manager exists");
+        std::abort();
     }
     return *currentManager;
 }
@@ -46,23 +47,25 @@ bool SceneManager::exists() {
 
 void SceneManager::readBuildList() {
     const std::filesystem::path file = resources_.contentRoot() / "scenes" / "build.json";
-    try {
-        const nlohmann::json list = readJsonFile(file, file.string());
-        if (!list.is_array()) {
-            throw ContentError(file.string() + ": the build list is a list of scene names");
-        }
-        std::vector<std::string> names;
-        for (const nlohmann::json& name : list) {
-            if (!name.is_string() || !isSafeContentPath(name.get<std::string>()) ||
-                name.get<std::string>().find('/') != std::string::npos) {
-                throw ContentError(file.string() + ": " + name.dump() + " is not a scene name");
-            }
-            names.push_back(name.get<std::string>());
-        }
-        buildList_ = std::move(names);
-    } catch (const ContentError& error) {
-        Log::error(error.what());
+    const Result<nlohmann::json> list = readJsonFile(file, file.string());
+    if (!list) {
+        Log::error(list.error());
+        return;
     }
+    if (!list->is_array()) {
+        Log::error(file.string() + ": the build list is a list of scene names");
+        return;
+    }
+    std::vector<std::string> names;
+    for (const nlohmann::json& name : *list) {
+        if (!name.is_string() || !isSafeContentPath(name.get<std::string>()) ||
+            name.get<std::string>().find('/') != std::string::npos) {
+            Log::error(file.string() + ": " + name.dump() + " is not a scene name");
+            return;
+        }
+        names.push_back(name.get<std::string>());
+    }
+    buildList_ = std::move(names);
 }
 
 std::string SceneManager::sceneNameAt(int buildIndex) const {
@@ -93,26 +96,32 @@ bool SceneManager::loadScene(int buildIndex) {
     return loadScene(buildList_[static_cast<std::size_t>(buildIndex)]);
 }
 
-nlohmann::json SceneManager::readSceneFile(const std::string& name) const {
+Result<nlohmann::json> SceneManager::readSceneFile(const std::string& name) const {
     const std::filesystem::path file = resources_.contentRoot() / "scenes" / (name + ".json");
-    nlohmann::json json = readJsonFile(file, file.string());
-    if (!json.is_object() || !json.contains("objects")) {
-        throw ContentError(file.string() + ": a scene file holds {\"objects\": [...]}");
+    Result<nlohmann::json> json = readJsonFile(file, file.string());
+    if (json && (!json->is_object() || !json->contains("objects"))) {
+        return Error{file.string() + ": a scene file holds {\"objects\": [...]}"};
     }
     return json;
 }
 
-Scene& SceneManager::build(const std::string& name, int buildIndex, const nlohmann::json& file) {
+Result<Scene*> SceneManager::build(const std::string& name, int buildIndex,
+                                   const nlohmann::json& file) {
     const std::filesystem::path path = resources_.contentRoot() / "scenes" / (name + ".json");
     LoadScope scope(path.string(), resources_);
     Scene& staging = runtime_.createScene(name, buildIndex, false);
+    Result<std::vector<SceneObject*>> built = Error{};
     try {
-        SceneBuilder(resources_, scope).build(file["objects"], staging);
+        built = SceneBuilder(resources_, scope).build(file["objects"], staging);
     } catch (...) {
         runtime_.unloadScene(staging);  // never live: its objects ran no hooks
         throw;
     }
-    return staging;
+    if (!built) {
+        runtime_.unloadScene(staging);
+        return built.failure();
+    }
+    return &staging;
 }
 
 void SceneManager::activate(Scene& scene) {
@@ -143,15 +152,15 @@ bool SceneManager::loadSceneNow(std::string_view name) {
         Log::error("the scene \"" + std::string(name) + "\" is not in the build list");
         return false;
     }
-    try {
-        const std::string scene(name);
-        Scene& built = build(scene, index, readSceneFile(scene));
-        activate(built);
-        return true;
-    } catch (const ContentError& error) {
-        Log::error(error.what());
+    const std::string scene(name);
+    const Result<nlohmann::json> file = readSceneFile(scene);
+    const Result<Scene*> built = file ? build(scene, index, *file) : file.failure();
+    if (!built) {
+        Log::error(built.error());
         return false;
     }
+    activate(**built);
+    return true;
 }
 
 std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(std::string_view name, int priority) {
@@ -179,37 +188,48 @@ int SceneManager::activeSceneBuildIndex() const {
 }
 
 void SceneManager::advance(AsyncSceneLoad& load) {
-    try {
-        switch (load.stage_) {
-            case AsyncSceneLoad::Stage::Queued:
-                load.file_ = readSceneFile(load.name_);
-                load.stage_ = AsyncSceneLoad::Stage::Read;
-                load.progress_ = READ_PROGRESS;
-                return;
-            case AsyncSceneLoad::Stage::Read:
-                load.staging_ = &build(load.name_, load.buildIndex_, load.file_);
-                load.file_ = nullptr;
-                load.stage_ = AsyncSceneLoad::Stage::Built;
-                load.progress_ = HELD_PROGRESS;
-                return;
-            case AsyncSceneLoad::Stage::Built:
-                if (!load.allowActivation_) {
-                    return;
-                }
-                load.stage_ = AsyncSceneLoad::Stage::Done;
-                load.progress_ = 1.0f;
-                if (Scene* staging = load.staging_.get()) {
-                    activate(*staging);
-                }
-                return;
-            case AsyncSceneLoad::Stage::Done:
-                return;
-        }
-    } catch (const ContentError& error) {
-        Log::error(error.what());
+    const auto fail = [&load](const std::string& reason) {
+        Log::error(reason);
         load.failed_ = true;
         load.stage_ = AsyncSceneLoad::Stage::Done;
         load.progress_ = 1.0f;
+    };
+    switch (load.stage_) {
+        case AsyncSceneLoad::Stage::Queued: {
+            Result<nlohmann::json> file = readSceneFile(load.name_);
+            if (!file) {
+                fail(file.error());
+                return;
+            }
+            load.file_ = std::move(*file);
+            load.stage_ = AsyncSceneLoad::Stage::Read;
+            load.progress_ = READ_PROGRESS;
+            return;
+        }
+        case AsyncSceneLoad::Stage::Read: {
+            const Result<Scene*> built = build(load.name_, load.buildIndex_, load.file_);
+            load.file_ = nullptr;
+            if (!built) {
+                fail(built.error());
+                return;
+            }
+            load.staging_ = *built;
+            load.stage_ = AsyncSceneLoad::Stage::Built;
+            load.progress_ = HELD_PROGRESS;
+            return;
+        }
+        case AsyncSceneLoad::Stage::Built:
+            if (!load.allowActivation_) {
+                return;
+            }
+            load.stage_ = AsyncSceneLoad::Stage::Done;
+            load.progress_ = 1.0f;
+            if (Scene* staging = load.staging_.get()) {
+                activate(*staging);
+            }
+            return;
+        case AsyncSceneLoad::Stage::Done:
+            return;
     }
 }
 

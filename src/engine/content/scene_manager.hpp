@@ -9,6 +9,7 @@
 
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/result.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace engine {
@@ -80,9 +81,10 @@ class SceneManager {
 
   private:
     void readBuildList();
-    // Reads, parses and builds a scene that is not live yet; throws a ContentError.
-    nlohmann::json readSceneFile(const std::string& name) const;
-    Scene& build(const std::string& name, int buildIndex, const nlohmann::json& file);
+    // Reads and parses a scene file.
+    Result<nlohmann::json> readSceneFile(const std::string& name) const;
+    // Builds a scene that is not live yet; a bad file leaves no scene behind.
+    Result<Scene*> build(const std::string& name, int buildIndex, const nlohmann::json& file);
     void activate(Scene& scene);
     void endOfFrame();
     void advance(AsyncSceneLoad& load);

@@ -1,7 +1,7 @@
 #include "engine/core/runtime.hpp"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cstdlib>
 #include <typeinfo>
 
 #include "engine/core/class_state.hpp"
@@ -42,14 +42,17 @@ CloneMap::FieldRemapper CloneMap::fieldRemapper() {
 }
 
 Runtime::Runtime() {
-    if (currentRuntime) {
-        throw std::logic_error("only one engine runtime may exist at a time");
-    }
-    ClassState::resetAll();
-    currentRuntime = this;
     scenes_.push_back(std::make_unique<Scene>(PERSISTENT_SCENE_NAME, -1));
     persistent_ = scenes_.back().get();
     persistent_->live_ = true;
+    if (currentRuntime) {
+        Log::error(
+            "engine: only one runtime may exist at a time; the new one is not the current runtime "
+            "and the process-wide state stays as it is");
+        return;
+    }
+    ClassState::resetAll();
+    currentRuntime = this;
 }
 
 Runtime::~Runtime() {
@@ -58,12 +61,16 @@ Runtime::~Runtime() {
         unloadScene(*scenes_.back());
     }
     unloadScene(*persistent_);
-    currentRuntime = nullptr;
+    if (currentRuntime == this) {
+        currentRuntime = nullptr;
+    }
 }
 
 Runtime& Runtime::current() {
     if (!currentRuntime) {
-        throw std::logic_error("no engine runtime exists");
+        // Nothing to give and no way back: callers that may run without one ask exists() first.
+        Log::error("engine: Runtime::current() called while no runtime exists");
+        std::abort();
     }
     return *currentRuntime;
 }

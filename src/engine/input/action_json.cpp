@@ -12,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 
-// Thrown inside the reader only; callers get an InputError.
+// Thrown inside the reader only; callers get an Error.
 class ReadError : public std::runtime_error {
   public:
     explicit ReadError(const std::string& message) : std::runtime_error(message) {}
@@ -259,7 +259,7 @@ class ActionMapReader {
                 }
                 change.binding = index.get<std::size_t>();
             }
-            const InputResult<void> allowed =
+            const Result<void> allowed =
                 InputAction::checkOverride(change.action->binding(change.binding), change.path);
             if (!allowed) {
                 throw ReadError(where + ": " + allowed.error());
@@ -386,10 +386,10 @@ class ActionMapReader {
         if (path.empty()) {
             return;
         }
-        if (InputResult<ControlPath> parsed = ControlPath::parse(path); !parsed) {
+        if (Result<ControlPath> parsed = ControlPath::parse(path); !parsed) {
             throw ReadError(where + ": " + parsed.error());
         }
-        if (InputResult<void> known = checkControlPath(path); !known) {
+        if (Result<void> known = checkControlPath(path); !known) {
             Log::warningf("input: {}: {}; the binding will not resolve", where, known.error());
         }
     }
@@ -406,13 +406,13 @@ class ActionMapReader {
     }
 };
 
-InputResult<std::unique_ptr<InputActionAsset>> InputActionAsset::fromJson(std::string_view text) {
+Result<std::unique_ptr<InputActionAsset>> InputActionAsset::fromJson(std::string_view text) {
     try {
         return ActionMapReader::readAsset(text);
     } catch (const ReadError& error) {
-        return InputError{std::string("input actions: ") + error.what()};
+        return Error{std::string("input actions: ") + error.what()};
     } catch (const json::exception& error) {
-        return InputError{std::string("input actions: ") + error.what()};
+        return Error{std::string("input actions: ") + error.what()};
     }
 }
 
@@ -420,14 +420,14 @@ std::string InputActionAsset::bindingOverridesToJson() const {
     return ActionMapReader::overridesToJson(*this);
 }
 
-InputResult<void> InputActionAsset::applyBindingOverridesFromJson(std::string_view text) {
+Result<void> InputActionAsset::applyBindingOverridesFromJson(std::string_view text) {
     try {
         ActionMapReader::applyOverrides(*this, text);
         return {};
     } catch (const ReadError& error) {
-        return InputError{error.what()};
+        return Error{error.what()};
     } catch (const json::exception& error) {
-        return InputError{error.what()};
+        return Error{error.what()};
     }
 }
 

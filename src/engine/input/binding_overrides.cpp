@@ -1,9 +1,5 @@
 #include "engine/input/binding_overrides.hpp"
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -13,51 +9,25 @@ std::filesystem::path bindingOverridesPath(const std::filesystem::path& userData
     return userDataFolder / "input" / (asset.name() + ".bindings.json");
 }
 
-bool saveBindingOverrides(const InputActionAsset& asset, const std::filesystem::path& file) {
-    std::error_code error;
-    if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), error);
-        if (error) {
-            Log::errorf("input: cannot save binding overrides to '{}': {}", file.string(),
-                        error.message());
-            return false;
-        }
-    }
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << asset.bindingOverridesToJson();
-        out.flush();
-        if (!out) {
-            Log::errorf("input: cannot write binding overrides to '{}'", temporary.string());
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        Log::errorf("input: cannot save binding overrides to '{}': {}", file.string(),
-                    error.message());
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+Result<void> saveBindingOverrides(const InputActionAsset& asset, const std::filesystem::path& file,
+                                  const WriteFaultHook& faultHook) {
+    return writeFileAtomically(file, asset.bindingOverridesToJson(), faultHook);
 }
 
 OverridesLoad loadBindingOverrides(InputActionAsset& asset, const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        return OverridesLoad::Missing;
+    if (Result<void> cleared = removeLeftoverTemporaries(file); !cleared) {
+        Log::warningf("input: {}", cleared.error());
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Log::errorf("input: binding overrides '{}' ignored: cannot read the file", file.string());
+    const Result<std::optional<std::string>> text =
+        readFileIfPresent(file, InputActionAsset::MAX_FILE_BYTES);
+    if (!text) {
+        Log::errorf("input: binding overrides ignored: {}", text.error());
         return OverridesLoad::Rejected;
     }
-    if (InputResult<void> applied = asset.applyBindingOverridesFromJson(text.str()); !applied) {
+    if (!*text) {
+        return OverridesLoad::Missing;
+    }
+    if (Result<void> applied = asset.applyBindingOverridesFromJson(**text); !applied) {
         Log::errorf("input: binding overrides '{}' ignored: {}", file.string(), applied.error());
         return OverridesLoad::Rejected;
     }

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "engine/core/result.hpp"
 #include "engine/input/input_action.hpp"
+#include "engine/platform/file_io.hpp"
 
 namespace engine {
 
@@ -14,13 +16,15 @@ enum class OverridesLoad { Loaded, Missing, Rejected };
 std::filesystem::path bindingOverridesPath(const std::filesystem::path& userDataFolder,
                                            const InputActionAsset& asset);
 
-// Writes the asset's overrides, replacing the file in one step (write, flush, rename) so a crash
-// never leaves half of one. False, with an error logged, when it cannot.
-bool saveBindingOverrides(const InputActionAsset& asset, const std::filesystem::path& file);
+// Writes the asset's overrides through writeFileAtomically, so a crash or a power cut never leaves
+// half of the file and another instance of the game saving at once never spoils it. The fault hook
+// is for tests.
+Result<void> saveBindingOverrides(const InputActionAsset& asset, const std::filesystem::path& file,
+                                  const WriteFaultHook& faultHook = {});
 
-// Replaces the asset's overrides with the file's. No file is the first run: nothing changes. A
-// file that cannot be read or fails any check is reported with one error and ignored, and the
-// asset keeps the bindings it had.
+// Replaces the asset's overrides with the file's, after clearing what interrupted saves left
+// beside it. No file is the first run: nothing changes. A file that cannot be read or fails any
+// check is reported with one error and ignored, and the asset keeps the bindings it had.
 OverridesLoad loadBindingOverrides(InputActionAsset& asset, const std::filesystem::path& file);
 
 }  // namespace engine

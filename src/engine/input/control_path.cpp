@@ -79,9 +79,9 @@ bool layoutMatches(DeviceLayout device, DeviceLayout wanted) {
            (device == DeviceLayout::Mouse || device == DeviceLayout::Touchscreen);
 }
 
-InputResult<ControlPath> ControlPath::parse(std::string_view text) {
+Result<ControlPath> ControlPath::parse(std::string_view text) {
     const auto fail = [text](std::string_view why) {
-        return InputError{"control path '" + std::string(text) + "' " + std::string(why)};
+        return Error{"control path '" + std::string(text) + "' " + std::string(why)};
     };
     if (text.empty() || text.front() != '<') {
         return fail("does not start with a <Layout>");
@@ -114,20 +114,19 @@ std::string ControlPath::toString() const {
     return "<" + layout + ">/" + control;
 }
 
-InputResult<void> checkControlPath(std::string_view text) {
-    InputResult<ControlPath> path = ControlPath::parse(text);
+Result<void> checkControlPath(std::string_view text) {
+    Result<ControlPath> path = ControlPath::parse(text);
     if (!path) {
-        return InputError{path.error()};
+        return Error{path.error()};
     }
     const std::optional<DeviceLayout> layout = parseDeviceLayout(path->layout);
     if (!layout) {
-        return InputError{"control path '" + std::string(text) + "' names no known layout ('" +
-                          path->layout + "')"};
+        return Error{"control path '" + std::string(text) + "' names no known layout ('" +
+                     path->layout + "')"};
     }
     if (!prototype(*layout).findControl(path->control)) {
-        return InputError{"control path '" + std::string(text) + "': a " +
-                          std::string(toString(*layout)) + " has no control '" + path->control +
-                          "'"};
+        return Error{"control path '" + std::string(text) + "': a " +
+                     std::string(toString(*layout)) + " has no control '" + path->control + "'"};
     }
     return {};
 }

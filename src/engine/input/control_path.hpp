@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input/input_result.hpp"
+#include "engine/core/result.hpp"
 
 namespace engine {
 
@@ -24,12 +24,12 @@ struct ControlPath {
     std::string control;
 
     // Checks the form only; whether the layout and control exist is knownControl's business.
-    static InputResult<ControlPath> parse(std::string_view text);
+    static Result<ControlPath> parse(std::string_view text);
     std::string toString() const;
 };
 
 // Whether a path names an existing control of a known layout; the reason when it does not.
-InputResult<void> checkControlPath(std::string_view text);
+Result<void> checkControlPath(std::string_view text);
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 std::string toLowerAscii(std::string_view text);

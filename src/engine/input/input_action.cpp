@@ -1,27 +1,25 @@
+// The state machine of one action, run once per input update while the action is enabled.
+//
+// Bindings resolve to entries: one control each, or one composite with its part controls, kept
+// until the bindings or the devices change (a kept control keeps its last value). Each update
+// reads every entry, then the action's type decides: a Button presses on a change past the press
+// point and releases below the release point; a Value follows the most actuated entry; a
+// PassThrough reports every entry's change on its own. Each step raises started, performed or
+// canceled, and stops when a listener disabled the action or changed the devices.
+
 #include "engine/input/input_action.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
-#include "engine/core/class_state.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/input/action_registry.hpp"
 #include "engine/input/control_path.hpp"
 #include "engine/input/input_system.hpp"
 
 namespace engine {
 
 namespace {
-
-// The enabled actions, in the order they were enabled: the order they are evaluated in.
-struct RegistryState {
-    std::vector<InputAction*> slots;
-    int evaluating = 0;
-    bool holes = false;
-};
-
-RegistryState registryState;
 
 InputValue restOf(const InputValue& value) {
     if (std::holds_alternative<float>(value)) {
@@ -40,59 +38,6 @@ double inputTime() {
     return InputSystem::exists() ? InputSystem::current().time() : Time::realtimeSinceStartup();
 }
 
-}  // namespace
-
-struct ActionRegistry {
-    static void add(InputAction& action) {
-        action.registrySlot_ = registryState.slots.size();
-        registryState.slots.push_back(&action);
-    }
-
-    // While actions are being evaluated the slot is only emptied, so the walk stays valid.
-    static void remove(InputAction& action) {
-        auto& slots = registryState.slots;
-        const std::size_t slot = action.registrySlot_;
-        if (slot >= slots.size() || slots[slot] != &action) {
-            return;
-        }
-        if (registryState.evaluating > 0) {
-            slots[slot] = nullptr;
-            registryState.holes = true;
-            return;
-        }
-        slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(slot));
-        renumber(slot);
-    }
-
-    static bool holds(std::size_t slot, const InputAction* action) {
-        return slot < registryState.slots.size() && registryState.slots[slot] == action;
-    }
-
-    static void compact() {
-        std::erase(registryState.slots, nullptr);
-        registryState.holes = false;
-        renumber(0);
-    }
-
-    static void renumber(std::size_t from) {
-        for (std::size_t i = from; i < registryState.slots.size(); ++i) {
-            registryState.slots[i]->registrySlot_ = i;
-        }
-    }
-
-    // A fresh process has no enabled actions; actions that outlive the reset are quietly off.
-    static void reset() {
-        for (InputAction* action : registryState.slots) {
-            if (action) {
-                action->forgetEnabled();
-            }
-        }
-        registryState = RegistryState{};
-    }
-};
-
-namespace {
-const ClassStateRegistration registration{&ActionRegistry::reset};
 }  // namespace
 
 std::string_view toString(InputActionType type) {
@@ -169,9 +114,9 @@ const detail::BindingShape& InputAction::shape(std::size_t index) const {
     return map_->shapes_[bindings_[index]];
 }
 
-InputResult<void> InputAction::checkOverride(const InputBinding& binding, std::string_view path) {
+Result<void> InputAction::checkOverride(const InputBinding& binding, std::string_view path) {
     if (binding.isComposite) {
-        return InputError{"binding '" + binding.path + "' is a composite; rebind its parts"};
+        return Error{"binding '" + binding.path + "' is a composite; rebind its parts"};
     }
     if (path.empty()) {
         return {};
@@ -186,7 +131,7 @@ bool InputAction::applyBindingOverride(std::size_t bindingIndex, std::string_vie
         return false;
     }
     InputBinding& target = mutableBinding(bindingIndex);
-    if (InputResult<void> allowed = checkOverride(target, path); !allowed) {
+    if (Result<void> allowed = checkOverride(target, path); !allowed) {
         Log::errorf("input: cannot rebind '{}': {}", this->path(), allowed.error());
         return false;
     }
@@ -438,19 +383,6 @@ bool InputAction::notify(InputActionPhase phase, const InputControl* control, st
     return input.deviceVersion() == version;
 }
 
-void InputAction::evaluateEnabled(const InputSystem& input) {
-    ++registryState.evaluating;
-    // Actions enabled by listeners join the walk; they took their snapshot when enabled.
-    for (std::size_t slot = 0; slot < registryState.slots.size(); ++slot) {
-        if (InputAction* action = registryState.slots[slot]) {
-            action->evaluate(input, slot);
-        }
-    }
-    if (--registryState.evaluating == 0 && registryState.holes) {
-        ActionRegistry::compact();
-    }
-}
-
 void InputAction::evaluate(const InputSystem& input, std::size_t slot) {
     if (bindingsChanged_ || resolvedVersion_ != input.deviceVersion()) {
         resolve(input);
@@ -568,164 +500,6 @@ void InputAction::evaluatePassThrough(const InputSystem& input, std::size_t slot
     if (phase_ == InputActionPhase::Performed && !anyActuated && magnitudeOf(value_) > 0.0f) {
         value_ = restOf(value_);
         notify(InputActionPhase::Canceled, nullptr, slot, input);
-    }
-}
-
-// ---- InputActionMap ----
-
-InputActionMap::InputActionMap(InputActionAsset& asset, std::string name, std::string id)
-    : asset_(&asset), name_(std::move(name)), id_(std::move(id)) {}
-
-InputActionMap::~InputActionMap() = default;
-
-InputAction* InputActionMap::tryFindAction(std::string_view nameOrId) const {
-    for (const auto& action : actions_) {
-        if (equalsIgnoreCase(action->name(), nameOrId) ||
-            (!action->id().empty() && action->id() == nameOrId)) {
-            return action.get();
-        }
-    }
-    return nullptr;
-}
-
-InputAction* InputActionMap::findAction(std::string_view nameOrId) const {
-    InputAction* action = tryFindAction(nameOrId);
-    if (!action) {
-        Log::errorf("input: no action '{}' in map '{}' of '{}'", std::string(nameOrId), name_,
-                    asset_->name());
-    }
-    return action;
-}
-
-void InputActionMap::enable() {
-    for (const auto& action : actions_) {
-        action->enable();
-    }
-}
-
-void InputActionMap::disable() {
-    for (const auto& action : actions_) {
-        action->disable();
-    }
-}
-
-bool InputActionMap::enabled() const {
-    return std::any_of(actions_.begin(), actions_.end(),
-                       [](const auto& action) { return action->enabled(); });
-}
-
-// ---- InputActionAsset ----
-
-InputActionAsset::~InputActionAsset() {
-    disable();
-}
-
-InputResult<std::unique_ptr<InputActionAsset>> InputActionAsset::fromFile(
-    const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return InputError{"cannot read input actions '" + file.string() + "'"};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    InputResult<std::unique_ptr<InputActionAsset>> asset = fromJson(text.str());
-    if (!asset) {
-        return InputError{file.string() + ": " + asset.error()};
-    }
-    return asset;
-}
-
-InputActionMap* InputActionAsset::findActionMap(std::string_view nameOrId) const {
-    for (const auto& map : maps_) {
-        if (equalsIgnoreCase(map->name(), nameOrId) ||
-            (!map->id().empty() && map->id() == nameOrId)) {
-            return map.get();
-        }
-    }
-    Log::errorf("input: no action map '{}' in '{}'", std::string(nameOrId), name_);
-    return nullptr;
-}
-
-InputAction* InputActionAsset::tryFindAction(std::string_view path) const {
-    const std::size_t slash = path.find('/');
-    if (slash != std::string_view::npos) {
-        const std::string_view mapName = path.substr(0, slash);
-        for (const auto& map : maps_) {
-            if (equalsIgnoreCase(map->name(), mapName)) {
-                return map->tryFindAction(path.substr(slash + 1));
-            }
-        }
-        return nullptr;
-    }
-    for (const auto& map : maps_) {
-        if (InputAction* action = map->tryFindAction(path)) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
-InputAction* InputActionAsset::findAction(std::string_view path) const {
-    InputAction* action = tryFindAction(path);
-    if (!action) {
-        const std::size_t slash = path.find('/');
-        if (slash != std::string_view::npos &&
-            std::none_of(maps_.begin(), maps_.end(), [&](const auto& map) {
-                return equalsIgnoreCase(map->name(), path.substr(0, slash));
-            })) {
-            Log::errorf("input: no action map '{}' in '{}' (looking for action '{}')",
-                        std::string(path.substr(0, slash)), name_, std::string(path));
-        } else {
-            Log::errorf("input: no action '{}' in '{}'", std::string(path), name_);
-        }
-    }
-    return action;
-}
-
-InputAction* InputActionAsset::findBinding(std::string_view bindingId,
-                                           std::size_t* bindingIndex) const {
-    for (const auto& map : maps_) {
-        for (const auto& action : map->actions_) {
-            for (std::size_t i = 0; i < action->bindingCount(); ++i) {
-                if (!action->binding(i).id.empty() && action->binding(i).id == bindingId) {
-                    if (bindingIndex) {
-                        *bindingIndex = i;
-                    }
-                    return action.get();
-                }
-            }
-        }
-    }
-    return nullptr;
-}
-
-void InputActionAsset::enable() {
-    for (const auto& map : maps_) {
-        map->enable();
-    }
-}
-
-void InputActionAsset::disable() {
-    for (const auto& map : maps_) {
-        map->disable();
-    }
-}
-
-bool InputActionAsset::enabled() const {
-    return std::any_of(maps_.begin(), maps_.end(), [](const auto& map) { return map->enabled(); });
-}
-
-bool InputActionAsset::applyBindingOverride(std::string_view actionPath, std::size_t bindingIndex,
-                                            std::string_view path) {
-    InputAction* action = findAction(actionPath);
-    return action && action->applyBindingOverride(bindingIndex, path);
-}
-
-void InputActionAsset::removeAllBindingOverrides() {
-    for (const auto& map : maps_) {
-        for (const auto& action : map->actions_) {
-            action->removeAllBindingOverrides();
-        }
     }
 }
 

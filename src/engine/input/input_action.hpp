@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/event.hpp"
+#include "engine/core/result.hpp"
 #include "engine/input/input_control.hpp"
-#include "engine/input/input_result.hpp"
 
 namespace engine {
 
@@ -223,7 +223,7 @@ class InputAction {
     const detail::BindingShape& shape(std::size_t bindingIndex) const;
     InputBinding& mutableBinding(std::size_t index) const;
     // Whether `path` may replace the binding; the reason when not.
-    static InputResult<void> checkOverride(const InputBinding& binding, std::string_view path);
+    static Result<void> checkOverride(const InputBinding& binding, std::string_view path);
     static InputValue restValue(const Entry& entry);
     // The entries for the devices of `input`; controls kept from before keep their last values.
     void resolve(const InputSystem& input);
@@ -314,10 +314,13 @@ class InputActionMap {
 // "isPartOfComposite"}]}], "controlSchemes"}.
 class InputActionAsset {
   public:
+    // No action map or overrides file may be larger.
+    static constexpr std::size_t MAX_FILE_BYTES = 4u << 20;
+
     // An error result, never an exception, for text that is not JSON or not an action map.
-    static InputResult<std::unique_ptr<InputActionAsset>> fromJson(std::string_view text);
-    static InputResult<std::unique_ptr<InputActionAsset>> fromFile(
-        const std::filesystem::path& file);
+    static Result<std::unique_ptr<InputActionAsset>> fromJson(std::string_view text);
+    // The same for a file (see readFile).
+    static Result<std::unique_ptr<InputActionAsset>> fromFile(const std::filesystem::path& file);
 
     InputActionAsset(const InputActionAsset&) = delete;
     InputActionAsset& operator=(const InputActionAsset&) = delete;
@@ -351,7 +354,7 @@ class InputActionAsset {
     std::string bindingOverridesToJson() const;
     // Replaces all overrides with those of the text, after checking all of it: a bad entry
     // changes nothing.
-    InputResult<void> applyBindingOverridesFromJson(std::string_view text);
+    Result<void> applyBindingOverridesFromJson(std::string_view text);
     void removeAllBindingOverrides();
 
   private:

@@ -1,7 +1,8 @@
 #include "engine/input/input_device.hpp"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "engine/core/log.hpp"
 
 namespace engine {
 
@@ -28,8 +29,10 @@ std::uint16_t InputDevice::addSlot(bool resetEachFrame) {
 InputControl& InputDevice::addControl(std::string name, ControlType type,
                                       InputControl::Source source, bool writable) {
     const std::string key = toLowerAscii(name);
-    if (byName_.count(key) != 0) {
-        throw std::logic_error("device layout names control '" + name + "' twice");
+    if (const auto found = byName_.find(key); found != byName_.end()) {
+        Log::errorf("input: the layout of device '{}' names control '{}' twice; the first stays",
+                    name_, name);
+        return *found->second;
     }
     controls_.push_back(
         std::make_unique<InputControl>(*this, std::move(name), type, source, writable));

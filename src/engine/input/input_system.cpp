@@ -1,7 +1,7 @@
 #include "engine/input/input_system.hpp"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cstdlib>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -32,7 +32,10 @@ std::string_view valueTypeName(const InputValue& value) {
 
 InputSystem::InputSystem(Runtime& runtime) : runtime_(&runtime) {
     if (currentSystem) {
-        throw std::logic_error("only one input system may exist at a time");
+        Log::error(
+            "input: only one input system may exist at a time; the new one reads no devices and "
+            "the current one stays");
+        return;
     }
     currentSystem = this;
     deviceVersion_ = ++versionCounter;
@@ -40,6 +43,9 @@ InputSystem::InputSystem(Runtime& runtime) : runtime_(&runtime) {
 }
 
 InputSystem::~InputSystem() {
+    if (currentSystem != this) {
+        return;
+    }
     if (Runtime::exists() && &Runtime::current() == runtime_) {
         runtime_->removeHook(hook_);
     }
@@ -54,7 +60,9 @@ InputSystem::~InputSystem() {
 
 InputSystem& InputSystem::current() {
     if (!currentSystem) {
-        throw std::logic_error("no input system exists");
+        // Nothing to give and no way back: callers that may run without one ask exists() first.
+        Log::error("input: InputSystem::current() called while no input system exists");
+        std::abort();
     }
     return *currentSystem;
 }
@@ -132,7 +140,7 @@ void InputSystem::markUsed(InputDevice& device) {
 
 std::vector<InputControl*> InputSystem::findControls(std::string_view path) const {
     std::vector<InputControl*> found;
-    const InputResult<ControlPath> parsed = ControlPath::parse(path);
+    const Result<ControlPath> parsed = ControlPath::parse(path);
     if (!parsed) {
         return found;
     }
@@ -219,11 +227,11 @@ InputDevice* InputSystem::virtualDevice(DeviceLayout layout) const {
 }
 
 bool InputSystem::writeByPath(std::string_view path, InputValue value) {
-    if (InputResult<void> known = checkControlPath(path); !known) {
+    if (Result<void> known = checkControlPath(path); !known) {
         Log::errorf("input: cannot write to {}", known.error());
         return false;
     }
-    const InputResult<ControlPath> parsed = ControlPath::parse(path);
+    const Result<ControlPath> parsed = ControlPath::parse(path);
     const DeviceLayout layout = *parseDeviceLayout(parsed->layout);
     InputDevice* device = virtualDevice(layout);
     std::unique_ptr<InputDevice> made;

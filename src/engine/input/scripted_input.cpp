@@ -244,7 +244,7 @@ InputScript& InputScript::write(std::string path, Vector2 value) {
     return add(std::move(step));
 }
 
-InputResult<InputScript> InputScript::fromJson(std::string_view text) {
+Result<InputScript> InputScript::fromJson(std::string_view text) {
     try {
         const json root = json::parse(text);
         if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
@@ -331,9 +331,9 @@ InputResult<InputScript> InputScript::fromJson(std::string_view text) {
         }
         return script;
     } catch (const ScriptError& error) {
-        return InputError{std::string("input script: ") + error.what()};
+        return Error{std::string("input script: ") + error.what()};
     } catch (const json::exception& error) {
-        return InputError{std::string("input script: ") + error.what()};
+        return Error{std::string("input script: ") + error.what()};
     }
 }
 

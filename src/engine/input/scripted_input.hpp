@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/input/input_result.hpp"
+#include "engine/core/result.hpp"
 #include "engine/input/input_system.hpp"
 
 namespace engine {
@@ -48,7 +48,7 @@ class InputScript {
     InputScript& write(std::string path, float value);
     InputScript& write(std::string path, Vector2 value);
 
-    static InputResult<InputScript> fromJson(std::string_view text);
+    static Result<InputScript> fromJson(std::string_view text);
 
     std::size_t size() const { return steps_.size(); }
     bool empty() const { return steps_.empty(); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <stdexcept>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -17,7 +16,10 @@ NavigationSystem* currentSystem = nullptr;
 
 NavigationSystem::NavigationSystem(Runtime& runtime) : runtime_(&runtime) {
     if (currentSystem) {
-        throw std::logic_error("only one navigation system may exist at a time");
+        Log::error(
+            "navigation: only one navigation system may exist at a time; the new one does nothing "
+            "and the current one stays");
+        return;
     }
     currentSystem = this;
     inputHook_ = runtime.addHook(FramePhase::ReadInput, [this] { attachPending(); });
@@ -31,6 +33,9 @@ NavigationSystem::NavigationSystem(Runtime& runtime) : runtime_(&runtime) {
 }
 
 NavigationSystem::~NavigationSystem() {
+    if (currentSystem != this) {
+        return;
+    }
     if (Runtime::exists() && &Runtime::current() == runtime_) {
         runtime_->removeHook(inputHook_);
         runtime_->removeHook(updateHook_);
@@ -74,18 +79,17 @@ bool NavigationSystem::build(Scene& scene) {
     const auto started = std::chrono::steady_clock::now();
     const NavMeshBuildSettings settings = detail::sceneSettings(scene);
     const detail::NavGeometry geometry = detail::gatherGeometry(scene, settings);
-    std::string error;
-    detail::NavMeshPtr mesh = detail::buildNavMesh(geometry, settings, error);
+    Result<detail::NavMeshPtr> mesh = detail::buildNavMesh(geometry, settings);
     lastBuildSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!mesh) {
-        Log::warningf("navigation: no mesh for scene '{}': {}", scene.name(), error);
+        Log::warningf("navigation: no mesh for scene '{}': {}", scene.name(), mesh.error());
         for (NavMeshAgent* agent : agents) {
             enqueue(*agent);
         }
         return false;
     }
-    slot.world = std::make_unique<detail::NavWorld>(std::move(mesh), settings);
+    slot.world = std::make_unique<detail::NavWorld>(std::move(*mesh), settings);
     Log::logf(
         "navigation: built the mesh of scene '{}' in {:.1f} ms ({} triangles in, {} polygons)",
         scene.name(), lastBuildSeconds_ * 1000.0, geometry.triangles.size() / 3,

@@ -239,65 +239,6 @@ std::string decode(const std::string& text, SettingsStore::Values& values) {
     return {};
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // The error of close(2) matters for a file just written: it can report a failed write-back.
-    int close() {
-        if (fd_ < 0) {
-            return 0;
-        }
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-  private:
-    int fd_;
-};
-
-// 0 when the whole file was read, ENOENT or ENOTDIR when there is none, else the error.
-int readWhole(const std::filesystem::path& path, std::string& text) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file) {
-        return errno;
-    }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (got == 0) {
-            return 0;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return 0;
-}
-
 // Like rename(2), but fails with EEXIST instead of replacing `to`.
 int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -337,17 +278,33 @@ std::filesystem::path SettingsStore::filePath() const {
 void SettingsStore::load() {
     const std::filesystem::path file = filePath();
     // A temporary file is never the real one: at best it is a copy that never got renamed.
-    std::error_code ignored;
-    std::filesystem::remove(withSuffix(file, TEMPORARY_SUFFIX), ignored);
-
-    std::string text;
-    const int readError = readWhole(file, text);
-    if (readError == ENOENT || readError == ENOTDIR) {
-        return;
+    if (Result<void> cleared = removeLeftoverTemporaries(file); !cleared) {
+        Log::warningf("settings: {}; saves use temporary files of other names", cleared.error());
     }
-    std::string reason = readError ? errorText(readError) : decode(text, values_);
+
+    // Empty when the settings were read, or when there are none yet.
+    const auto read = [this, &file]() -> std::string {
+        const Result<std::optional<std::string>> text = readFileIfPresent(file, MAX_FILE_BYTES);
+        if (!text) {
+            return text.error();
+        }
+        if (!*text) {
+            return {};
+        }
+        const std::string bad = decode(**text, values_);
+        return bad.empty() ? bad : fmt::format("cannot read \"{}\": {}", file.string(), bad);
+    };
+    std::string reason = read();
     if (reason.empty()) {
         return;
+    }
+    // Another instance may have saved a whole file since; look again while none can.
+    const Result<FolderLock> lock = FolderLock::acquire(folder_);
+    if (lock) {
+        reason = read();
+        if (reason.empty()) {
+            return;
+        }
     }
     values_.clear();
 
@@ -358,17 +315,15 @@ void SettingsStore::load() {
         moveError = renameNoReplace(file, aside);
     }
     if (moveError == 0) {
-        Log::errorf(
-            "settings: cannot read \"{}\": {}; its bytes are kept in \"{}\" and the settings start "
-            "from their defaults",
-            file.string(), reason, aside.filename().string());
+        Log::errorf("settings: {}; it is kept as \"{}\" and the settings start from their defaults",
+                    reason, aside.filename().string());
         return;
     }
     protectUnreadFile_ = true;
     Log::errorf(
-        "settings: cannot read \"{}\": {}; it cannot be moved aside either ({}), so it is left as "
-        "it is, the settings start from their defaults and will not be saved over it",
-        file.string(), reason, errorText(moveError));
+        "settings: {}; it cannot be moved aside either ({}), so it is left as it is, the settings "
+        "start from their defaults and will not be saved over it",
+        reason, errorText(moveError));
 }
 
 int SettingsStore::getInt(std::string_view key, int defaultValue) const {
@@ -481,85 +436,21 @@ bool SettingsStore::saveLocked() {
                     file.string());
         return false;
     }
-    const std::filesystem::path temporary = withSuffix(file, TEMPORARY_SUFFIX);
-    const std::string text = encode(values_);
-
-    const auto fault = [this](SaveStep step) {
-        return faultHook_ ? faultHook_(step) : SaveFault::None;
-    };
-    const auto fail = [&](std::string_view what, int error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        Log::errorf("settings: cannot save \"{}\": {}: {}; the previous file is unchanged",
-                    file.string(), what, errorText(error));
-        return false;
-    };
-
-    std::error_code made;
-    std::filesystem::create_directories(folder_, made);
-
-    SaveFault step = fault(SaveStep::OpenTemporary);
-    if (step == SaveFault::Crash) {
-        return false;
+    // A simulated crash ends the save as a real one would: without a word.
+    bool crashed = false;
+    WriteFaultHook hook;
+    if (faultHook_) {
+        hook = [this, &crashed](WriteStep step) {
+            const WriteFault fault = faultHook_(step);
+            crashed = crashed || fault == WriteFault::Crash;
+            return fault;
+        };
     }
-    FileDescriptor out(step == SaveFault::Error
-                           ? -1
-                           : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                                    S_IRUSR | S_IWUSR));
-    if (!out) {
-        return fail("cannot create the temporary file", step == SaveFault::Error ? EIO : errno);
+    const Result<void> written = writeFileAtomically(file, encode(values_), hook);
+    if (!written && !crashed) {
+        Log::errorf("settings: {}", written.error());
     }
-
-    step = fault(SaveStep::WriteTemporary);
-    if (step == SaveFault::Crash) {
-        (void)writeAll(out.get(), std::string_view(text).substr(0, text.size() / 2));
-        return false;
-    }
-    if (const int error = step == SaveFault::Error ? EIO : writeAll(out.get(), text)) {
-        out.close();
-        return fail("cannot write the temporary file", error);
-    }
-
-    step = fault(SaveStep::SyncTemporary);
-    if (step == SaveFault::Crash) {
-        return false;
-    }
-    int error = step == SaveFault::Error ? EIO : (::fsync(out.get()) == 0 ? 0 : errno);
-    const int closeError = out.close();
-    if (error || closeError) {
-        return fail("cannot flush the temporary file", error ? error : closeError);
-    }
-
-    step = fault(SaveStep::Rename);
-    if (step == SaveFault::Crash) {
-        return false;
-    }
-    error = step == SaveFault::Error ? EIO
-                                     : (::rename(temporary.c_str(), file.c_str()) == 0 ? 0 : errno);
-    if (error) {
-        return fail("cannot replace the settings file", error);
-    }
-
-    // Without this the rename itself may not survive a power cut.
-    step = fault(SaveStep::SyncFolder);
-    if (step == SaveFault::Crash) {
-        return false;
-    }
-    if (step == SaveFault::Error) {
-        error = EIO;
-    } else {
-        FileDescriptor folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        error = !folder ? errno : (::fsync(folder.get()) == 0 ? 0 : errno);
-    }
-    // Some file systems cannot sync a folder; the rename is as safe there as it can be.
-    if (error && error != EINVAL) {
-        Log::errorf(
-            "settings: saved \"{}\" but cannot sync its folder: {}; the new file may not survive "
-            "a power cut",
-            file.string(), errorText(error));
-        return false;
-    }
-    return true;
+    return written.ok();
 }
 
 }  // namespace engine

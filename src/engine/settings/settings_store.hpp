@@ -10,36 +10,32 @@
 #include <variant>
 #include <vector>
 
+#include "engine/platform/file_io.hpp"
+
 namespace engine {
 
 enum class SettingKind { Int, Float, String };
 
-// The steps of a save, in order. A crash before Rename leaves the old file; after it, the new one.
-enum class SaveStep { OpenTemporary, WriteTemporary, SyncTemporary, Rename, SyncFolder };
-
-// What a fault hook makes of a step.
-enum class SaveFault {
-    None,
-    // The process "dies" just before the step: nothing is cleaned up and nothing is logged. A crash
-    // at WriteTemporary leaves half of the bytes in the temporary file.
-    Crash,
-    // The step's system call fails with an I/O error and the usual error handling runs.
-    Error,
-};
+// The steps of a save (see writeFileAtomically); a crash logs nothing.
+using SaveStep = WriteStep;
+using SaveFault = WriteFault;
 
 // Integers, floats and UTF-8 strings by key, kept in one JSON file in a folder. Each key holds one
 // kind; setting another kind replaces it. Getters give their default when the key is absent or
 // holds another kind. Safe to use from several threads.
 //
-// A save writes a temporary file beside the settings file, syncs it, renames it over the old file
-// and syncs the folder, so a crash leaves one whole file or the other. A file that cannot be read
-// is moved aside with its bytes kept ("settings.json.corrupt-<n>"), one error is logged and the
-// store starts empty.
+// A save replaces the file through writeFileAtomically: a temporary file of its own name beside the
+// settings file, synced, renamed over the old file, the folder synced, all under the folder's lock,
+// so a crash leaves one whole file or the other and other instances of the game saving into the
+// same folder never spoil it. Loading first clears the temporary files interrupted saves left. A
+// file that cannot be read (not JSON, not a regular file, larger than MAX_FILE_BYTES) is moved
+// aside with its bytes kept ("settings.json.corrupt-<n>"), one error is logged and the store
+// starts empty.
 class SettingsStore {
   public:
     static constexpr std::string_view FILE_NAME = "settings.json";
-    static constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
     static constexpr std::string_view CORRUPT_SUFFIX = ".corrupt-";
+    static constexpr std::size_t MAX_FILE_BYTES = 16u << 20;
 
     using FaultHook = std::function<SaveFault(SaveStep)>;
     // Alternatives in the order of SettingKind.

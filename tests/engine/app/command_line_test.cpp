@@ -10,10 +10,9 @@ namespace engine {
 namespace {
 
 TEST(CommandLineTest, ParsesTheHeadlessRunnersOptions) {
-    std::string error;
     const auto line = CommandLine::parse(
-        {"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x"}, error);
-    ASSERT_TRUE(line) << error;
+        {"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x"});
+    ASSERT_TRUE(line) << line.error();
     EXPECT_TRUE(line->headless);
     EXPECT_EQ(line->frames, 120u);
     EXPECT_EQ(line->seed, 7u);
@@ -32,9 +31,9 @@ TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
         {{"--data-dir", ""}, "folder"},       {{"--window-size"}, "unknown argument"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(CommandLine::parse(c.arguments, error));
-        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        const auto line = CommandLine::parse(c.arguments);
+        EXPECT_FALSE(line);
+        EXPECT_NE(line.error().find(c.mentions), std::string::npos) << line.error();
     }
 }
 

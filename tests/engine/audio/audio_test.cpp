@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "../engine_fixture.hpp"
+#include "../hostile_files.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -176,6 +177,24 @@ TEST_F(AudioClipFiles, WavRoundTripsAndClipsLoadOnceByPath) {
 
     std::ofstream(root_ / "resources" / "Sounds" / "Bad.ogg") << "not vorbis";
     EXPECT_EQ(AudioClip::load("Sounds/Bad"), nullptr);
+}
+
+TEST_F(AudioClipFiles, PipesDevicesAndOversizedSoundsAreRefusedByName) {
+    Runtime runtime;
+    Resources resources(runtime, root_);
+    int n = 0;
+    for (const testing::HostileFile& c : testing::hostileFiles(AudioClip::MAX_WAV_BYTES)) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Sounds/Hostile" + std::to_string(n++);
+        const fs::path file = root_ / "resources" / (name + ".wav");
+        c.make(file);
+        ScopedLogCapture capture;
+        EXPECT_EQ(testing::withoutBlocking(file, [&name] { return AudioClip::load(name); }),
+                  nullptr);
+        EXPECT_EQ(capture.sink().count(LogSeverity::Error), 1u);
+        EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, file.string()));
+        EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, c.reason));
+    }
 }
 
 }  // namespace

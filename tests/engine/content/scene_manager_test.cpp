@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../hostile_files.hpp"
 #include "content_fixture.hpp"
 
 namespace engine::testing {
@@ -127,6 +128,49 @@ TEST_F(SceneManagerTest, BadBuildListIsReportedAndLeavesNoScenes) {
     ScopedLogCapture capture;
     EXPECT_EQ(scenes().sceneCountInBuildSettings(), 0);
     EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "build.json"));
+}
+
+// Whatever stands where a content file should be, loading neither hangs nor reads without end,
+// and the one error names the file.
+TEST_F(SceneManagerTest, PipesDevicesAndOversizedFilesAreRefusedByName) {
+    ASSERT_TRUE(scenes().loadSceneNow("Boot"));
+    const std::filesystem::path scene = contentRoot / "scenes" / "Game.json";
+    const std::filesystem::path list = contentRoot / "scenes" / "build.json";
+    const std::string goodList = R"(["Boot", "Menu", "Game"])";
+    for (const HostileFile& c : hostileFiles(MAX_CONTENT_FILE_BYTES)) {
+        SCOPED_TRACE(c.what);
+        for (const std::filesystem::path& file : {scene, list}) {
+            std::filesystem::remove(file);
+            c.make(file);
+            ScopedLogCapture capture;
+            if (file == scene) {
+                EXPECT_FALSE(
+                    withoutBlocking(file, [this] { return scenes().loadSceneNow("Game"); }));
+                EXPECT_EQ(scenes().activeSceneName(), "Boot");
+            } else {
+                EXPECT_EQ(withoutBlocking(file,
+                                          [this] {
+                                              const SceneManager another(*runtime, resources());
+                                              return another.sceneCountInBuildSettings();
+                                          }),
+                          0);
+            }
+            EXPECT_EQ(capture.sink().count(LogSeverity::Error), 1u);
+            EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, file.string()));
+            EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, c.reason));
+        }
+        std::filesystem::remove(list);
+        write("scenes/build.json", goodList);
+    }
+
+    write("resources/Big.json", "{}");
+    std::filesystem::resize_file(contentRoot / "resources" / "Big.json",
+                                 MAX_CONTENT_FILE_BYTES + 1);
+    ScopedLogCapture capture;
+    EXPECT_EQ(resources().loadJson("Big"), nullptr);
+    EXPECT_EQ(resources().loadText("Big"), std::nullopt);
+    EXPECT_EQ(capture.sink().count(LogSeverity::Error), 2u);
+    EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "more than"));
 }
 
 }  // namespace

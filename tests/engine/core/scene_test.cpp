@@ -140,5 +140,21 @@ TEST_F(SceneTest, ActiveSceneMovesOnWhenItIsUnloaded) {
     EXPECT_EQ(created.scene(), &second);
 }
 
+// Misuse is logged once and refused; the running engine goes on as it was.
+TEST_F(SceneTest, ASecondRuntimeIsRefusedWithOneErrorAndTheFirstStaysCurrent) {
+    main.createObject("kept");
+    ScopedLogCapture log;
+    {
+        Runtime second;
+        EXPECT_EQ(&Runtime::current(), &*runtime);
+    }
+    EXPECT_EQ(log.sink().count(LogSeverity::Error), 1u);
+    EXPECT_TRUE(log.sink().contains(LogSeverity::Error, "only one runtime"));
+    ASSERT_TRUE(Runtime::exists());
+    EXPECT_EQ(&Runtime::current(), &*runtime);
+    EXPECT_NE(main.find("kept"), nullptr);
+    frames(1);
+}
+
 }  // namespace
 }  // namespace engine::testing

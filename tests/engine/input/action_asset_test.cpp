@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../hostile_files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/control_path.hpp"
 #include "input_fixture.hpp"
@@ -58,7 +59,7 @@ TEST(CharacterControlAsset, LoadsItsMapWithSixteenActionsAndTwentyBindings) {
     }
     for (const InputBinding& binding : gameplay.bindings()) {
         if (!binding.isComposite) {
-            const InputResult<void> known = checkControlPath(binding.path);
+            const Result<void> known = checkControlPath(binding.path);
             EXPECT_TRUE(known.ok()) << known.error();
         }
     }
@@ -177,6 +178,24 @@ TEST_F(InputTest, ActionsAreFoundByPathNameOrIdAndAMissingOneIsAnError) {
     EXPECT_EQ(asset->map(0).findAction("Fly"), nullptr);
     EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "no action map 'Menus'"));
     EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "no action 'Fly' in map 'Gameplay'"));
+}
+
+TEST(InputActionAssetJson, PipesDevicesAndOversizedFilesAreErrorResults) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("arena-input-hostile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    int n = 0;
+    for (const HostileFile& c : hostileFiles(InputActionAsset::MAX_FILE_BYTES)) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = folder / ("Controls" + std::to_string(n++) + ".json");
+        c.make(file);
+        const auto asset =
+            withoutBlocking(file, [&file] { return InputActionAsset::fromFile(file); });
+        ASSERT_FALSE(asset.ok());
+        EXPECT_NE(asset.error().find(file.string()), std::string::npos) << asset.error();
+        EXPECT_NE(asset.error().find(c.reason), std::string::npos) << asset.error();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

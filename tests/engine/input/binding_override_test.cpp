@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "../hostile_files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/binding_overrides.hpp"
 #include "input_fixture.hpp"
@@ -183,6 +185,87 @@ TEST_F(BindingOverrideTest, LoadingAFileReplacesTheOverridesBefore) {
                    JUMP_BINDING + R"(", "path": "<Keyboard>/j"}]})");
     EXPECT_EQ(loadBindingOverrides(*asset, overridesFile()), OverridesLoad::Loaded);
     EXPECT_FALSE(dash.binding(0).overridePath);
+    EXPECT_TRUE(jumpsOn(Key::J));
+}
+
+TEST_F(BindingOverrideTest, AnOverridesFileThatIsNoRegularFileOfASaneSizeIsRejectedAtOnce) {
+    std::filesystem::create_directories(overridesFile().parent_path());
+    for (const HostileFile& c : hostileFiles(InputActionAsset::MAX_FILE_BYTES)) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(overridesFile());
+        c.make(overridesFile());
+        ScopedLogCapture capture;
+        EXPECT_EQ(withoutBlocking(overridesFile(),
+                                  [this] { return loadBindingOverrides(*asset, overridesFile()); }),
+                  OverridesLoad::Rejected);
+        EXPECT_EQ(capture.sink().count(LogSeverity::Error), 1u);
+        EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, overridesFile().string()));
+        EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, c.reason));
+        EXPECT_TRUE(jumpsOn(Key::Space));
+    }
+}
+
+// Every step of a replacement that survives a crash or a power cut, the syncs included.
+TEST_F(BindingOverrideTest, SavingWritesSyncsRenamesAndSyncsTheFolder) {
+    ASSERT_TRUE(asset->findAction("Gameplay/Jump")->applyBindingOverride(0, "<Keyboard>/j"));
+    std::vector<WriteStep> steps;
+    ASSERT_TRUE(saveBindingOverrides(*asset, overridesFile(), [&steps](WriteStep step) {
+        steps.push_back(step);
+        return WriteFault::None;
+    }));
+    EXPECT_EQ(steps, (std::vector<WriteStep>{WriteStep::OpenTemporary, WriteStep::WriteTemporary,
+                                             WriteStep::SyncTemporary, WriteStep::Rename,
+                                             WriteStep::SyncFolder}));
+}
+
+TEST_F(BindingOverrideTest, ACrashWhileSavingLeavesTheOldOverridesOrTheNewWhole) {
+    const struct {
+        WriteStep step;
+        const char* name;
+        bool newInPlace;
+    } cases[] = {
+        {WriteStep::OpenTemporary, "before the temporary file is made", false},
+        {WriteStep::WriteTemporary, "half way through writing", false},
+        {WriteStep::SyncTemporary, "before the flush", false},
+        {WriteStep::Rename, "between the write and the rename", false},
+        {WriteStep::SyncFolder, "after the rename", true},
+    };
+    InputAction& jump = *asset->findAction("Gameplay/Jump");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(jump.applyBindingOverride(0, "<Keyboard>/j"));
+        ASSERT_TRUE(saveBindingOverrides(*asset, overridesFile()));
+        ASSERT_TRUE(jump.applyBindingOverride(0, "<Keyboard>/k"));
+        EXPECT_FALSE(saveBindingOverrides(*asset, overridesFile(), [&c](WriteStep step) {
+            return step == c.step ? WriteFault::Crash : WriteFault::None;
+        }));
+
+        asset->removeAllBindingOverrides();
+        ScopedLogCapture capture;
+        EXPECT_EQ(loadBindingOverrides(*asset, overridesFile()), OverridesLoad::Loaded);
+        EXPECT_EQ(capture.sink().count(LogSeverity::Error), 0u);
+        EXPECT_EQ(jump.binding(0).effectivePath(), c.newInPlace ? "<Keyboard>/k" : "<Keyboard>/j");
+        // Loading cleared what the crash left.
+        std::vector<std::string> names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(overridesFile().parent_path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{std::string(FolderLock::FILE_NAME),
+                                                   overridesFile().filename().string()}));
+    }
+}
+
+// Earlier versions wrote every save through one temporary name; what stands there now is left be.
+TEST_F(BindingOverrideTest, AFolderWhereTheOldTemporaryFileWentDoesNotStopSaving) {
+    std::filesystem::path stale = overridesFile();
+    stale += ".tmp";
+    std::filesystem::create_directories(stale / "inside");
+    ASSERT_TRUE(asset->findAction("Gameplay/Jump")->applyBindingOverride(0, "<Keyboard>/j"));
+    ASSERT_TRUE(saveBindingOverrides(*asset, overridesFile()));
+    asset->removeAllBindingOverrides();
+    EXPECT_EQ(loadBindingOverrides(*asset, overridesFile()), OverridesLoad::Loaded);
     EXPECT_TRUE(jumpsOn(Key::J));
 }
 

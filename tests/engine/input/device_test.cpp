@@ -30,7 +30,7 @@ TEST(ControlPathTest, PathsParseIntoLayoutAndControl) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const InputResult<ControlPath> path = ControlPath::parse(c.text);
+        const Result<ControlPath> path = ControlPath::parse(c.text);
         ASSERT_EQ(path.ok(), c.layout != nullptr) << path.error();
         if (path) {
             EXPECT_EQ(path->layout, c.layout);
@@ -212,6 +212,38 @@ TEST_F(DeviceTest, DestroyingTheInputSystemTakesItOutOfTheFrame) {
     EXPECT_EQ(input->deviceCount(), 0u);
     frames(1);
     EXPECT_EQ(input->updateCount(), 1u);
+}
+
+// A layout naming one control twice: the first control stays, the second name adds nothing.
+class TwiceNamedDevice : public InputDevice {
+  public:
+    TwiceNamedDevice() : InputDevice(DeviceLayout::Keyboard, "TwiceNamed") {
+        first = &addButton("fire");
+        second = &addButton("Fire");
+    }
+    InputControl* first;
+    InputControl* second;
+};
+
+TEST_F(DeviceTest, MisuseIsLoggedOnceAndTheWorkingStateStays) {
+    {
+        ScopedLogCapture log;
+        std::optional<InputSystem> another(std::in_place, *runtime);
+        EXPECT_EQ(&InputSystem::current(), &*input);
+        another.reset();
+        EXPECT_EQ(log.sink().count(LogSeverity::Error), 1u);
+        EXPECT_TRUE(log.sink().contains(LogSeverity::Error, "only one input system"));
+    }
+    ASSERT_TRUE(InputSystem::exists());
+    keys({{Key::Space, true}});
+    EXPECT_TRUE(keyboard().key(Key::Space).isPressed());
+
+    ScopedLogCapture log;
+    const TwiceNamedDevice device;
+    EXPECT_EQ(device.second, device.first);
+    EXPECT_EQ(device.controlCount(), 1u);
+    EXPECT_EQ(log.sink().count(LogSeverity::Error), 1u);
+    EXPECT_TRUE(log.sink().contains(LogSeverity::Error, "names control 'Fire' twice"));
 }
 
 }  // namespace

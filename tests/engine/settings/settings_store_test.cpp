@@ -6,11 +6,13 @@
 
 #include <bit>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -19,9 +21,11 @@
 #include <variant>
 #include <vector>
 
+#include "../hostile_files.hpp"
 #include "engine/core/class_state.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/platform/file_io.hpp"
 #include "engine/settings/settings.hpp"
 
 namespace engine {
@@ -39,10 +43,13 @@ void writeFile(const fs::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Without the folder's lock file, which saving makes and leaves.
 std::vector<std::string> filesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != FolderLock::FILE_NAME) {
+            names.push_back(entry.path().filename().string());
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -67,7 +74,18 @@ class SettingsStoreTest : public ::testing::Test {
     }
 
     fs::path file() const { return folder_ / "settings.json"; }
+    // The name earlier versions gave every temporary file.
     fs::path temporary() const { return folder_ / "settings.json.tmp"; }
+    std::vector<fs::path> temporaries() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            if (entry.path().filename().string().starts_with("settings.json.tmp")) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+    std::size_t warnings() { return log_.sink().count(LogSeverity::Warning); }
     std::size_t errors() { return log_.sink().count(LogSeverity::Error); }
 
     // A folder holding a saved file with Coins = 1.
@@ -301,13 +319,16 @@ TEST_F(SettingsStoreTest, MissingFileOrFolderStartsEmptyWithoutAnError) {
     EXPECT_EQ(SettingsStore(nested).getInt("Session"), 1);
 }
 
-TEST_F(SettingsStoreTest, LeftoverTemporaryFileIsIgnoredAndRemoved) {
+TEST_F(SettingsStoreTest, LeftoverTemporaryFilesAreIgnoredAndRemoved) {
     saveOld();
     writeFile(temporary(), "{\"format\": 1, \"ints\": {\"Coi");
+    writeFile(folder_ / "settings.json.tmp-k2v9xq7rmw0a",
+              "{\"format\": 1, \"ints\": {\"Coins\": 7");
+    writeFile(folder_ / "settings.json.tmpl", "not ours");
     SettingsStore store(folder_);
     EXPECT_EQ(store.getInt("Coins"), 1);
     EXPECT_EQ(errors(), 0u);
-    EXPECT_FALSE(fs::exists(temporary()));
+    EXPECT_EQ(filesIn(folder_), (std::vector<std::string>{"settings.json", "settings.json.tmpl"}));
 }
 
 TEST_F(SettingsStoreTest, MemoryOnlyStoreSavesNothing) {
@@ -348,8 +369,10 @@ TEST_F(SettingsStoreTest, CrashDuringASaveLeavesOneWholeFile) {
         }
         if (c.step == SaveStep::Rename) {
             // Everything was written; only the rename was missing.
+            const std::vector<fs::path> left = temporaries();
+            ASSERT_EQ(left.size(), 1u);
             fs::create_directories(folder_ / "copy");
-            fs::copy_file(temporary(), folder_ / "copy" / "settings.json");
+            fs::copy_file(left.front(), folder_ / "copy" / "settings.json");
             EXPECT_EQ(SettingsStore(folder_ / "copy").getInt("Coins"), 2);
             fs::remove_all(folder_ / "copy");
         }
@@ -500,6 +523,98 @@ TEST_F(SettingsStoreTest, ReadOnlyFolderKeepsItsFiles) {
     stuck.setInt("Coins", 3);
     EXPECT_FALSE(stuck.save());
     EXPECT_EQ(readFile(file()), "broken");
+}
+
+// Another instance of the game in the middle of its own save: its temporary file is its own.
+TEST_F(SettingsStoreTest, AnotherInstancesTemporaryFileIsNeverWrittenInto) {
+    const std::string theirs = "{\"format\": 1, \"ints\": {\"Coins\": 50}}\n";
+    const fs::path outside = folder_ / "elsewhere";
+    fs::create_directories(outside);
+    const struct {
+        const char* what;
+        bool throughALink;
+    } cases[] = {{"a file being written", false}, {"a link to a file elsewhere", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsStore store(folder_);
+        const fs::path target = c.throughALink ? outside / "victim" : temporary();
+        writeFile(target, theirs);
+        if (c.throughALink) {
+            fs::create_symlink(target, temporary());
+        }
+        store.setInt("Coins", 2);
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(readFile(target), theirs);
+        EXPECT_FALSE(fs::is_symlink(file()));
+        EXPECT_EQ(SettingsStore(folder_).getInt("Coins"), 2);
+        EXPECT_EQ(errors(), 0u);
+        fs::remove(temporary());
+    }
+}
+
+// One instance starts while another is between writing its save and renaming it into place.
+TEST_F(SettingsStoreTest, StartingUpLeavesASaveInProgressToFinish) {
+    saveOld();
+    std::promise<void> reachedRename;
+    std::future<bool> saved = std::async(std::launch::async, [&] {
+        SettingsStore store(folder_);
+        store.setInt("Coins", 2);
+        store.setFaultHook([&](SaveStep step) {
+            if (step == SaveStep::Rename) {
+                reachedRename.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            return SaveFault::None;
+        });
+        return store.save();
+    });
+    reachedRename.get_future().wait();
+    SettingsStore starting(folder_);
+    EXPECT_TRUE(saved.get());
+    EXPECT_EQ(starting.getInt("Coins"), 2);
+    EXPECT_EQ(SettingsStore(folder_).getInt("Coins"), 2);
+    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"settings.json"});
+}
+
+TEST_F(SettingsStoreTest, ATemporaryNameThatCannotBeClearedIsReportedOnceAndSavesGoOn) {
+    saveOld();
+    fs::create_directories(temporary() / "inside");
+    SettingsStore store(folder_);
+    EXPECT_EQ(warnings(), 1u);
+    EXPECT_TRUE(log_.sink().contains(LogSeverity::Warning, temporary().string()));
+    for (const int coins : {2, 3}) {
+        store.setInt("Coins", coins);
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(SettingsStore(folder_).getInt("Coins"), coins);
+    }
+    EXPECT_EQ(errors(), 0u);
+    // Each start says it again, once.
+    EXPECT_EQ(warnings(), 3u);
+    EXPECT_TRUE(fs::is_directory(temporary() / "inside"));
+}
+
+// Things that are not a settings file: the start must neither hang nor read without end.
+TEST_F(SettingsStoreTest, WhatIsNotARegularFileOfASaneSizeIsRefusedAtOnce) {
+    for (const testing::HostileFile& c : testing::hostileFiles(SettingsStore::MAX_FILE_BYTES)) {
+        SCOPED_TRACE(c.what);
+        log_.sink().clear();
+        c.make(file());
+        const std::size_t keys = testing::withoutBlocking(
+            file(), [this] { return SettingsStore(folder_).keys().size(); });
+        EXPECT_EQ(keys, 0u);
+        EXPECT_EQ(errors(), 1u);
+        EXPECT_TRUE(log_.sink().contains(LogSeverity::Error, file().string()));
+        EXPECT_TRUE(log_.sink().contains(LogSeverity::Error, c.reason));
+        EXPECT_EQ(filesIn(folder_), std::vector<std::string>{"settings.json.corrupt-1"});
+
+        SettingsStore store(folder_);
+        store.setInt("Coins", 4);
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(SettingsStore(folder_).getInt("Coins"), 4);
+        fs::remove(folder_ / "settings.json.corrupt-1");
+        fs::remove(file());
+    }
 }
 
 struct Utf8Case {

@@ -143,11 +143,9 @@ NavGeometry gatherGeometry(Scene& scene, const NavMeshBuildSettings& settings) {
     return geometry;
 }
 
-NavMeshPtr buildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
-                        std::string& error) {
+Result<NavMeshPtr> buildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings) {
     if (geometry.empty()) {
-        error = "no static geometry";
-        return nullptr;
+        return Error{"no static geometry"};
     }
     rcContext context(false);
     const int vertexCount = static_cast<int>(geometry.vertices.size() / 3);
@@ -172,24 +170,21 @@ NavMeshPtr buildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings&
     // One tile: keep it to a size a single build handles in well under a second.
     if (config.width <= 0 || config.height <= 0 ||
         static_cast<long long>(config.width) * config.height > 4096LL * 4096LL) {
-        error = "geometry too large for the cell size";
-        return nullptr;
+        return Error{"geometry too large for the cell size"};
     }
 
     RecastData data;
     std::vector<unsigned char> areas(static_cast<std::size_t>(triangleCount), 0);
     if (!rcCreateHeightfield(&context, *data.solid, config.width, config.height, config.bmin,
                              config.bmax, config.cs, config.ch)) {
-        error = "out of memory for the height field";
-        return nullptr;
+        return Error{"out of memory for the height field"};
     }
     rcMarkWalkableTriangles(&context, config.walkableSlopeAngle, geometry.vertices.data(),
                             vertexCount, geometry.triangles.data(), triangleCount, areas.data());
     if (!rcRasterizeTriangles(&context, geometry.vertices.data(), vertexCount,
                               geometry.triangles.data(), areas.data(), triangleCount, *data.solid,
                               config.walkableClimb)) {
-        error = "rasterisation failed";
-        return nullptr;
+        return Error{"rasterisation failed"};
     }
     rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *data.solid);
     rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *data.solid);
@@ -204,12 +199,10 @@ NavMeshPtr buildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings&
         !rcBuildPolyMesh(&context, *data.contours, config.maxVertsPerPoly, *data.polys) ||
         !rcBuildPolyMeshDetail(&context, *data.polys, *data.compact, config.detailSampleDist,
                                config.detailSampleMaxError, *data.detail)) {
-        error = "Recast build failed";
-        return nullptr;
+        return Error{"Recast build failed"};
     }
     if (data.polys->npolys == 0) {
-        error = "nothing walkable";
-        return nullptr;
+        return Error{"nothing walkable"};
     }
     for (int i = 0; i < data.polys->npolys; ++i) {
         data.polys->flags[i] = data.polys->areas[i] == RC_WALKABLE_AREA ? WALK_FLAG : 0;
@@ -240,14 +233,12 @@ NavMeshPtr buildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings&
     unsigned char* navData = nullptr;
     int navDataSize = 0;
     if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) {
-        error = "Detour could not take the mesh (too many vertices for one tile?)";
-        return nullptr;
+        return Error{"Detour could not take the mesh (too many vertices for one tile?)"};
     }
     NavMeshPtr mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
         dtFree(navData);
-        error = "Detour mesh init failed";
-        return nullptr;
+        return Error{"Detour mesh init failed"};
     }
     return mesh;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/navigation/nav_mesh_settings.hpp"
 
@@ -30,8 +31,7 @@ using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 NavGeometry gatherGeometry(Scene& scene, const NavMeshBuildSettings& settings);
 // The first NavMeshSettings of the scene, or the defaults.
 NavMeshBuildSettings sceneSettings(Scene& scene);
-// One-tile Recast build; null with the reason in `error` when nothing is walkable.
-NavMeshPtr buildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
-                        std::string& error);
+// One-tile Recast build; the reason when nothing is walkable.
+Result<NavMeshPtr> buildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings);
 
 }  // namespace engine::detail
