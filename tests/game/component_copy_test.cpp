@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "../engine/engine_fixture.hpp"
-#include "engine/content/content_error.hpp"
 #include "engine/content/load_scope.hpp"
 #include "engine/content/object_template.hpp"
 #include "engine/content/resources.hpp"
@@ -236,13 +235,13 @@ class ComponentCopyTest : public engine::testing::EngineTest {
                                          {"components", Json::array({component})},
                                          {"children", Json::array({target})}});
         engine::LoadScope scope("template of " + type.name, *resources);
-        try {
-            return engine::SceneBuilder(*resources, scope)
-                .build(Json::array({entry}), originals_)[0];
-        } catch (const engine::ContentError& error) {
-            ADD_FAILURE() << error.what();
+        auto built =
+            engine::SceneBuilder(*resources, scope).build(Json::array({entry}), originals_);
+        if (!built) {
+            ADD_FAILURE() << built.error();
             return nullptr;
         }
+        return built->front();
     }
 
     void checkCopy(const ComponentType& type) {
