@@ -36,7 +36,7 @@ class GenericSingletonClass : public engine::Component {
 
   protected:
     GenericSingletonClass() = default;
-    GenericSingletonClass(const GenericSingletonClass& other) : Component(other) {}
+    GenericSingletonClass(const GenericSingletonClass&) = default;
 
     void onCreated() override {
         engine::ClassState::add(&GenericSingletonClass::reset);

@@ -6,6 +6,7 @@
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/transient.hpp"
 
 namespace ManagerPooling {
 
@@ -61,7 +62,7 @@ class PoolReturner : public engine::Component {
     void update() override;
 
   private:
-    double returnAt_ = 0.0;
+    engine::Transient<double> returnAt_;
 };
 
 }  // namespace ReviVar::Extensions

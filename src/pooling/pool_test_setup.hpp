@@ -6,6 +6,7 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "pooling/simple_pooling.hpp"
 
 // A test bench for the pools: holding a mouse button fills the scene with pooled objects that
@@ -50,11 +51,10 @@ class MouseSpawner : public engine::Component {
 class SimpleSpawner : public engine::Component {
   public:
     SimpleSpawner() = default;
-    SimpleSpawner(const SimpleSpawner& other)
-        : Component(other), numPreparedObjects(other.numPreparedObjects) {}
+    SimpleSpawner(const SimpleSpawner&) = default;
 
     int numPreparedObjects = 10;
-    engine::Ref<ManagerPooling::SimplePooling> poolSystem;
+    engine::Transient<engine::Ref<ManagerPooling::SimplePooling>> poolSystem;  // found at start
 
     static void describe(engine::FieldSetBuilder<SimpleSpawner>& type);
 
@@ -81,7 +81,7 @@ class MoveObject : public engine::Component {
     // Back to its pool (or simply off).
     virtual void HandBack();
 
-    double handBackAt_ = 0.0;
+    engine::Transient<double> handBackAt_;
 };
 
 // The same for the simple pool: deactivating itself frees it.

@@ -6,6 +6,7 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 
 namespace ManagerPooling {
 
@@ -14,11 +15,11 @@ namespace ManagerPooling {
 class SimplePooling : public engine::Component {
   public:
     SimplePooling() = default;
-    // A copy starts with no copies of its own.
-    SimplePooling(const SimplePooling& other) : Component(other), Prefab(other.Prefab) {}
+    SimplePooling(const SimplePooling&) = default;
 
     engine::TemplateRef Prefab;
-    std::vector<engine::Ref<engine::SceneObject>> Pool;
+    // A copy of the pooler starts with no copies of its own.
+    engine::Transient<std::vector<engine::Ref<engine::SceneObject>>> Pool;
 
     void PoolInstaller(int size);
     // The first inactive copy, activated; a new one when every copy is out.

@@ -225,17 +225,17 @@ TEST_F(PoolTest, TheSimplePoolTakesTheFirstInactiveCopyAndGrowsAtTheEnd) {
     auto& pooler = owner.addComponent<SimplePooling>();
     pooler.Prefab = makeTemplate("Capsule");
     pooler.PoolInstaller(2);
-    ASSERT_EQ(pooler.Pool.size(), 2u);
-    EXPECT_EQ(pooler.Pool[0]->parent(), &owner);
+    ASSERT_EQ(pooler.Pool->size(), 2u);
+    EXPECT_EQ((*pooler.Pool)[0]->parent(), &owner);
 
-    EXPECT_EQ(pooler.Spawn(), pooler.Pool[0].get());
-    EXPECT_EQ(pooler.Spawn(), pooler.Pool[1].get());
+    EXPECT_EQ(pooler.Spawn(), (*pooler.Pool)[0].get());
+    EXPECT_EQ(pooler.Spawn(), (*pooler.Pool)[1].get());
     engine::SceneObject* third = pooler.Spawn();
-    ASSERT_EQ(pooler.Pool.size(), 3u);
-    EXPECT_EQ(third, pooler.Pool[2].get());
+    ASSERT_EQ(pooler.Pool->size(), 3u);
+    EXPECT_EQ(third, (*pooler.Pool)[2].get());
     EXPECT_TRUE(third->activeSelf());
-    pooler.BackToPool(*pooler.Pool[0]);
-    EXPECT_EQ(pooler.Spawn(), pooler.Pool[0].get());
+    pooler.BackToPool(*(*pooler.Pool)[0]);
+    EXPECT_EQ(pooler.Spawn(), (*pooler.Pool)[0].get());
 }
 
 TEST_F(PoolTest, OnlyTheFirstSurvivingManagerKeepsItsComponent) {
@@ -283,7 +283,7 @@ TEST(PoolBenchScene, LoadsCleanAndInstallsItsPool) {
     EXPECT_EQ(pool->Count(), static_cast<std::size_t>(data->numPreparedObjects));
     auto* simple = runtime.findObjectOfType<SimplePooling>();
     ASSERT_NE(simple, nullptr);
-    EXPECT_FALSE(simple->Pool.empty());
+    EXPECT_FALSE(simple->Pool->empty());
 }
 
 }  // namespace
