@@ -15,13 +15,19 @@
 #include "battle/team_generator.hpp"
 #include "battle/team_holder.hpp"
 #include "combat/character.hpp"
+#include "combat/character_attack_controller.hpp"
+#include "combat/spell_selector.hpp"
+#include "combat/target.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "game/game_setup.hpp"
+#include "pooling/pool_manager.hpp"
 #include "windows/window_agregator.hpp"
 
 namespace {
@@ -242,6 +248,65 @@ TEST_F(ArenaTest, TheGamesWindowsOpenThroughEitherLoader) {
                   (std::vector<std::string>{"Hud", "EndRound", "Win", "Lose"}));
         runtime->destroyImmediate(object);
     }
+}
+
+TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
+    engine::PhysicsSystem physics(*runtime);
+    engine::ScopedLogCapture capture;
+    startBattle();
+    Character& caster = *player_->Characters()[0];
+    Character& dummy = *enemy_->Characters()[0];
+    // Face to face, 8 m apart, in the middle of the arena's floor.
+    caster.transform().setPositionAndRotation({0.0f, 0.0f, -4.0f}, engine::Quaternion::identity());
+    dummy.transform().setPositionAndRotation({0.0f, 0.0f, 4.0f},
+                                             engine::Quaternion::euler({0.0f, 180.0f, 0.0f}));
+    frames(2);
+    auto* attack = caster.AttackController();
+    auto* selector = caster.getComponent<ReviVar::Engines::RizaDed::SpellSelector>();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_NE(selector, nullptr);
+    auto* health = dummy.Health();
+    const auto* body = dummy.getComponent<engine::Collider>();
+    ASSERT_NE(body, nullptr);
+    const auto target = std::make_shared<ReviVar::Engines::RizaDed::BotTarget>(dummy.object());
+    ASSERT_GE(selector->spells.size(), 4u);
+
+    for (const auto& spell : selector->spells) {
+        SCOPED_TRACE(spell->Id());
+        health->TryApplyHeal(health->Max());
+        selector->SelectSpell(spell->Id());
+        for (int i = 0; i < 120 && !attack->CanCast(); ++i) {
+            frames(1);
+        }
+        ASSERT_TRUE(attack->CanCast());
+        const float before = health->Current();
+        attack->CastSpell(target);
+        ASSERT_FALSE(attack->CanCast());
+
+        // The explosion effect stands where the projectile burst.
+        const auto* effects =
+            ManagerPooling::PoolManager::FindPool(spell->View()->explosionEffect->idGroup);
+        ASSERT_NE(effects, nullptr);
+        engine::SceneObject* burst = nullptr;
+        for (int i = 0; i < 300 && !burst; ++i) {
+            frames(1);
+            for (const auto& entry : effects->Entries()) {
+                if (entry.ItemObject && entry.ItemObject->activeSelf()) {
+                    burst = entry.ItemObject.get();
+                }
+            }
+        }
+        ASSERT_NE(burst, nullptr);
+        const engine::Vector3 at = burst->transform().position();
+        const float radius = spell->Data()->explosionRaduis;
+        const float distance = engine::Vector3::distance(at, body->closestPoint(at));
+        const float expected =
+            std::max(0.0f, (radius - distance) / radius * spell->Data()->baseDamage);
+        EXPECT_GT(before - health->Current(), 0.0f);
+        EXPECT_NEAR(before - health->Current(), expected, 1e-3f);
+    }
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Warning), 0u);
 }
 
 }  // namespace
