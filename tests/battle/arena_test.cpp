@@ -9,6 +9,8 @@
 #include "battle/battle_controller.hpp"
 #include "battle/battle_flow.hpp"
 #include "battle/lobby.hpp"
+#include "battle/reward_detector.hpp"
+#include "battle/reward_holder.hpp"
 #include "battle/round_counter.hpp"
 #include "battle/spawn_area.hpp"
 #include "battle/team_controller.hpp"
@@ -307,6 +309,25 @@ TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
     }
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Warning), 0u);
+}
+
+TEST_F(ArenaTest, ARoundPaysItsRewardAtEachRaiseOfItsEnd) {
+    auto reward = resources_->loadShared<RewardHolder>("Battle/RewardHolder");
+    reward->ResetReward();
+    startBattle();
+    const auto* detector = runtime->findObjectOfType<RewardDetector>();
+    ASSERT_NE(detector, nullptr);
+    wait(2.0);
+    EXPECT_TRUE(detector->TimerRunning());
+    wipeOut(*enemy_);
+    EXPECT_FALSE(detector->TimerRunning());
+    const int pass = detector->RoundRevard();
+    // Full health, one enemy of 100 wiped out, about two seconds: 200 + 200 + 2.
+    EXPECT_EQ(pass, 402);
+    EXPECT_EQ(reward->BattleReward(), pass);
+    wait(BattleController::END_ROUND_DELAY + 0.1);
+    EXPECT_EQ(ends_, 2);
+    EXPECT_EQ(reward->BattleReward(), 2 * pass);
 }
 
 }  // namespace
