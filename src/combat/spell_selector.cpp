@@ -15,7 +15,7 @@ void SpellSelector::SetUp() {
         // The character's template when it was made from one, else its own object.
         std::string name = object().name();
         if (const Character* character = getComponent<Character>();
-            character && character->config() && character->config()->Prefab()) {
+            character && character->config() && !character->config()->Prefab().path().empty()) {
             name = character->config()->Prefab().path();
         }
         engine::Log::error("\"" + name + "\" has no spells to select: it casts nothing");

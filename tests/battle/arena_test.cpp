@@ -165,6 +165,14 @@ TEST_F(ArenaTest, TheArenaLoadsCleanAndPlacesBothTeams) {
         EXPECT_TRUE(bone->isDescendantOf(player.object()));
     }
     EXPECT_EQ(lobby->GetNearestEnemy(player.transform().position(), player.object().layer()), &bot);
+    // What projectiles and explosions meet: one solid collider, on the object with the health.
+    for (const Character* fighter : {&player, &bot}) {
+        const auto colliders =
+            fighter->healthController->object().getComponentsInChildren<engine::Collider>(true);
+        ASSERT_EQ(colliders.size(), 1u);
+        EXPECT_FALSE(colliders[0]->isTrigger());
+        EXPECT_EQ(&colliders[0]->object(), &fighter->healthController->object());
+    }
 }
 
 TEST_F(ArenaTest, ThreeRoundsDecideABattle) {
@@ -306,6 +314,9 @@ TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
             std::max(0.0f, (radius - distance) / radius * spell->Data()->baseDamage);
         EXPECT_GT(before - health->Current(), 0.0f);
         EXPECT_NEAR(before - health->Current(), expected, 1e-3f);
+        // It burst at the dummy, not in the caster's hand.
+        EXPECT_LT(engine::Vector3::distance(at, dummy.transform().position()),
+                  engine::Vector3::distance(at, caster.transform().position()));
     }
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Warning), 0u);

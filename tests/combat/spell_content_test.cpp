@@ -6,6 +6,7 @@
 #include "combat/character_config.hpp"
 #include "combat_fixture.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
 #include "engine/physics/collider.hpp"
 #include "pooling/pool_object.hpp"
 
@@ -74,8 +75,16 @@ TEST_F(SpellContentTest, EveryShippedSpellCanBeCastAndItsPooledObjectsReturnToTh
             const_cast<engine::SceneObject&>(view->spell->poolingObject->prototype());
         EXPECT_NE(projectile.getComponent<arena::testing::Spell>(), nullptr);
         EXPECT_NE(projectile.getComponent<arena::testing::SpellAutoAim>(), nullptr);
-        EXPECT_NE(projectile.getComponent<engine::Rigidbody>(), nullptr);
+        const auto* flyer = projectile.getComponent<engine::Rigidbody>();
+        ASSERT_NE(flyer, nullptr);
         EXPECT_EQ(projectile.getComponents<engine::Collider>().size(), 1u);
+        // A bolt that crosses more than its own width in a physics step would pass through a
+        // character between two steps.
+        const float launchSpeed = data->force * engine::Time::FIXED_STEP / flyer->mass();
+        if (launchSpeed > 20.0f) {
+            EXPECT_EQ(flyer->collisionDetectionMode(), engine::CollisionDetectionMode::Continuous)
+                << launchSpeed << " m/s";
+        }
     }
     // One spell per cast animation the controllers carry.
     EXPECT_EQ(animations,

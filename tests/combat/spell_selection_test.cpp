@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "combat/character.hpp"
+#include "combat/character_config.hpp"
 #include "combat_fixture.hpp"
 #include "engine/core/log.hpp"
+#include "engine/ui/button.hpp"
 
 namespace {
 
@@ -77,16 +80,45 @@ TEST_F(SpellSelectionTest, SelectingByIdentifier) {
 }
 
 TEST_F(SpellSelectionTest, NoSpellsIsOneErrorNamingTheCharacterAndNothingIsSelected) {
-    engine::ScopedLogCapture capture;
-    std::vector<const SpellView*> selected;
-    auto& selector = makeSelector({}, &selected);
+    struct Case {
+        const char* name;
+        bool madeFromTemplate;
+        const char* named;
+    };
+    for (const Case& c : {Case{"Authored", false, "\"Caster\""},
+                          Case{"FromTemplate", true, "\"Templates/Characters/Bot\""}}) {
+        SCOPED_TRACE(c.name);
+        engine::ScopedLogCapture capture;
+        std::vector<const SpellView*> selected;
+        auto& selector = makeSelector({}, &selected);
+        if (c.madeFromTemplate) {
+            auto config = std::make_shared<CharacterConfig>();
+            config->characterPrefab = {"Templates/Characters/Bot", nullptr};
+            selector.object().addComponent<ReviVar::Engines::RizaDed::Character>().SetCharacter(
+                {"Configs/Characters/Bot", config});
+        }
+        frames(1);
+        EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 1u);
+        EXPECT_TRUE(capture.sink().contains(engine::LogSeverity::Error, c.named));
+        EXPECT_EQ(selector.CurrentSpell(), nullptr);
+        EXPECT_TRUE(selected.empty());
+        selector.SelectNextSpell();  // nothing to cycle through
+        EXPECT_EQ(selector.CurrentSpell(), nullptr);
+    }
+}
+
+TEST_F(SpellSelectionTest, ASelectionButtonSelectsItsSpell) {
+    auto& selector = makeSelector({makeSpell("A"), makeSpell("B")});
+    engine::SceneObject& object = scene().createObject("Select B");
+    object.setActive(false);
+    auto& button = object.addComponent<engine::Button>();
+    auto& control = object.addComponent<ReviVar::Engines::RizaDed::SelectSpellButton>();
+    control.spellSelector = &selector;
+    control.id = "B";
+    object.setActive(true);
     frames(1);
-    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 1u);
-    EXPECT_TRUE(capture.sink().contains(engine::LogSeverity::Error, "\"Caster\""));
-    EXPECT_EQ(selector.CurrentSpell(), nullptr);
-    EXPECT_TRUE(selected.empty());
-    selector.SelectNextSpell();  // nothing to cycle through
-    EXPECT_EQ(selector.CurrentSpell(), nullptr);
+    button.press();
+    EXPECT_EQ(selector.CurrentSpell()->Id(), "B");
 }
 
 }  // namespace
