@@ -11,6 +11,9 @@
 #include "engine/content/scene_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/input/scripted_input.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "game/game_setup.hpp"
 #include "pooling/abstact_pool_manager.hpp"
 #include "pooling/pool_manager.hpp"
@@ -284,6 +287,59 @@ TEST(PoolBenchScene, LoadsCleanAndInstallsItsPool) {
     auto* simple = runtime.findObjectOfType<SimplePooling>();
     ASSERT_NE(simple, nullptr);
     EXPECT_FALSE(simple->Pool->empty());
+}
+
+TEST(PoolBenchScene, HoldingAButtonSpawnsOnePerPhysicsStepAndTheyComeBackAfterTheirTime) {
+    engine::Runtime runtime;
+    setUpGame();
+    engine::PhysicsSystem physics(runtime);
+    engine::InputSystem input(runtime);
+    auto& script = input.addBackend<engine::ScriptedInput>();
+    engine::Resources resources(runtime, ARENA_CONTENT_DIR);
+    engine::SceneManager scenes(runtime, resources);
+    ASSERT_TRUE(scenes.loadSceneNow("Pooling"));
+    runtime.frame(engine::Time::FIXED_STEP);
+    const auto* cubes =
+        resources.loadConfig<ReviVar::Extensions::DataForPool>("Pooling/Cubes").get();
+    ASSERT_NE(cubes, nullptr);
+    auto* capsules = runtime.findObjectOfType<SimplePooling>();
+    ASSERT_NE(capsules, nullptr);
+    auto out = [](const auto& objects) {
+        int active = 0;
+        for (const auto& object : objects) {
+            active += object->activeSelf() ? 1 : 0;
+        }
+        return active;
+    };
+    auto cubesOut = [&] {
+        int active = 0;
+        for (const auto& entry : PoolManager::FindPool(cubes->idGroup)->Entries()) {
+            active += entry.ItemObject->activeSelf() ? 1 : 0;
+        }
+        return active;
+    };
+
+    // The right button feeds the pool manager's cubes, the left one the simple pool's capsules.
+    script.play(engine::InputScript()
+                    .atFrame(0)
+                    .mouseButtonDown(engine::MouseButton::Right)
+                    .mouseButtonDown(engine::MouseButton::Left)
+                    .atFrame(10)
+                    .mouseButtonUp(engine::MouseButton::Right)
+                    .mouseButtonUp(engine::MouseButton::Left));
+    for (int i = 0; i < 12; ++i) {
+        runtime.frame(engine::Time::FIXED_STEP);  // one physics step each
+    }
+    EXPECT_EQ(cubesOut(), 10);
+    EXPECT_EQ(out(*capsules->Pool), 10);
+    EXPECT_EQ(PoolManager::FindPool(cubes->idGroup)->Count(),
+              static_cast<std::size_t>(cubes->numPreparedObjects));  // no growth needed
+
+    for (int i = 0; i < 160; ++i) {  // past their 3 s
+        runtime.frame(engine::Time::FIXED_STEP);
+    }
+    EXPECT_EQ(cubesOut(), 0);
+    EXPECT_EQ(out(*capsules->Pool), 0);
 }
 
 }  // namespace
