@@ -20,7 +20,8 @@ class BattleFlow {
     static bool ContinueBattle(RoundCounter& roundCounter, TeamHolder& teamHolder);
     // Back to the menu scene.
     static bool ReturnToMenu();
-    // The battle's reward into the coin balance, then back to the menu.
+    // Whatever of the battle's reward the reward control has not collected goes into the coin
+    // balance (nothing, when it has), then back to the menu: leaving never loses a reward.
     static bool CollectRewardAndReturnToMenu(RewardHolder& rewardHolder);
 };
 
@@ -36,7 +37,8 @@ class ContinueBattleButton : public ReviVar::Extensions::AbstractButtonView {
     void OnButtonClicked() override;
 };
 
-// The menu control of the win and lose windows: collects the battle's reward when it has a holder.
+// The menu control of the win and lose windows: collects what is left of the battle's reward when
+// it has a holder.
 class ReturnToMenuButton : public ReviVar::Extensions::AbstractButtonView {
   public:
     engine::AssetRef<RewardHolder> rewardHolder;

@@ -24,7 +24,12 @@ std::vector<Lobby::Character*> Lobby::GetEnemies(int layer) const {
 Lobby::Character* Lobby::GetNearestEnemy(engine::Vector3 characterPos, int layer) const {
     Character* nearest = nullptr;
     float nearestDistance = 0.0f;
-    for (Character* enemy : GetEnemies(layer)) {
+    // Every launch asks this, so it walks the registry without building a list.
+    for (const auto& reference : characters) {
+        Character* enemy = reference.get();
+        if (!enemy || enemy->object().layer() == layer) {
+            continue;
+        }
         const float distance =
             engine::Vector3::distance(characterPos, enemy->transform().position());
         if (!nearest || distance < nearestDistance) {

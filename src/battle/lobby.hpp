@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "combat/character.hpp"
+#include "combat/lobby_lookup.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
@@ -10,7 +11,7 @@
 
 // The arena's registry of characters: the authored ones and those the team controllers create.
 // Dead characters stay listed; an enemy is any character on another layer.
-class Lobby : public engine::Component {
+class Lobby : public engine::Component, public ReviVar::Engines::RizaDed::ILobby {
   public:
     using Character = ReviVar::Engines::RizaDed::Character;
 
@@ -20,7 +21,7 @@ class Lobby : public engine::Component {
     // Every character on a layer other than `layer`, in registry order.
     std::vector<Character*> GetEnemies(int layer) const;
     // The enemy nearest to the point, the earlier one on a tie; null when there is none.
-    Character* GetNearestEnemy(engine::Vector3 characterPos, int layer) const;
+    Character* GetNearestEnemy(engine::Vector3 characterPos, int layer) const override;
 
     static void describe(engine::FieldSetBuilder<Lobby>& type);
 };

@@ -4,7 +4,10 @@
 #include "battle/battle_controller.hpp"
 #include "battle/battle_flow.hpp"
 #include "battle/lobby.hpp"
+#include "battle/reward_config.hpp"
+#include "battle/reward_detector.hpp"
 #include "battle/reward_holder.hpp"
+#include "battle/reward_views.hpp"
 #include "battle/round_counter.hpp"
 #include "battle/spawn_area.hpp"
 #include "battle/spawner.hpp"
@@ -45,6 +48,11 @@ void registerBattleTypes() {
     registry.addAsset<TeamHolder>("TeamHolder");
     registry.addAsset<RoundCounter>("RoundCounter");
     registry.addAsset<RewardHolder>("RewardHolder");
+    registry.addAsset<RewardConfig>("RewardConfig");
+    registry.addComponent<RewardDetector>("RewardDetector");
+    registry.addComponent<CoinsView>("CoinsView");
+    registry.addComponent<BattleRewardView>("BattleRewardView");
+    registry.addComponent<GetRewardButton>("GetRewardButton");
     registry.addComponent<TeamGenerator>("TeamGenerator");
     registry.addComponent<Lobby>("Lobby");
     registry.addComponent<SpawnArea>("SpawnArea");

@@ -9,9 +9,10 @@ class RewardHolder {
     void SetBattleReward(int reward) { battleReward_ = reward; }
 
     void ResetReward() { battleReward_ = 0; }
-    void AddReward(int addedReward) { battleReward_ += addedReward; }
-    // Moves the battle's reward into the player's coin balance, stored at once. A second call adds
-    // nothing.
+    // Saturates at int's limits rather than overflowing.
+    void AddReward(int addedReward);
+    // Moves the battle's reward into the player's coin balance (saturating), stored at once. A
+    // second call adds nothing.
     void GetRaward();
 
     static void describe(engine::FieldSetBuilder<RewardHolder>& type);

@@ -31,9 +31,3 @@ void CharacterConfig::describe(engine::FieldSetBuilder<CharacterConfig>& type) {
         .field("avatar", &CharacterConfig::avatar)
         .field("characterPrefab", &CharacterConfig::characterPrefab);
 }
-
-namespace ReviVar::Engines::RizaDed {
-void SpellConfig::describe(engine::FieldSetBuilder<SpellConfig>& type) {
-    type.field("id", &SpellConfig::id);
-}
-}  // namespace ReviVar::Engines::RizaDed

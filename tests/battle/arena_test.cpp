@@ -9,19 +9,27 @@
 #include "battle/battle_controller.hpp"
 #include "battle/battle_flow.hpp"
 #include "battle/lobby.hpp"
+#include "battle/reward_detector.hpp"
+#include "battle/reward_holder.hpp"
 #include "battle/round_counter.hpp"
 #include "battle/spawn_area.hpp"
 #include "battle/team_controller.hpp"
 #include "battle/team_generator.hpp"
 #include "battle/team_holder.hpp"
 #include "combat/character.hpp"
+#include "combat/character_attack_controller.hpp"
+#include "combat/spell_selector.hpp"
+#include "combat/target.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "game/game_setup.hpp"
+#include "pooling/pool_manager.hpp"
 #include "windows/window_agregator.hpp"
 
 namespace {
@@ -157,6 +165,14 @@ TEST_F(ArenaTest, TheArenaLoadsCleanAndPlacesBothTeams) {
         EXPECT_TRUE(bone->isDescendantOf(player.object()));
     }
     EXPECT_EQ(lobby->GetNearestEnemy(player.transform().position(), player.object().layer()), &bot);
+    // What projectiles and explosions meet: one solid collider, on the object with the health.
+    for (const Character* fighter : {&player, &bot}) {
+        const auto colliders =
+            fighter->healthController->object().getComponentsInChildren<engine::Collider>(true);
+        ASSERT_EQ(colliders.size(), 1u);
+        EXPECT_FALSE(colliders[0]->isTrigger());
+        EXPECT_EQ(&colliders[0]->object(), &fighter->healthController->object());
+    }
 }
 
 TEST_F(ArenaTest, ThreeRoundsDecideABattle) {
@@ -242,6 +258,87 @@ TEST_F(ArenaTest, TheGamesWindowsOpenThroughEitherLoader) {
                   (std::vector<std::string>{"Hud", "EndRound", "Win", "Lose"}));
         runtime->destroyImmediate(object);
     }
+}
+
+TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
+    engine::PhysicsSystem physics(*runtime);
+    engine::ScopedLogCapture capture;
+    startBattle();
+    Character& caster = *player_->Characters()[0];
+    Character& dummy = *enemy_->Characters()[0];
+    // Face to face, 8 m apart, in the middle of the arena's floor.
+    caster.transform().setPositionAndRotation({0.0f, 0.0f, -4.0f}, engine::Quaternion::identity());
+    dummy.transform().setPositionAndRotation({0.0f, 0.0f, 4.0f},
+                                             engine::Quaternion::euler({0.0f, 180.0f, 0.0f}));
+    frames(2);
+    auto* attack = caster.AttackController();
+    auto* selector = caster.getComponent<ReviVar::Engines::RizaDed::SpellSelector>();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_NE(selector, nullptr);
+    auto* health = dummy.Health();
+    const auto* body = dummy.getComponent<engine::Collider>();
+    ASSERT_NE(body, nullptr);
+    const auto target = std::make_shared<ReviVar::Engines::RizaDed::BotTarget>(dummy.object());
+    ASSERT_GE(selector->spells.size(), 4u);
+
+    for (const auto& spell : selector->spells) {
+        SCOPED_TRACE(spell->Id());
+        health->TryApplyHeal(health->Max());
+        selector->SelectSpell(spell->Id());
+        for (int i = 0; i < 120 && !attack->CanCast(); ++i) {
+            frames(1);
+        }
+        ASSERT_TRUE(attack->CanCast());
+        const float before = health->Current();
+        attack->CastSpell(target);
+        ASSERT_FALSE(attack->CanCast());
+
+        // The explosion effect stands where the projectile burst.
+        const auto* effects =
+            ManagerPooling::PoolManager::FindPool(spell->View()->explosionEffect->idGroup);
+        ASSERT_NE(effects, nullptr);
+        engine::SceneObject* burst = nullptr;
+        for (int i = 0; i < 300 && !burst; ++i) {
+            frames(1);
+            for (const auto& entry : effects->Entries()) {
+                if (entry.ItemObject && entry.ItemObject->activeSelf()) {
+                    burst = entry.ItemObject.get();
+                }
+            }
+        }
+        ASSERT_NE(burst, nullptr);
+        const engine::Vector3 at = burst->transform().position();
+        const float radius = spell->Data()->explosionRaduis;
+        const float distance = engine::Vector3::distance(at, body->closestPoint(at));
+        const float expected =
+            std::max(0.0f, (radius - distance) / radius * spell->Data()->baseDamage);
+        EXPECT_GT(before - health->Current(), 0.0f);
+        EXPECT_NEAR(before - health->Current(), expected, 1e-3f);
+        // It burst at the dummy, not in the caster's hand.
+        EXPECT_LT(engine::Vector3::distance(at, dummy.transform().position()),
+                  engine::Vector3::distance(at, caster.transform().position()));
+    }
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Warning), 0u);
+}
+
+TEST_F(ArenaTest, ARoundPaysItsRewardAtEachRaiseOfItsEnd) {
+    auto reward = resources_->loadShared<RewardHolder>("Battle/RewardHolder");
+    reward->ResetReward();
+    startBattle();
+    const auto* detector = runtime->findObjectOfType<RewardDetector>();
+    ASSERT_NE(detector, nullptr);
+    wait(2.0);
+    EXPECT_TRUE(detector->TimerRunning());
+    wipeOut(*enemy_);
+    EXPECT_FALSE(detector->TimerRunning());
+    const int pass = detector->RoundRevard();
+    // Full health, one enemy of 100 wiped out, about two seconds: 200 + 200 + 2.
+    EXPECT_EQ(pass, 402);
+    EXPECT_EQ(reward->BattleReward(), pass);
+    wait(BattleController::END_ROUND_DELAY + 0.1);
+    EXPECT_EQ(ends_, 2);
+    EXPECT_EQ(reward->BattleReward(), 2 * pass);
 }
 
 }  // namespace
