@@ -11,6 +11,7 @@
 
 #include "engine/content/resources.hpp"
 #include "engine/core/class_state.hpp"
+#include "engine/core/content_path.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -123,13 +124,14 @@ std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path) {
         return found->second;
     }
     std::shared_ptr<const AudioClip> clip;
-    if (Resources::exists()) {
-        const std::filesystem::path base = Resources::current().resourcesFolder() / key;
+    if (!isSafeContentPath(key)) {
+        Log::error("the sound path \"" + key + "\" must stay inside the resources folder");
+    } else if (Resources::exists()) {
         for (const char* extension : {".ogg", ".wav"}) {
-            std::filesystem::path file = base;
-            file += extension;
-            if (std::filesystem::exists(file)) {
-                clip = loadFile(file);
+            const auto file = contentFile(Resources::current().resourcesFolder(), key, extension);
+            std::error_code error;
+            if (file && std::filesystem::exists(*file, error)) {
+                clip = loadFile(*file);
                 break;
             }
         }

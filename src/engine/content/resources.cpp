@@ -10,6 +10,7 @@
 #include "engine/content/object_template.hpp"
 #include "engine/content/scene_builder.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/core/json_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 
@@ -30,33 +31,16 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 }
 }  // namespace
 
-bool isSafeContentPath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
-        path.find('\0') != std::string_view::npos) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& shownName) {
     const std::optional<std::string> text = readFile(file);
     if (!text) {
         throw ContentError(shownName + ": cannot be read");
     }
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw ContentError(shownName + ": invalid JSON: " + error.what());
+    Result<nlohmann::json> parsed = parseJsonText(*text);
+    if (!parsed) {
+        throw ContentError(shownName + ": invalid JSON: " + parsed.error());
     }
+    return std::move(parsed).value();
 }
 
 Resources::Resources(Runtime& runtime, std::filesystem::path contentRoot)
@@ -91,12 +75,12 @@ Scene& Resources::prototypes() {
 }
 
 std::optional<std::filesystem::path> Resources::locate(std::string_view path) const {
-    if (!isSafeContentPath(path)) {
+    const std::optional<std::filesystem::path> base = contentFile(resourcesFolder(), path);
+    if (!base) {
         return std::nullopt;
     }
-    const std::filesystem::path base = resourcesFolder() / std::filesystem::path(path);
     for (const char* extension : EXTENSIONS) {
-        std::filesystem::path candidate = base;
+        std::filesystem::path candidate = *base;
         candidate += extension;
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error)) {
@@ -104,7 +88,7 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view path) co
         }
     }
     std::error_code error;
-    if (std::filesystem::is_regular_file(base, error)) {
+    if (std::filesystem::is_regular_file(*base, error)) {
         return base;
     }
     return std::nullopt;
@@ -161,7 +145,7 @@ std::shared_ptr<void> Resources::loadAsset(std::string_view path, std::type_inde
         const std::string message = "\"" + key + "\" refers back to itself";
         from ? from->fail(message) : throw ContentError(message);
     }
-    const nlohmann::json json = readJsonFile(file, file.string());
+    nlohmann::json json = readJsonFile(file, file.string());
     LoadScope scope(file.string(), *this);
     if (!json.is_object()) {
         scope.fail("an asset file holds a JSON object");
@@ -172,13 +156,12 @@ std::shared_ptr<void> Resources::loadAsset(std::string_view path, std::type_inde
         scope.setField("type");
         scope.fail("expected an asset of type \"" + assetType->name + "\"");
     }
-    nlohmann::json fields = json;
-    fields.erase("type");
+    json.erase("type");
 
     loading_.insert(key);
     std::shared_ptr<void> asset = assetType->create();
     try {
-        assetType->fields.readAll(asset.get(), fields, scope);
+        assetType->fields.readAll(asset.get(), json, scope);
     } catch (...) {
         loading_.erase(key);
         throw;

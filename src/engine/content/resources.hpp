@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/content_path.hpp"
+
 namespace engine {
 
 class LoadScope;
@@ -90,10 +92,8 @@ class Resources {
     Resources* previous_ = nullptr;
 };
 
-// Reads and parses a JSON file; a ContentError naming the file when it cannot.
+// Reads and parses a JSON file (nested at most MAX_JSON_DEPTH deep); a ContentError naming the
+// file when it cannot.
 nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& shownName);
-
-// A resource or scene name that stays inside its folder: relative, no "..", no empty parts.
-bool isSafeContentPath(std::string_view path);
 
 }  // namespace engine

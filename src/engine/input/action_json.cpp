@@ -2,6 +2,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/core/content_path.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/control_path.hpp"
 #include "engine/input/input_action.hpp"
@@ -174,6 +175,11 @@ class ActionMapReader {
         requireObject(root, "the top level");
         std::unique_ptr<InputActionAsset> asset(new InputActionAsset());
         asset->name_ = requiredString(root, "name", "the top level");
+        // The name becomes the overrides file's name in the user data folder.
+        if (!isSafeContentPath(asset->name_) || asset->name_.find('/') != std::string::npos) {
+            throw ReadError("the top level: the name '" + asset->name_ +
+                            "' must be a plain file name (no '/', no '..')");
+        }
         const std::string where = "'" + asset->name_ + "'";
         const json& maps = requiredArray(root, "maps", where);
         if (root.contains("controlSchemes") && !root["controlSchemes"].is_array()) {
