@@ -162,6 +162,13 @@ std::shared_ptr<void> Resources::loadAsset(std::string_view path, std::type_inde
     std::shared_ptr<void> asset = assetType->create();
     try {
         assetType->fields.readAll(asset.get(), json, scope);
+        // Checks that span fields (sizes that agree, ranges, names that resolve) refuse the
+        // asset whole, before anything can use it.
+        if (assetType->validate) {
+            if (Result<void> valid = assetType->validate(asset.get()); !valid) {
+                scope.fail(valid.error());
+            }
+        }
     } catch (...) {
         loading_.erase(key);
         throw;

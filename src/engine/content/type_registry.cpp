@@ -1,5 +1,7 @@
 #include "engine/content/type_registry.hpp"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -104,6 +106,15 @@ const AssetType* TypeRegistry::findAsset(std::string_view name) const {
 const AssetType* TypeRegistry::assetFor(std::type_index type) const {
     auto found = assetsByType_.find(type);
     return found == assetsByType_.end() ? nullptr : found->second.get();
+}
+
+std::vector<std::string> TypeRegistry::assetNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, type] : assets_) {
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace engine
