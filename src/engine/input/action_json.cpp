@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/content_path.hpp"
+#include "engine/core/json_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/control_path.hpp"
 #include "engine/input/input_action.hpp"
@@ -157,12 +158,13 @@ detail::CompositePart parsePart(detail::CompositeKind composite, const std::stri
     throw ReadError(where + ": a 1DAxis has no part '" + name + "' (negative or positive)");
 }
 
+// Nesting is held to a depth: errors print values, and printing recurses.
 json parseJson(std::string_view text) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& error) {
-        throw ReadError(std::string("not JSON: ") + error.what());
+    Result<json> parsed = parseJsonText(text);
+    if (!parsed) {
+        throw ReadError("not JSON: " + parsed.error());
     }
+    return std::move(parsed).value();
 }
 
 }  // namespace
