@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/content/asset_ref.hpp"
+#include "engine/core/result.hpp"
 #include "engine/math/color.hpp"
 #include "engine/render/render_texture.hpp"
 
@@ -30,6 +31,9 @@ struct Material {
     bool lit = true;
     bool doubleSided = false;
     float shininess = 0.25f;
+
+    // The texture's path stays inside the resources folder.
+    Result<void> validate() const;
 
     static void describe(FieldSetBuilder<Material>& type);
 };

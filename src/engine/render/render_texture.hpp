@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/result.hpp"
+
 namespace engine {
 
 template <class Owner>
@@ -12,6 +14,10 @@ class FieldSetBuilder;
 struct RenderTexture {
     int width = 256;
     int height = 256;
+
+    // Each side in 1..MAX_SIZE: the back end allocates what the file asks for.
+    static constexpr int MAX_SIZE = 8192;
+    Result<void> validate() const;
 
     static void describe(FieldSetBuilder<RenderTexture>& type);
 };
