@@ -1,5 +1,7 @@
 // Action maps (content/input): read from text; what reads is enabled, saved as overrides and
 // named as the overrides file, which must stay in the user data folder.
+#include <cstdlib>
+
 #include "engine/core/log.hpp"
 #include "engine/input/binding_overrides.hpp"
 #include "engine/input/input_action.hpp"

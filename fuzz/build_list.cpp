@@ -1,5 +1,7 @@
 // The build list (content/scenes/build.json): read when the scene manager starts, then every
 // name it gives is looked up and loaded (no scene file exists, so each load fails cleanly).
+#include <cstdlib>
+
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/core/log.hpp"
