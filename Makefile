@@ -2,8 +2,10 @@
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = scene build_list asset action_map binding_overrides settings
 
-.PHONY: all setup build test play bench asan tsan format clean
+.PHONY: all setup build test play bench asan tsan fuzz format clean
 
 all: build
 
@@ -36,8 +38,21 @@ tsan: setup
 	cmake --build build-tsan -j $(JOBS)
 	ctest --test-dir build-tsan $(CTEST_FLAGS)
 
+# Each target grows its corpus in build-fuzz/fuzz/corpus/<target> from the seeds; crash inputs land
+# in build-fuzz/fuzz/findings/<target>/ (keep each as a regression case under tests/).
+fuzz: setup
+	cmake --preset fuzz
+	cmake --build build-fuzz -j $(JOBS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+		mkdir -p build-fuzz/fuzz/corpus/$$t build-fuzz/fuzz/findings/$$t; \
+		echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+		build-fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=build-fuzz/fuzz/findings/$$t/ \
+			build-fuzz/fuzz/corpus/$$t build-fuzz/fuzz/seeds/$$t; \
+	done
+
 format:
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

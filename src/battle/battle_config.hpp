@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/content/field_set_fwd.hpp"
+#include "engine/core/result.hpp"
 
 // The battle settings: a battle is best of maxRounds.
 class BattleConfig {
@@ -17,6 +18,14 @@ class BattleConfig {
     // What the views show as the wins needed. The round controller decides with
     // (maxRounds + 1) / 2, which is one less for an even maxRounds.
     int RoundsToWin() const { return maxRounds / 2 + 1; }
+
+    // The ranges the round flow and team generation are written for; the loader refuses a file
+    // outside them, naming the field.
+    static constexpr int MAX_ROUNDS = 99;
+    static constexpr int MAX_TEAM_SIZE = 16;
+    static constexpr int MAX_TEAMS = 8;
+    static constexpr float MAX_ROUND_TIME = 3600.0f;
+    engine::Result<void> validate() const;
 
     static void describe(engine::FieldSetBuilder<BattleConfig>& type);
 };

@@ -1,5 +1,7 @@
 #include "battle/register_battle_types.hpp"
 
+#include <string>
+
 #include "battle/battle_config.hpp"
 #include "battle/battle_controller.hpp"
 #include "battle/battle_flow.hpp"
@@ -22,6 +24,26 @@ void BattleConfig::describe(engine::FieldSetBuilder<BattleConfig>& type) {
         .field("roundTime", &BattleConfig::roundTime)
         .field("teamSize", &BattleConfig::teamSize)
         .field("teamsCount", &BattleConfig::teamsCount);
+}
+
+engine::Result<void> BattleConfig::validate() const {
+    const auto outside = [](const char* field, auto value, auto low, auto high) {
+        return engine::Error{"\"" + std::string(field) + "\" must lie in " + std::to_string(low) +
+                             ".." + std::to_string(high) + ", found " + std::to_string(value)};
+    };
+    if (maxRounds < 1 || maxRounds > MAX_ROUNDS) {
+        return outside("maxRounds", maxRounds, 1, MAX_ROUNDS);
+    }
+    if (!(roundTime > 0.0f && roundTime <= MAX_ROUND_TIME)) {
+        return outside("roundTime", roundTime, 0, static_cast<int>(MAX_ROUND_TIME));
+    }
+    if (teamSize < 1 || teamSize > MAX_TEAM_SIZE) {
+        return outside("teamSize", teamSize, 1, MAX_TEAM_SIZE);
+    }
+    if (teamsCount < 2 || teamsCount > MAX_TEAMS) {
+        return outside("teamsCount", teamsCount, 2, MAX_TEAMS);
+    }
+    return {};
 }
 
 void TeamConfig::describe(engine::FieldSetBuilder<TeamConfig>& type) {

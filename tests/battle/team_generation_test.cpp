@@ -1,14 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "battle/battle_config.hpp"
+#include "battle/register_battle_types.hpp"
 #include "battle/team_generator.hpp"
 #include "battle/team_holder.hpp"
 #include "battle_fixture.hpp"
+#include "engine/content/resources.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 
@@ -27,6 +31,44 @@ TEST(BattleConfigTest, RoundsToWinIsTheMajorityShown) {
         config.maxRounds = maxRounds;
         EXPECT_EQ(config.RoundsToWin(), expected[maxRounds - 1]) << "maxRounds " << maxRounds;
     }
+}
+
+// Settings outside the ranges the round flow is written for never reach it: the file is refused,
+// and the one error names the file and the field.
+TEST(BattleConfigTest, SettingsOutOfRangeRefuseTheFile) {
+    struct Case {
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"maxRounds", "2147483647"}, {"maxRounds", "0"},   {"roundTime", "-1"},
+        {"roundTime", "1e30"},       {"teamSize", "0"},    {"teamSize", "100000"},
+        {"teamsCount", "1"},         {"teamsCount", "-5"},
+    };
+    registerBattleTypes();
+    const std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) / "arena-battle-config";
+    std::filesystem::create_directories(root / "resources" / "Configs");
+    engine::Runtime runtime;
+    {
+        std::ofstream(root / "resources" / "Configs" / "Good.json")
+            << R"({"type": "BattleConfig", "maxRounds": 5, "roundTime": 60, "teamSize": 3,
+                 "teamsCount": 2})";
+        engine::Resources resources(runtime, root);
+        EXPECT_NE(resources.loadConfig<BattleConfig>("Configs/Good"), nullptr);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        std::ofstream(root / "resources" / "Configs" / "Bad.json")
+            << R"({"type": "BattleConfig", ")" << c.field << "\": " << c.value << "}";
+        engine::Resources resources(runtime, root);
+        engine::ScopedLogCapture capture;
+        EXPECT_EQ(resources.loadConfig<BattleConfig>("Configs/Bad"), nullptr);
+        ASSERT_EQ(capture.sink().count(engine::LogSeverity::Error), 1u);
+        EXPECT_TRUE(capture.sink().contains("Bad.json"));
+        EXPECT_TRUE(capture.sink().contains(std::string("\"") + c.field + "\""));
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(TeamTest, ResetsKeepOrClearTheWins) {

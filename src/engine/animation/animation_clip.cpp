@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/finite.hpp"
 #include "engine/animation/pose_math.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/math/mathf.hpp"
@@ -18,10 +19,11 @@ struct KeySpan {
     float t = 0.0f;
 };
 
-// The keys either side of a time, and how far between them it lies.
+// The keys either side of a time, and how far between them it lies. A time that is not a number
+// holds the first key: every comparison with it is false, so it would find no key at all.
 KeySpan locate(const std::vector<float>& times, std::size_t keys, float time) {
     const std::size_t count = std::min(times.size(), keys);
-    if (count <= 1 || time <= times.front()) {
+    if (count <= 1 || !(time > times.front())) {
         return {};
     }
     if (time >= times[count - 1]) {
@@ -110,9 +112,6 @@ struct FieldTraits<BoneCurve> {
         }
         curve.bone = bone->get<std::string>();
         FieldTraits<std::vector<float>>::read(*times, curve.times, scope);
-        if (!std::is_sorted(curve.times.begin(), curve.times.end())) {
-            scope.fail("the key times of \"" + curve.bone + "\" are not ascending");
-        }
         for (const auto& [key, channel] : value.items()) {
             if (key == "positions") {
                 readKeys(channel, curve.positions, curve.times.size(), scope);
@@ -168,6 +167,9 @@ int AnimationClip::rootCurve() const {
 }
 
 float AnimationClip::clipTime(double normalizedTime) const {
+    if (!std::isfinite(normalizedTime)) {
+        return 0.0f;
+    }
     double phase = normalizedTime;
     if (loop) {
         phase -= std::floor(phase);
@@ -235,20 +237,26 @@ Quaternion AnimationClip::pinnedRootRotation(int root, float time) const {
                         : rotation;
 }
 
-std::string AnimationClip::validate() const {
-    if (!(length > 0.0f)) {
-        return "the clip length must be positive";
+Result<void> AnimationClip::validate() const {
+    if (!(std::isfinite(length) && length > 0.0f)) {
+        return Error{"the clip length must be a positive number"};
     }
     for (const BoneCurve& curve : curves) {
         const std::size_t keys = curve.times.size();
         const auto aligned = [keys](std::size_t size) { return size == 0 || size == keys; };
         if (!aligned(curve.positions.size()) || !aligned(curve.rotations.size()) ||
             !aligned(curve.scales.size())) {
-            return "the curve of \"" + curve.bone +
-                   "\" has channels of other lengths than its times";
+            return Error{"the curve of \"" + curve.bone +
+                         "\" has channels of other lengths than its times"};
         }
-        if (!std::is_sorted(curve.times.begin(), curve.times.end())) {
-            return "the key times of \"" + curve.bone + "\" are not ascending";
+        for (std::size_t i = 0; i < keys; ++i) {
+            if (!std::isfinite(curve.times[i]) || (i > 0 && curve.times[i] < curve.times[i - 1])) {
+                return Error{"the key times of \"" + curve.bone + "\" are not ascending numbers"};
+            }
+        }
+        if (!finite::each(curve.positions) || !finite::each(curve.rotations) ||
+            !finite::each(curve.scales)) {
+            return Error{"the curve of \"" + curve.bone + "\" has keys that are not numbers"};
         }
     }
     return {};

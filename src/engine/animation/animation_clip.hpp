@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/content/field_set_fwd.hpp"
+#include "engine/core/result.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 
@@ -60,8 +61,9 @@ class AnimationClip {
     Vector3 pinnedRootPosition(int rootCurve, float clipTime) const;
     Quaternion pinnedRootRotation(int rootCurve, float clipTime) const;
 
-    // Empty when the curves are well formed; otherwise the problem.
-    std::string validate() const;
+    // A positive length; per curve, ascending key times and one key per time in each animated
+    // channel, all finite. The loader refuses a clip that fails.
+    Result<void> validate() const;
 
     static void describe(FieldSetBuilder<AnimationClip>& type);
 

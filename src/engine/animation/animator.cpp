@@ -471,8 +471,13 @@ void Animator::advance(int layer, int slot, StatePlay& play, float deltaTime) {
         length = 1.0f;
     }
     play.previous = play.time;
-    play.time += static_cast<double>(deltaTime * stateSpeed(play.state)) /
-                 static_cast<double>(std::max(length, MIN_LENGTH));
+    const double step = static_cast<double>(deltaTime * stateSpeed(play.state)) /
+                        static_cast<double>(std::max(length, MIN_LENGTH));
+    // A speed parameter set to something absurd holds the state rather than carry its time
+    // beyond the numbers, where every later lookup would be lost.
+    if (std::isfinite(play.time + step)) {
+        play.time += step;
+    }
 }
 
 bool Animator::conditionsHold(int transition) const {

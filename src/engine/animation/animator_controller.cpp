@@ -223,10 +223,7 @@ class Compiler {
     }
 
   private:
-    void error(std::string message) {
-        Log::error("animator controller: " + message);
-        out_.errors.push_back(std::move(message));
-    }
+    void error(std::string message) { out_.errors.push_back(std::move(message)); }
 
     void compileParameters() {
         for (const AnimatorParameter& parameter : source_.parameters) {
@@ -266,6 +263,9 @@ class Compiler {
         compiled.firstState = static_cast<int>(out_.states.size());
         compiled.stateCount = static_cast<int>(layer.states.size());
         compiled.defaultState = layer.states.empty() ? -1 : 0;
+        if (!std::isfinite(layer.weight)) {
+            error("layer \"" + layer.name + "\": the weight is not a number");
+        }
         if (!layer.defaultState.empty()) {
             const int index = stateIndex(layer, layer.defaultState);
             if (index < 0) {
@@ -312,6 +312,9 @@ class Compiler {
     void compileState(const AnimatorLayer& layer, const AnimatorState& state,
                       const std::vector<int>& groupFirst) {
         const std::string where = "state \"" + state.name + "\"";
+        if (!std::isfinite(state.speed)) {
+            error(where + ": the speed is not a number");
+        }
         CompiledState compiled;
         compiled.source = &state;
         compiled.firstMotion = static_cast<int>(out_.motions.size());
@@ -419,6 +422,11 @@ class Compiler {
             error(where + ": needs a condition or an exit time");
             return;
         }
+        if (!std::isfinite(transition.exitTime) || !std::isfinite(transition.duration) ||
+            !std::isfinite(transition.offset)) {
+            error(where + ": the exit time, duration and offset must be numbers");
+            return;
+        }
         compiled.firstCondition = static_cast<int>(out_.conditions.size());
         for (const AnimatorCondition& condition : transition.conditions) {
             const int index = out_.parameter(condition.parameter);
@@ -487,9 +495,27 @@ const detail::CompiledController& AnimatorController::compiled() const {
     if (!resolved) {
         auto compiled = std::make_shared<detail::CompiledController>();
         detail::Compiler(*this, *compiled).run();
+        for (const std::string& message : compiled->errors) {
+            Log::error("animator controller: " + message);
+        }
         resolved = std::move(compiled);
     }
     return *resolved;
+}
+
+Result<void> AnimatorController::validate() const {
+    // Resolved here once, and kept: a controller that passes plays without resolving again.
+    auto compiled = std::make_shared<detail::CompiledController>();
+    detail::Compiler(*this, *compiled).run();
+    if (!compiled->errors.empty()) {
+        std::string reasons;
+        for (const std::string& message : compiled->errors) {
+            reasons += (reasons.empty() ? "" : "; ") + message;
+        }
+        return Error{reasons};
+    }
+    compiled_.get() = std::move(compiled);
+    return {};
 }
 
 const std::vector<std::string>& AnimatorController::errors() const {

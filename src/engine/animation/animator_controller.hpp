@@ -10,6 +10,7 @@
 #include "engine/animation/state_behaviour.hpp"
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
+#include "engine/core/result.hpp"
 #include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 
@@ -123,8 +124,9 @@ struct CompiledController;
 }
 
 // Animator controller asset ("type": "AnimatorController"): parameters and layers of states.
-// The description is plain data; the first animator that plays it resolves names into indices
-// once (reporting bad names as errors then), so edit a controller before it is played.
+// The description is plain data; loading resolves names into indices once (and refuses a file
+// whose names do not resolve); a controller built in code resolves when first played, reporting
+// bad names as errors then. Edit a controller before it is played.
 class AnimatorController {
   public:
     std::vector<AnimatorParameter> parameters;
@@ -138,6 +140,10 @@ class AnimatorController {
     const detail::CompiledController& compiled() const;
     // Problems found while resolving, each also logged once as an error.
     const std::vector<std::string>& errors() const;
+    // Resolves every name now; an Error lists what does not resolve (a missing default state,
+    // a transition to a state that does not exist, a condition on an unknown parameter). The
+    // loader refuses such a controller whole rather than play it with parts dropped.
+    Result<void> validate() const;
 
     static void describe(FieldSetBuilder<AnimatorController>& type);
 

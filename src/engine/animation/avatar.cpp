@@ -1,5 +1,6 @@
 #include "engine/animation/avatar.hpp"
 
+#include "engine/animation/finite.hpp"
 #include "engine/animation/record_traits.hpp"
 #include "engine/core/runtime.hpp"
 
@@ -34,22 +35,26 @@ const AvatarBone* Avatar::find(std::string_view name) const {
     return index < 0 ? nullptr : &bones[static_cast<std::size_t>(index)];
 }
 
-std::string Avatar::validate() const {
+Result<void> Avatar::validate() const {
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const AvatarBone& bone = bones[i];
         if (bone.name.empty()) {
-            return "bone " + std::to_string(i) + " has no name";
+            return Error{"bone " + std::to_string(i) + " has no name"};
         }
         const int self = indexOf(bone.name);
         if (static_cast<std::size_t>(self) != i) {
-            return "the bone name \"" + bone.name + "\" is used twice";
+            return Error{"the bone name \"" + bone.name + "\" is used twice"};
         }
         if (!bone.parent.empty()) {
             const int parent = indexOf(bone.parent);
             if (parent < 0 || static_cast<std::size_t>(parent) >= i) {
-                return "the parent \"" + bone.parent + "\" of \"" + bone.name +
-                       "\" is not listed before it";
+                return Error{"the parent \"" + bone.parent + "\" of \"" + bone.name +
+                             "\" is not listed before it"};
             }
+        }
+        if (!finite::all(bone.position) || !finite::all(bone.rotation) ||
+            !finite::all(bone.scale)) {
+            return Error{"the rest pose of \"" + bone.name + "\" has values that are not numbers"};
         }
     }
     return {};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/content/field_set_fwd.hpp"
+#include "engine/core/result.hpp"
 #include "engine/math/matrix4x4.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
@@ -35,8 +36,9 @@ class Avatar {
     // -1 when there is no bone of that name.
     int indexOf(std::string_view name) const;
     const AvatarBone* find(std::string_view name) const;
-    // Empty when every parent is known and listed before its children; otherwise the problem.
-    std::string validate() const;
+    // Every bone named once, every parent known and listed before its children, every rest pose
+    // finite. The loader refuses a rig that fails.
+    Result<void> validate() const;
 
     // Builds the bones in rest pose as objects under parent; returns the first root bone (null for
     // an empty rig).

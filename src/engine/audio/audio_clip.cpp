@@ -11,6 +11,7 @@
 
 #include "engine/content/resources.hpp"
 #include "engine/core/class_state.hpp"
+#include "engine/core/content_path.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/file_io.hpp"
 
@@ -133,15 +134,16 @@ std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path) {
         return found->second;
     }
     std::shared_ptr<const AudioClip> clip;
-    if (Resources::exists()) {
-        const std::filesystem::path base = Resources::current().resourcesFolder() / key;
+    if (!isSafeContentPath(key)) {
+        Log::error("the sound path \"" + key + "\" must stay inside the resources folder");
+    } else if (Resources::exists()) {
         bool present = false;
         for (const char* extension : {".ogg", ".wav"}) {
-            std::filesystem::path file = base;
-            file += extension;
-            if (std::filesystem::exists(file)) {
+            const auto file = contentFile(Resources::current().resourcesFolder(), key, extension);
+            std::error_code error;
+            if (file && std::filesystem::exists(*file, error)) {
                 // A file that cannot be read is reported by loadFile.
-                clip = loadFile(file);
+                clip = loadFile(*file);
                 present = true;
                 break;
             }

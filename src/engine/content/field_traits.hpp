@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -76,11 +78,16 @@ inline const char* jsonKind(const nlohmann::json& value) {
     return value.type_name();
 }
 
+// A JSON number beyond a float's range would turn into an infinity here, so it is refused.
 inline float readNumber(const nlohmann::json& value, LoadScope& scope) {
     if (!value.is_number()) {
         scope.fail(std::string("expected a number, found ") + jsonKind(value));
     }
-    return value.get<float>();
+    const auto number = value.get<double>();
+    if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        scope.fail("the number " + value.dump() + " is beyond the range of a float");
+    }
+    return static_cast<float>(number);
 }
 
 template <std::size_t N>
@@ -148,11 +155,14 @@ struct FieldTraits<int> {
         if (!value.is_number_integer()) {
             scope.fail(std::string("expected a whole number, found ") + detail::jsonKind(value));
         }
-        const auto number = value.get<std::int64_t>();
-        if (number < INT32_MIN || number > INT32_MAX) {
-            scope.fail("the number " + std::to_string(number) + " is out of range");
+        // Read by its own sign: 2^64 - 1 seen as a signed number would be -1.
+        const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= INT32_MAX
+                                                     : value.get<std::int64_t>() >= INT32_MIN &&
+                                                           value.get<std::int64_t>() <= INT32_MAX;
+        if (!fits) {
+            scope.fail("the number " + value.dump() + " is out of range");
         }
-        out = static_cast<int>(number);
+        out = static_cast<int>(value.get<std::int64_t>());
     }
     static FieldKind kind() { return fieldKind(FieldKind::Base::Int); }
     static nlohmann::json write(int value, const ReferenceNames&) { return value; }

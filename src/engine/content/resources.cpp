@@ -8,6 +8,7 @@
 #include "engine/content/object_template.hpp"
 #include "engine/content/scene_builder.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/core/json_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/file_io.hpp"
@@ -19,34 +20,17 @@ Resources* currentResources = nullptr;
 constexpr const char* EXTENSIONS[] = {".json", ".txt", ".xml"};
 }  // namespace
 
-bool isSafeContentPath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
-        path.find('\0') != std::string_view::npos) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 Result<nlohmann::json> readJsonFile(const std::filesystem::path& file,
                                     const std::string& shownName) {
     const Result<std::string> text = readFile(file, MAX_CONTENT_FILE_BYTES);
     if (!text) {
         return text.failure();
     }
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& error) {
-        return Error{shownName + ": invalid JSON: " + error.what()};
+    Result<nlohmann::json> parsed = parseJsonText(*text);
+    if (!parsed) {
+        return Error{shownName + ": invalid JSON: " + parsed.error()};
     }
+    return std::move(parsed).value();
 }
 
 Resources::Resources(Runtime& runtime, std::filesystem::path contentRoot)
@@ -83,12 +67,12 @@ Scene& Resources::prototypes() {
 }
 
 std::optional<std::filesystem::path> Resources::locate(std::string_view path) const {
-    if (!isSafeContentPath(path)) {
+    const std::optional<std::filesystem::path> base = contentFile(resourcesFolder(), path);
+    if (!base) {
         return std::nullopt;
     }
-    const std::filesystem::path base = resourcesFolder() / std::filesystem::path(path);
     for (const char* extension : EXTENSIONS) {
-        std::filesystem::path candidate = base;
+        std::filesystem::path candidate = *base;
         candidate += extension;
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error)) {
@@ -96,7 +80,7 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view path) co
         }
     }
     std::error_code error;
-    if (std::filesystem::is_regular_file(base, error)) {
+    if (std::filesystem::is_regular_file(*base, error)) {
         return base;
     }
     return std::nullopt;
@@ -170,7 +154,7 @@ std::shared_ptr<void> Resources::loadAssetOrFail(std::string_view path, std::typ
         const std::string message = "\"" + key + "\" refers back to itself";
         from ? from->fail(message) : throw ContentError(message);
     }
-    const nlohmann::json json = LoadScope::take(readJsonFile(file, file.string()));
+    nlohmann::json json = LoadScope::take(readJsonFile(file, file.string()));
     LoadScope scope(file.string(), *this);
     if (!json.is_object()) {
         scope.fail("an asset file holds a JSON object");
@@ -181,13 +165,19 @@ std::shared_ptr<void> Resources::loadAssetOrFail(std::string_view path, std::typ
         scope.setField("type");
         scope.fail("expected an asset of type \"" + assetType->name + "\"");
     }
-    nlohmann::json fields = json;
-    fields.erase("type");
+    json.erase("type");
 
     loading_.insert(key);
     std::shared_ptr<void> asset = assetType->create();
     try {
-        assetType->fields.readAll(asset.get(), fields, scope);
+        assetType->fields.readAll(asset.get(), json, scope);
+        // Checks that span fields (sizes that agree, ranges, names that resolve) refuse the
+        // asset whole, before anything can use it.
+        if (assetType->validate) {
+            if (Result<void> valid = assetType->validate(asset.get()); !valid) {
+                scope.fail(valid.error());
+            }
+        }
     } catch (...) {
         loading_.erase(key);
         throw;

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/content_path.hpp"
 #include "engine/core/result.hpp"
 
 namespace engine {
@@ -104,11 +105,9 @@ class Resources {
 // No content file (scene, template, asset, text) may be larger.
 inline constexpr std::size_t MAX_CONTENT_FILE_BYTES = 64u << 20;
 
-// Reads (see readFile) and parses a JSON file; a parse error names the file as `shownName`.
+// Reads (see readFile) and parses a JSON file nested at most MAX_JSON_DEPTH deep; a parse error
+// names the file as `shownName`.
 Result<nlohmann::json> readJsonFile(const std::filesystem::path& file,
                                     const std::string& shownName);
-
-// A resource or scene name that stays inside its folder: relative, no "..", no empty parts.
-bool isSafeContentPath(std::string_view path);
 
 }  // namespace engine

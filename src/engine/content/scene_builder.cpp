@@ -1,7 +1,10 @@
 #include "engine/content/scene_builder.hpp"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/content/field_traits.hpp"
 #include "engine/content/load_scope.hpp"
@@ -33,6 +36,21 @@ void checkKeys(const nlohmann::json& entry, const std::array<std::string_view, N
     }
 }
 
+// Levels from an object down to its deepest descendant, walked without recursion.
+int heightOf(const SceneObject& root) {
+    int height = 0;
+    std::vector<std::pair<const SceneObject*, int>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        const auto [object, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        for (std::size_t i = 0; i < object->childCount(); ++i) {
+            pending.emplace_back(&object->child(i), level + 1);
+        }
+    }
+    return height;
+}
+
 template <class T>
 T readKey(const nlohmann::json& entry, const char* key, T fallback, LoadScope& scope) {
     auto found = entry.find(key);
@@ -61,7 +79,7 @@ std::vector<SceneObject*> SceneBuilder::buildAll(const nlohmann::json& objects, 
     }
     std::vector<SceneObject*> roots;
     for (const nlohmann::json& entry : objects) {
-        roots.push_back(&buildObject(entry, scene, nullptr));
+        roots.push_back(&buildObject(entry, scene, nullptr, 1));
     }
     for (const PendingFields& pending : pending_) {
         scope_.setObject(pending.objectName);
@@ -73,7 +91,7 @@ std::vector<SceneObject*> SceneBuilder::buildAll(const nlohmann::json& objects, 
 }
 
 SceneObject& SceneBuilder::buildObject(const nlohmann::json& entry, Scene& scene,
-                                       SceneObject* parent) {
+                                       SceneObject* parent, int depth) {
     if (!entry.is_object()) {
         scope_.setObject("");
         scope_.fail(std::string("an object must be a JSON object, found ") + entry.type_name());
@@ -81,8 +99,11 @@ SceneObject& SceneBuilder::buildObject(const nlohmann::json& entry, Scene& scene
     const std::string name = readKey<std::string>(entry, "name", "Object", scope_);
     scope_.setObject(name);
     checkKeys(entry, OBJECT_KEYS, scope_);
+    if (depth > MAX_DEPTH) {
+        scope_.fail("objects nest deeper than " + std::to_string(MAX_DEPTH) + " levels");
+    }
     if (entry.contains("template")) {
-        return buildFromTemplate(entry, scene, parent);
+        return buildFromTemplate(entry, scene, parent, depth);
     }
 
     SceneObject& object = scene.createObject(name, parent);
@@ -113,7 +134,7 @@ SceneObject& SceneBuilder::buildObject(const nlohmann::json& entry, Scene& scene
         }
         scope_.clearField();
         for (const nlohmann::json& child : *children) {
-            buildObject(child, scene, &object);
+            buildObject(child, scene, &object, depth + 1);
             scope_.setObject(name);
         }
     }
@@ -121,7 +142,7 @@ SceneObject& SceneBuilder::buildObject(const nlohmann::json& entry, Scene& scene
 }
 
 SceneObject& SceneBuilder::buildFromTemplate(const nlohmann::json& entry, Scene& scene,
-                                             SceneObject* parent) {
+                                             SceneObject* parent, int depth) {
     for (const char* key : {"components", "children"}) {
         if (entry.contains(key)) {
             scope_.setField(key);
@@ -131,6 +152,10 @@ SceneObject& SceneBuilder::buildFromTemplate(const nlohmann::json& entry, Scene&
     scope_.setField("template");
     const std::string path = detail::assetPath(entry["template"], scope_);
     auto objectTemplate = LoadScope::take(resources_.loadTemplate(path, &scope_));
+    if (depth - 1 + heightOf(objectTemplate->prototype()) > MAX_DEPTH) {
+        scope_.fail("with the template \"" + path + "\", objects nest deeper than " +
+                    std::to_string(MAX_DEPTH) + " levels");
+    }
     scope_.clearField();
     SceneObject* copy = parent ? Runtime::current().instantiate(objectTemplate->prototype(), parent)
                                : objectTemplate->instantiateInto(scene);

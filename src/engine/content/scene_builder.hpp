@@ -23,8 +23,12 @@ struct ComponentType;
 // Every object and component exists before any field is read, so references may point forward.
 // A bad entry stops the build with an error naming the file, the object and the field; the caller
 // discards the scene, which is not live, with whatever was built into it.
+// Objects nest at most MAX_DEPTH levels, counting the levels of template copies: the builder, and
+// everything that later walks a hierarchy (copies, activation, destruction), recurses per level.
 class SceneBuilder {
   public:
+    static constexpr int MAX_DEPTH = 64;
+
     SceneBuilder(Resources& resources, LoadScope& scope) : resources_(resources), scope_(scope) {}
 
     // The root objects built.
@@ -39,8 +43,11 @@ class SceneBuilder {
         std::string objectName;
     };
 
-    SceneObject& buildObject(const nlohmann::json& entry, Scene& scene, SceneObject* parent);
-    SceneObject& buildFromTemplate(const nlohmann::json& entry, Scene& scene, SceneObject* parent);
+    // `depth` is the new object's level: 1 for a root.
+    SceneObject& buildObject(const nlohmann::json& entry, Scene& scene, SceneObject* parent,
+                             int depth);
+    SceneObject& buildFromTemplate(const nlohmann::json& entry, Scene& scene, SceneObject* parent,
+                                   int depth);
     void readPlacement(const nlohmann::json& entry, SceneObject& object);
     void addComponent(const nlohmann::json& entry, SceneObject& object);
 

@@ -118,4 +118,13 @@ const AssetType* TypeRegistry::assetFor(std::type_index type) const {
     return found == assetsByType_.end() ? nullptr : found->second.get();
 }
 
+std::vector<std::string> TypeRegistry::assetNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, type] : assets_) {
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace engine

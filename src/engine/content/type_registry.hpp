@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/content/field_traits.hpp"
+#include "engine/core/result.hpp"
 
 namespace engine {
 
@@ -227,12 +229,17 @@ struct AssetType {
     std::type_index type = typeid(void);
     std::function<std::shared_ptr<void>()> create;
     FieldSet fields;
+    // Run by the loader once every field is read; an Error refuses the asset whole. Empty for
+    // types without a `Result<void> validate() const`.
+    std::function<Result<void>(const void* instance)> validate;
 };
 
 // Every component and asset type that content files may name. Types describe their fields in a
 // static `describe(FieldSetBuilder<T>&)` member, which can reach private members:
 //     static void describe(FieldSetBuilder<Health>& type) { type.field("maxHealth", &Health::max_);
 //     }
+// An asset type with a member `Result<void> validate() const` has it called on every loaded
+// instance: ranges and checks across fields belong there, not in the code that uses the asset.
 // Registering a name again replaces the earlier entry.
 class TypeRegistry {
   public:
@@ -269,6 +276,13 @@ class TypeRegistry {
             FieldSetBuilder<A> builder(type.fields);
             A::describe(builder);
         }
+        if constexpr (requires(const A& asset) {
+                          { asset.validate() } -> std::same_as<Result<void>>;
+                      }) {
+            type.validate = [](const void* instance) {
+                return static_cast<const A*>(instance)->validate();
+            };
+        }
         addAssetType(std::move(type));
     }
 
@@ -280,6 +294,8 @@ class TypeRegistry {
     const ComponentType* componentFor(const std::type_info& type) const;
     const AssetType* findAsset(std::string_view name) const;
     const AssetType* assetFor(std::type_index type) const;
+    // The names of every registered asset type, sorted.
+    std::vector<std::string> assetNames() const;
 
   private:
     TypeRegistry();

@@ -2,6 +2,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/core/content_path.hpp"
+#include "engine/core/json_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/control_path.hpp"
 #include "engine/input/input_action.hpp"
@@ -156,12 +158,13 @@ detail::CompositePart parsePart(detail::CompositeKind composite, const std::stri
     throw ReadError(where + ": a 1DAxis has no part '" + name + "' (negative or positive)");
 }
 
+// Nesting is held to a depth: errors print values, and printing recurses.
 json parseJson(std::string_view text) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& error) {
-        throw ReadError(std::string("not JSON: ") + error.what());
+    Result<json> parsed = parseJsonText(text);
+    if (!parsed) {
+        throw ReadError("not JSON: " + parsed.error());
     }
+    return std::move(parsed).value();
 }
 
 }  // namespace
@@ -174,6 +177,11 @@ class ActionMapReader {
         requireObject(root, "the top level");
         std::unique_ptr<InputActionAsset> asset(new InputActionAsset());
         asset->name_ = requiredString(root, "name", "the top level");
+        // The name becomes the overrides file's name in the user data folder.
+        if (!isSafeContentPath(asset->name_) || asset->name_.find('/') != std::string::npos) {
+            throw ReadError("the top level: the name '" + asset->name_ +
+                            "' must be a plain file name (no '/', no '..')");
+        }
         const std::string where = "'" + asset->name_ + "'";
         const json& maps = requiredArray(root, "maps", where);
         if (root.contains("controlSchemes") && !root["controlSchemes"].is_array()) {

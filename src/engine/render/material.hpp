@@ -4,6 +4,7 @@
 
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
+#include "engine/core/result.hpp"
 #include "engine/math/color.hpp"
 #include "engine/render/render_texture.hpp"
 
@@ -28,6 +29,9 @@ struct Material {
     bool lit = true;
     bool doubleSided = false;
     float shininess = 0.25f;
+
+    // The texture's path stays inside the resources folder.
+    Result<void> validate() const;
 
     static void describe(FieldSetBuilder<Material>& type);
 };

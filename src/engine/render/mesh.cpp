@@ -1,37 +1,48 @@
 #include "engine/render/mesh.hpp"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/finite.hpp"
 #include "engine/content/type_registry.hpp"
 
 namespace engine {
 
-std::string Mesh::validate() const {
+Result<void> Mesh::validate() const {
     const std::size_t count = vertices.size();
     const auto sized = [count](std::size_t size) { return size == 0 || size == count; };
     if (!sized(normals.size()) || !sized(uvs.size()) || !sized(colors.size()) ||
         !sized(boneWeights.size())) {
-        return "normals, uvs, colours and bone weights need one entry per vertex";
+        return Error{"normals, uvs, colours and bone weights need one entry per vertex"};
+    }
+    if (!finite::each(vertices) || !finite::each(normals) || !finite::each(uvs) ||
+        !finite::each(colors) || !finite::each(bindPoses)) {
+        return Error{"vertices, normals, uvs, colours and bind poses must be numbers"};
     }
     if (triangles.size() % 3 != 0) {
-        return "triangles need three indices each";
+        return Error{"triangles need three indices each"};
     }
     for (int index : triangles) {
         if (index < 0 || static_cast<std::size_t>(index) >= count) {
-            return "a triangle names vertex " + std::to_string(index) + " of " +
-                   std::to_string(count);
+            return Error{"a triangle names vertex " + std::to_string(index) + " of " +
+                         std::to_string(count)};
         }
     }
     if (bindPoses.size() != boneNames.size()) {
-        return "bone names and bind poses differ in number";
+        return Error{"bone names and bind poses differ in number"};
     }
     for (const BoneWeight& weight : boneWeights) {
         for (int i = 0; i < BoneWeight::MAX_INFLUENCES; ++i) {
-            if (weight.weight[i] != 0.0f &&
-                (weight.boneIndex[i] < 0 ||
-                 static_cast<std::size_t>(weight.boneIndex[i]) >= boneNames.size())) {
-                return "a vertex is weighted to bone " + std::to_string(weight.boneIndex[i]) +
-                       " of " + std::to_string(boneNames.size());
+            const auto slot = static_cast<std::size_t>(i);
+            if (!std::isfinite(weight.weight[slot])) {
+                return Error{"a bone weight is not a number"};
+            }
+            if (weight.weight[slot] != 0.0f &&
+                (weight.boneIndex[slot] < 0 ||
+                 static_cast<std::size_t>(weight.boneIndex[slot]) >= boneNames.size())) {
+                return Error{"a vertex is weighted to bone " +
+                             std::to_string(weight.boneIndex[slot]) + " of " +
+                             std::to_string(boneNames.size())};
             }
         }
     }
@@ -56,11 +67,12 @@ void FieldTraits<BoneWeight>::read(const nlohmann::json& value, BoneWeight& out,
     }
     BoneWeight weight;
     for (std::size_t pair = 0; pair * 2 < value.size(); ++pair) {
-        const nlohmann::json& bone = value[pair * 2];
-        if (!bone.is_number_integer() || bone.get<int>() < 0) {
-            scope.fail("expected a bone index, found " + bone.dump());
+        int bone = 0;
+        FieldTraits<int>::read(value[pair * 2], bone, scope);
+        if (bone < 0) {
+            scope.fail("expected a bone index, found " + std::to_string(bone));
         }
-        weight.boneIndex[pair] = bone.get<int>();
+        weight.boneIndex[pair] = bone;
         weight.weight[pair] = detail::readNumber(value[pair * 2 + 1], scope);
     }
     out = weight;

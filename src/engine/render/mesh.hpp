@@ -8,6 +8,7 @@
 
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/content/field_traits.hpp"
+#include "engine/core/result.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/matrix4x4.hpp"
 #include "engine/math/vector.hpp"
@@ -38,8 +39,9 @@ struct Mesh {
 
     std::size_t vertexCount() const { return vertices.size(); }
     bool skinned() const { return !boneWeights.empty(); }
-    // Empty when the arrays agree with each other; otherwise what is wrong, for an error message.
-    std::string validate() const;
+    // The arrays agree with each other, their numbers are finite, and every index (triangle
+    // corners, weighted bones) is in range. The loader refuses a mesh that fails.
+    Result<void> validate() const;
 
     static void describe(FieldSetBuilder<Mesh>& type);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/content/field_set_fwd.hpp"
+#include "engine/core/result.hpp"
 
 namespace engine {
 
@@ -11,6 +12,10 @@ namespace engine {
 struct RenderTexture {
     int width = 256;
     int height = 256;
+
+    // Each side in 1..MAX_SIZE: the back end allocates what the file asks for.
+    static constexpr int MAX_SIZE = 8192;
+    Result<void> validate() const;
 
     static void describe(FieldSetBuilder<RenderTexture>& type);
 };

@@ -1,6 +1,9 @@
 #include "engine/render/render_types.hpp"
 
+#include <string>
+
 #include "engine/content/type_registry.hpp"
+#include "engine/core/content_path.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
@@ -27,6 +30,21 @@ void Material::describe(FieldSetBuilder<Material>& type) {
         .field("lit", &Material::lit)
         .field("doubleSided", &Material::doubleSided)
         .field("shininess", &Material::shininess);
+}
+
+Result<void> RenderTexture::validate() const {
+    if (width < 1 || width > MAX_SIZE || height < 1 || height > MAX_SIZE) {
+        return Error{"\"width\" and \"height\" must lie in 1.." + std::to_string(MAX_SIZE) +
+                     ", found " + std::to_string(width) + " x " + std::to_string(height)};
+    }
+    return {};
+}
+
+Result<void> Material::validate() const {
+    if (!texture.empty() && !isSafeContentPath(texture)) {
+        return Error{"the \"texture\" \"" + texture + "\" must stay inside the resources folder"};
+    }
+    return {};
 }
 
 void registerRenderTypes() {

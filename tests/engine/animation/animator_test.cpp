@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 
 #include "animation_fixture.hpp"
 #include "engine/animation/animation_clip.hpp"
+#include "engine/animation/avatar.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/mesh.hpp"
 
 namespace engine::testing {
 namespace {
@@ -359,6 +363,30 @@ TEST_F(AnimationTest, UpperLayersOverrideTheirMaskedBonesByWeight) {
     }
 }
 
+TEST(AnimationClipSampling, TimesThatAreNotNumbersHoldTheFirstKey) {
+    BoneCurve curve;
+    curve.bone = "Bone";
+    curve.times = {0.0f, 1.0f, 2.0f};
+    curve.positions = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    curve.rotations = {Quaternion::euler(0, 10, 0), Quaternion::euler(0, 20, 0),
+                       Quaternion::euler(0, 30, 0)};
+    curve.scales = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
+    AnimationClip clip;
+    clip.curves.push_back(curve);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(curve.samplePosition(nan), curve.positions.front());
+    EXPECT_EQ(curve.sampleRotation(nan), curve.rotations.front());
+    EXPECT_EQ(curve.sampleScale(nan), curve.scales.front());
+    EXPECT_EQ(curve.samplePosition(std::numeric_limits<float>::infinity()), curve.positions.back());
+    for (const bool loop : {true, false}) {
+        clip.loop = loop;
+        EXPECT_EQ(clip.clipTime(inf), 0.0f);
+        EXPECT_EQ(clip.clipTime(-inf), 0.0f);
+        EXPECT_EQ(clip.clipTime(std::numeric_limits<double>::quiet_NaN()), 0.0f);
+    }
+}
+
 TEST(AnimationClipSampling, InterpolatesBetweenKeysAndWrapsOrHolds) {
     AnimationClip clip;
     clip.length = 2.0f;
@@ -390,7 +418,7 @@ TEST(AnimationClipSampling, InterpolatesBetweenKeysAndWrapsOrHolds) {
     }
 }
 
-TEST_F(AnimationTest, BadControllerNamesAreReportedOnce) {
+TEST_F(AnimationTest, AControllerFileWhoseNamesDoNotResolveIsRefusedWhole) {
     write("Clips/Still", stillClip(1.0f, true));
     write("Controllers/Bad", R"({"type": "AnimatorController",
         "parameters": [{"name": "Go", "type": "trigger"}],
@@ -400,16 +428,131 @@ TEST_F(AnimationTest, BadControllerNamesAreReportedOnce) {
             {"to": "A", "conditions": [{"parameter": "Gone", "mode": "if"}]},
             {"to": "A", "conditions": [{"parameter": "Go", "mode": "greater"}]}]}]}]})");
     ScopedLogCapture capture;
-    Animator& first = animated("Controllers/Bad");
-    Animator& second = animated("Controllers/Bad");
-    frames(2);
-    EXPECT_EQ(capture.sink().count(LogSeverity::Error), 4u);
-    for (const char* problem : {"no default state \"Nowhere\"", "to \"Missing\": no such state",
-                                "no parameter \"Gone\"", "\"Go\" does not suit its type"}) {
+    EXPECT_EQ(controller("Controllers/Bad"), nullptr);
+    ASSERT_EQ(capture.sink().count(LogSeverity::Error), 1u);
+    for (const char* problem :
+         {"Controllers/Bad.json", "no default state \"Nowhere\"", "to \"Missing\": no such state",
+          "no parameter \"Gone\"", "\"Go\" does not suit its type"}) {
         EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, problem)) << problem;
     }
-    EXPECT_TRUE(first.currentStateInfo().isName("A"));
-    EXPECT_TRUE(second.currentStateInfo().isName("A"));
+}
+
+// Built in code, a controller resolves when first played: its bad names are reported then, once
+// for all the animators that share it, and the rest of it plays.
+TEST_F(AnimationTest, BadNamesOfAControllerBuiltInCodeAreReportedOnce) {
+    auto built = std::make_shared<AnimatorController>();
+    AnimatorLayer layer;
+    layer.name = "Base";
+    layer.defaultState = "Nowhere";
+    AnimatorState state;
+    state.name = "A";
+    AnimatorTransition transition;
+    transition.to = "Missing";
+    transition.hasExitTime = true;
+    state.transitions.push_back(transition);
+    layer.states.push_back(state);
+    built->layers.push_back(layer);
+    ScopedLogCapture capture;
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 2; ++i) {
+        animators.push_back(&runtime->createObject("Character").addComponent<Animator>());
+        animators.back()->setController(built);
+    }
+    frames(2);
+    EXPECT_EQ(capture.sink().count(LogSeverity::Error), 2u);
+    EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "no default state \"Nowhere\""));
+    EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "to \"Missing\": no such state"));
+    for (Animator* animator : animators) {
+        EXPECT_TRUE(animator->currentStateInfo().isName("A"));
+    }
+}
+
+TEST_F(AnimationTest, AssetsThatFailTheirChecksAreRefusedNamingTheFile) {
+    enum class Kind { Clip, Controller, Mesh, Rig };
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::string file;
+        const char* mentions;
+    };
+    const std::string clipHead = R"({"type": "AnimationClip", )";
+    const std::string meshHead =
+        R"({"type": "Mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], )";
+    const std::string stateHead = R"({"type": "AnimatorController", "layers": [{"name": "Base",
+        "states": [{"name": "Run", "clip": "Clips/Still", )";
+    const Case cases[] = {
+        {"clip length beyond a float", Kind::Clip, clipHead + R"("length": 1e39})", "\"length\""},
+        {"clip length of zero", Kind::Clip, clipHead + R"("length": 0})", "positive"},
+        {"key times out of order", Kind::Clip,
+         clipHead + R"("curves": [{"bone": "Hips", "times": [0, 2, 1],
+             "positions": [[0, 0, 0], [0, 0, 0], [0, 0, 0]]}]})",
+         "ascending"},
+        {"fewer keys than times", Kind::Clip,
+         clipHead + R"("curves": [{"bone": "Hips", "times": [0, 1], "positions": [[0, 0, 0]]}]})",
+         "one key per time"},
+        {"state speed beyond a float", Kind::Controller, stateHead + R"("speed": 1e39}]}]})",
+         "\"speed\""},
+        {"triangle past the vertices", Kind::Mesh, meshHead + R"("triangles": [0, 1, 3]})",
+         "vertex 3 of 3"},
+        {"weight on a bone that does not exist", Kind::Mesh,
+         meshHead + R"("boneNames": ["Hips"], "bindPoses": [[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1]],
+             "boneWeights": [[0, 1], [0, 1], [1, 1]]})",
+         "bone 1 of 1"},
+        {"bone index beyond an int", Kind::Mesh,
+         meshHead + R"("boneWeights": [[4294967296, 1], [0, 1], [0, 1]]})", "out of range"},
+        {"bone before its parent", Kind::Rig,
+         R"({"type": "Avatar", "bones": [{"name": "Spine", "parent": "Hips"}, {"name": "Hips"}]})",
+         "not listed before it"},
+    };
+    write("Clips/Still", stillClip(1.0f, true));
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "Bad/Asset" + std::to_string(index++);
+        write(path, c.file);
+        ScopedLogCapture capture;
+        bool loaded = true;
+        switch (c.kind) {
+            case Kind::Clip:
+                loaded = resources().loadConfig<AnimationClip>(path) != nullptr;
+                break;
+            case Kind::Controller:
+                loaded = resources().loadConfig<AnimatorController>(path) != nullptr;
+                break;
+            case Kind::Mesh:
+                loaded = resources().loadConfig<Mesh>(path) != nullptr;
+                break;
+            case Kind::Rig:
+                loaded = resources().loadConfig<Avatar>(path) != nullptr;
+                break;
+        }
+        EXPECT_FALSE(loaded);
+        ASSERT_EQ(capture.sink().count(LogSeverity::Error), 1u);
+        const std::string message = capture.sink().entries()[0].message;
+        EXPECT_NE(message.find(path + ".json"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+    }
+}
+
+// A speed parameter set to something absurd would carry the state's time past the numbers, and
+// a lookup at such a time found no key to stop at.
+TEST_F(AnimationTest, AnAbsurdSpeedHoldsTheStateInsteadOfLosingItsTime) {
+    write("Clips/Walk", R"({"type": "AnimationClip", "length": 1, "curves": [{"bone": "Hips",
+        "times": [0, 0.5, 1], "positions": [[0, 0, 0], [0, 1, 0], [0, 0, 0]]}]})");
+    write("Controllers/Fast", R"({"type": "AnimatorController",
+        "parameters": [{"name": "Pace", "type": "float", "default": 1}],
+        "layers": [{"name": "Base", "states": [
+          {"name": "Walk", "clip": "Clips/Walk", "speedParameter": "Pace", "speed": 3e38}]}]})");
+    Animator& animator = animated("Controllers/Fast");
+    SceneObject& hips = runtime->createObject("Hips", &animator.object());
+    frames(2);
+    animator.setFloat("Pace", 3e38f);
+    frames(3);
+    EXPECT_TRUE(std::isfinite(animator.currentStateInfo().normalizedTime));
+    const Vector3 held = hips.transform().localPosition();
+    EXPECT_TRUE(std::isfinite(held.y));
+    EXPECT_GE(held.y, 0.0f);
+    EXPECT_LE(held.y, 1.0f);
 }
 
 TEST_F(AnimationTest, AnUnknownBehaviourTypeFailsTheControllerFile) {

@@ -66,7 +66,7 @@ class GeneratedContent : public EngineTest {
 
 TEST_F(GeneratedContent, TheRigMeshesAndClipsAgree) {
     auto rig = load<Avatar>("Characters/Rig");
-    EXPECT_EQ(rig->validate(), "");
+    EXPECT_TRUE(rig->validate().ok()) << rig->validate().error();
     EXPECT_GE(rig->bones.size(), 18u);
     const std::set<std::string> bones = rigBones();
     for (const char* look : LOOKS) {
@@ -74,7 +74,7 @@ TEST_F(GeneratedContent, TheRigMeshesAndClipsAgree) {
             const std::string path = std::string("Characters/") + look + "/" + part;
             SCOPED_TRACE(path);
             auto mesh = load<Mesh>(path);
-            EXPECT_EQ(mesh->validate(), "");
+            EXPECT_TRUE(mesh->validate().ok()) << mesh->validate().error();
             EXPECT_GT(mesh->triangles.size(), 300u);
             EXPECT_EQ(mesh->boneWeights.size(), mesh->vertices.size());
             for (const std::string& bone : mesh->boneNames) {
@@ -85,7 +85,7 @@ TEST_F(GeneratedContent, TheRigMeshesAndClipsAgree) {
     for (const std::string& path : resources->list("Animations")) {
         SCOPED_TRACE(path);
         auto clip = load<AnimationClip>(path);
-        EXPECT_EQ(clip->validate(), "");
+        EXPECT_TRUE(clip->validate().ok()) << clip->validate().error();
         for (const BoneCurve& curve : clip->curves) {
             EXPECT_TRUE(bones.count(curve.bone)) << curve.bone;
         }

@@ -197,6 +197,19 @@ TEST_F(AudioClipFiles, PipesDevicesAndOversizedSoundsAreRefusedByName) {
     }
 }
 
+TEST_F(AudioClipFiles, PathsThatLeaveTheResourcesFolderAreRefused) {
+    fs::create_directories(root_ / "outside");
+    ASSERT_TRUE(writeWav(root_ / "outside" / "x.wav", *tone(0.1f)));
+    Runtime runtime;
+    Resources resources(runtime, root_);
+    for (const char* path : {"../outside/x", "Sounds/../../outside/x", "/etc/x", ""}) {
+        SCOPED_TRACE(path);
+        ScopedLogCapture capture;
+        EXPECT_EQ(AudioClip::load(path), nullptr);
+        EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "inside the resources folder"));
+    }
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -2,11 +2,30 @@
 
 #include "content_fixture.hpp"
 #include "engine/content/object_template.hpp"
+#include "engine/content/scene_builder.hpp"
 
 namespace engine::testing {
 namespace {
 
 using ContentLoadTest = ContentTest;
+
+// `levels` arrays inside each other.
+std::string nestedArrays(std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+
+// An object with a chain of `levels` objects below it, each the only child of the one before.
+std::string objectChain(std::size_t levels) {
+    std::string text;
+    for (std::size_t i = 0; i < levels; ++i) {
+        text += R"({"name": "link", "children": [)";
+    }
+    text += R"({"name": "end"})";
+    for (std::size_t i = 0; i < levels; ++i) {
+        text += "]}";
+    }
+    return text;
+}
 
 // A scene of one object named "probe" with one Probe component carrying the given fields.
 std::string probeScene(const std::string& fields, const std::string& extraObjects = "") {
@@ -188,6 +207,19 @@ TEST_F(ContentLoadTest, BadFilesFailWithOneErrorNamingFileObjectAndField) {
          R"({"objects": [{"name": "hero", "layer": 40}]})",
          {"\"hero\"", "\"layer\""}},
         {"not a scene file", R"([1, 2, 3])", {"Level.json", "objects"}},
+        {"number beyond a double", probeScene(R"({"speed": 1e400})"), {"Level.json", "1e400"}},
+        {"number beyond a float",
+         probeScene(R"({"speed": -1e39})"),
+         {"\"probe\"", "\"speed\"", "range of a float"}},
+        {"whole number beyond 64 bits read as signed",
+         probeScene(R"({"count": 18446744073709551615})"),
+         {"\"probe\"", "\"count\"", "out of range"}},
+        {"arrays nested a hundred thousand deep",
+         probeScene(R"({"numbers": )" + nestedArrays(100000) + "}"),
+         {"Level.json", "deeper than"}},
+        {"children nested twenty thousand deep",
+         R"({"objects": [)" + objectChain(20000) + "]}",
+         {"Level.json", "deeper than"}},
     };
     write("scenes/build.json", R"(["Keep", "Level"])");
     write("scenes/Keep.json", R"({"objects": [{"name": "kept"}]})");
@@ -224,6 +256,9 @@ TEST_F(ContentLoadTest, BadAssetFilesFailToLoadWithAnError) {
         {"bad field", R"({"type": "SpeedConfig", "speed": "fast"})", "\"speed\""},
         {"refers back to itself", R"({"type": "SpeedConfig", "next": "Configs/x"})", "itself"},
         {"invalid JSON", R"({"type": )", "invalid JSON"},
+        {"number beyond a double", R"({"type": "SpeedConfig", "speed": 1e400})", "x.json"},
+        {"nested a hundred thousand deep",
+         R"({"type": "SpeedConfig", "names": )" + nestedArrays(100000) + "}", "deeper than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,6 +269,26 @@ TEST_F(ContentLoadTest, BadAssetFilesFailToLoadWithAnError) {
         ASSERT_EQ(capture.sink().count(LogSeverity::Error), 1u);
         EXPECT_TRUE(capture.sink().contains(c.mentions)) << capture.sink().entries()[0].message;
     }
+}
+
+// Each template file nests within bounds, but copies of templates inside templates add up.
+TEST_F(ContentLoadTest, TemplateCopiesCountTowardsTheNestingLimit) {
+    const int perFile = SceneBuilder::MAX_DEPTH / 2;
+    for (const char* name : {"A", "B", "C"}) {
+        const std::string next = name == std::string("A") ? "B" : "C";
+        std::string chain = objectChain(static_cast<std::size_t>(perFile - 1));
+        if (name != std::string("C")) {
+            chain.replace(chain.find(R"({"name": "end"})"), 15,
+                          R"({"name": "end", "template": "Templates/)" + next + "\"}");
+        }
+        write(std::string("resources/Templates/") + name + ".json", R"({"object": )" + chain + "}");
+    }
+    ScopedLogCapture capture;
+    EXPECT_TRUE(resources().loadTemplate("Templates/B"));  // two files: just inside the limit
+    EXPECT_EQ(resources().loadTemplate("Templates/A"), nullptr);
+    ASSERT_EQ(capture.sink().count(LogSeverity::Error), 1u);
+    EXPECT_TRUE(capture.sink().contains("A.json"));
+    EXPECT_TRUE(capture.sink().contains("deeper than"));
 }
 
 TEST_F(ContentLoadTest, BadTemplateLeavesNoPrototypeBehind) {

@@ -124,10 +124,21 @@ TEST_F(SceneManagerTest, BackgroundLoadOfABadSceneFailsAndKeepsTheLoadedOnes) {
 }
 
 TEST_F(SceneManagerTest, BadBuildListIsReportedAndLeavesNoScenes) {
-    write("scenes/build.json", R"({"scenes": 3})");
-    ScopedLogCapture capture;
-    EXPECT_EQ(scenes().sceneCountInBuildSettings(), 0);
-    EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "build.json"));
+    const std::string cases[] = {
+        R"({"scenes": 3})",
+        R"(["Boot", 1e400])",
+        // Reported by its text, which for a deep entry would be printed level by level.
+        R"(["Boot", )" + std::string(100000, '[') + std::string(100000, ']') + "]",
+    };
+    for (const std::string& list : cases) {
+        SCOPED_TRACE(list.substr(0, 40));
+        write("scenes/build.json", list);
+        ScopedLogCapture capture;
+        SceneManager manager(*runtime, resources());
+        EXPECT_EQ(manager.sceneCountInBuildSettings(), 0);
+        EXPECT_EQ(capture.sink().count(LogSeverity::Error), 1u);
+        EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "build.json"));
+    }
 }
 
 // Whatever stands where a content file should be, loading neither hangs nor reads without end,

@@ -91,6 +91,10 @@ TEST(InputActionAssetJson, BadTextGivesAnErrorNamingTheProblem) {
         {"not JSON", "{\"name\": ", "not JSON"},
         {"not an object", "[1, 2]", "must be an object"},
         {"no name", R"({"maps": []})", "missing 'name'"},
+        // The name becomes a file name in the user data folder.
+        {"name leaving the folder", R"({"name": "../../../outside/x", "maps": []})",
+         "must be a plain file name"},
+        {"name with a folder", R"({"name": "input/x", "maps": []})", "must be a plain file name"},
         {"no maps", R"({"name": "Test"})", "missing 'maps'"},
         {"maps not a list", R"({"name": "Test", "maps": {}})", "'maps' must be a list"},
         {"map without actions", R"({"name": "Test", "maps": [{"name": "G", "bindings": []}]})",

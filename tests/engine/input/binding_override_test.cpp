@@ -164,6 +164,11 @@ TEST_F(BindingOverrideTest, ABadOverridesFileIsReportedOnceAndTheBindingsStay) {
         {"good entry then a bad one", file(good + R"(, {"id": "nope", "path": "<Keyboard>/k"})"),
          "bindings[1]"},
         {"one binding twice", file(good + "," + good), "a second override"},
+        // The refusal prints the index it was given, and printing a value recurses.
+        {"index nested deep",
+         file(R"({"action": "Gameplay/Jump", "path": "<Keyboard>/j", "index": )" +
+              std::string(100000, '[') + std::string(100000, ']') + "}"),
+         "deeper than"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "../engine_fixture.hpp"
+#include "engine/content/resources.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/render_texture.hpp"
+#include "engine/render/render_types.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace engine {
@@ -169,6 +178,44 @@ TEST_F(SkinnedPlanTest, BigSkeletonsAreBakedOnTheCpuEachFrame) {
     bone->transform().setPosition({0, 5, 0});
     plan = system->buildPlan();
     EXPECT_NEAR(plan.items[0].mesh->vertices[1].y, 5.0f, 1e-4f);
+}
+
+// The back end reads what these files ask for: a texture by its path, a render target of the
+// asked size. Files that ask for something outside the resources or beyond reason are refused.
+TEST(RenderAssets, MaterialsAndRenderTexturesOutOfBoundsAreRefused) {
+    struct Case {
+        const char* what;
+        const char* file;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"material", R"({"type": "Material", "texture": "Showcase/Textures/Floor"})", true},
+        {"texture outside", R"({"type": "Material", "texture": "../../../../outside/x"})", false},
+        {"absolute texture", R"({"type": "Material", "texture": "/etc/x"})", false},
+        {"render texture", R"({"type": "RenderTexture", "width": 512, "height": 256})", true},
+        {"render texture too wide", R"({"type": "RenderTexture", "width": 1000000})", false},
+        {"render texture of no height", R"({"type": "RenderTexture", "height": 0})", false},
+    };
+    registerRenderTypes();
+    const std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) / "arena-render-assets";
+    std::filesystem::create_directories(root / "resources");
+    Runtime runtime;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(root / "resources" / "Asset.json") << c.file;
+        Resources resources(runtime, root);
+        ScopedLogCapture capture;
+        const bool loaded = std::string(c.file).find("Material") != std::string::npos
+                                ? resources.loadConfig<Material>("Asset") != nullptr
+                                : resources.loadConfig<RenderTexture>("Asset") != nullptr;
+        EXPECT_EQ(loaded, c.loads);
+        EXPECT_EQ(capture.sink().count(LogSeverity::Error), c.loads ? 0u : 1u);
+        if (!c.loads) {
+            EXPECT_TRUE(capture.sink().contains("Asset.json"));
+        }
+    }
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(Skinning, BakingFollowsTheBonesInTheRenderersSpace) {
     mesh->boneWeights[0] = {{0, 0, 0, 0}, {1, 0, 0, 0}};
     mesh->boneWeights[1] = {{1, 0, 0, 0}, {1, 0, 0, 0}};
     mesh->boneWeights[2] = {{0, 1, 0, 0}, {0.5f, 0.5f, 0, 0}};
-    ASSERT_EQ(mesh->validate(), "");
+    ASSERT_TRUE(mesh->validate().ok()) << mesh->validate().error();
     SkinnedMeshRenderer& renderer = body.addComponent<SkinnedMeshRenderer>();
     renderer.setSharedMesh(mesh);
     renderer.setBones({&spine, &head});

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
+#include "engine/core/content_path.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl/gl_shared.hpp"
@@ -417,7 +419,11 @@ unsigned GlBackend::textureFor(const std::string& path) {
         return found->second;
     }
     GLuint texture = white_;
-    ImagePixels image = readImage(resources_ / (path + ".png"));
+    const std::optional<std::filesystem::path> file = contentFile(resources_, path, ".png");
+    if (!file) {
+        Log::error("the texture path \"" + path + "\" must stay inside the resources folder");
+    }
+    ImagePixels image = file ? readImage(*file) : ImagePixels{};
     if (image.width > 0) {
         // GL's rows run from the bottom.
         const std::size_t row = static_cast<std::size_t>(image.width) * 4;
