@@ -1,6 +1,7 @@
 #include "engine/core/runtime.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -17,6 +18,11 @@ CloneMap::FieldRemapper installedRemapper = nullptr;
 // Destruction hooks may queue more destruction; past this many rounds a frame gives up on it.
 constexpr int MAX_DESTROY_ROUNDS = 64;
 }  // namespace
+
+std::size_t detail::nextComponentListSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1);
+}
 
 Tracked* CloneMap::find(const Tracked* original) const {
     if (!original) {
