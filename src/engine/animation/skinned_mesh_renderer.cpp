@@ -61,6 +61,7 @@ void SkinnedMeshRenderer::bakeMesh(Mesh& out) const {
     if (!mesh->skinned()) {
         return;
     }
+    out.verticesChanged();
     std::vector<Matrix4x4>& skin = skinScratch_;
     computeSkinMatrices(skin);
     const bool withNormals = mesh->normals.size() == mesh->vertices.size();
