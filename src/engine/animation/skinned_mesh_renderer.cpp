@@ -16,6 +16,14 @@ void SkinnedMeshRenderer::setSharedMesh(std::shared_ptr<const Mesh> mesh) {
     mesh_ = AssetRef<const Mesh>({}, std::move(mesh));
 }
 
+void SkinnedMeshRenderer::onEnabled() {
+    Runtime::current().components<SkinnedMeshRenderer>().add(*this);
+}
+
+void SkinnedMeshRenderer::onDisabled() {
+    Runtime::current().components<SkinnedMeshRenderer>().remove(*this);
+}
+
 void SkinnedMeshRenderer::remapReferences(const CloneMap& map) {
     for (Ref<SceneObject>& bone : bones_) {
         bone = map.remap(bone);
