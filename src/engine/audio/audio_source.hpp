@@ -60,6 +60,7 @@ class AudioSource : public Component {
     static void describe(FieldSetBuilder<AudioSource>& type);
 
   protected:
+    // Listed in Runtime::components<AudioSource>() while enabled.
     void onEnabled() override;
     void onDisabled() override;
 
@@ -85,6 +86,11 @@ class AudioListener : public Component {
   public:
     AudioListener() = default;
     AudioListener(const AudioListener&) = default;
+
+  protected:
+    // Listed in Runtime::components<AudioListener>() while enabled.
+    void onEnabled() override;
+    void onDisabled() override;
 };
 
 }  // namespace engine
