@@ -249,7 +249,11 @@ int main(int argc, char** argv) {
                               : 0.0)
                       << "% of the rest)\n"
                       << "GPU timer: render-texture passes " << with.offscreenPassMedian
-                      << " ms, screen passes and UI " << with.screenPassMedian << " ms\n";
+                      << " ms, screen passes and UI " << with.screenPassMedian << " ms\n"
+                      << "main thread per frame (medians): own work " << with.ownMedian << " ms ("
+                      << with.ownCpuMedian << " ms of CPU), GL calls " << with.glCallsMedian
+                      << " ms (" << with.glCallsCpuMedian
+                      << " ms of CPU), buffer swap and GPU finish " << with.swapMedian << " ms\n";
         } else {
             const auto ran = desktop->run();
             engine::Log::log("window run ended after " + std::to_string(ran) + " frames");

@@ -1,4 +1,5 @@
-// The engine core's hot paths: dispatching updates, and a steady frame loop's allocations.
+// The engine core's hot paths: dispatching updates, and a steady frame loop's allocations; and
+// the allocation counter that the allocation figures rest on.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -91,6 +92,29 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
                                 [&] { runtime.frame(1.0f / 60.0f); });
 }
 BENCHMARK(BM_SteadyFrameAllocations);
+
+// The counter itself: each pass makes one allocation of every kind it knows (malloc, calloc,
+// realloc, aligned_alloc, posix_memalign, plain, array, aligned and nothrow operator new) and must
+// count exactly that many.
+void BM_AllocationCounterSeesEveryKind(benchmark::State& state) {
+    if (const char* kind = bench::uncountedKind()) {
+        state.SkipWithError(kind);
+        return;
+    }
+    std::size_t expected = 0;
+    const std::size_t before = bench::allocationCount();
+    for (auto _ : state) {
+        expected += bench::allocateOneOfEachKind();
+    }
+    const std::size_t counted = bench::allocationCount() - before;
+    state.counters["kinds"] = static_cast<double>(bench::allocateOneOfEachKind());
+    state.counters["counted_per_made"] =
+        static_cast<double>(counted) / static_cast<double>(expected ? expected : 1);
+    if (counted != expected) {
+        state.SkipWithError("the counter missed allocations or counted some twice");
+    }
+}
+BENCHMARK(BM_AllocationCounterSeesEveryKind);
 
 }  // namespace
 

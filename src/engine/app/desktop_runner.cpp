@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <unordered_map>
 
@@ -301,6 +302,19 @@ class SdlInputBackend : public InputBackend {
     std::vector<SDL_Event> events_;
 };
 
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(Clock::duration span) {
+    return std::chrono::duration<double, std::milli>(span).count();
+}
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) {
         return 0.0;
@@ -309,6 +323,33 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 }  // namespace
+
+// The GL back end with a stopwatch around its calls, so that a bench run can tell the main
+// thread's own work from the time it spends handing work to the driver.
+class DesktopRunner::TimedBackend : public RenderBackend {
+  public:
+    explicit TimedBackend(std::unique_ptr<GlBackend> gl) : gl_(std::move(gl)) {}
+    void render(const FramePlan& plan) override {
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = threadCpuMilliseconds();
+        gl_->render(plan);
+        wall_ += Clock::now() - start;
+        cpu_ += threadCpuMilliseconds() - cpuStart;
+    }
+    // Wall and CPU time spent in GL calls since the last call, in milliseconds.
+    void take(double& wall, double& cpu) {
+        wall = milliseconds(wall_);
+        cpu = cpu_;
+        wall_ = {};
+        cpu_ = 0.0;
+    }
+    GlBackend& gl() const { return *gl_; }
+
+  private:
+    std::unique_ptr<GlBackend> gl_;
+    Clock::duration wall_{};
+    double cpu_ = 0.0;
+};
 
 struct DesktopRunner::Window {
     SDL_Window* window = nullptr;
@@ -409,8 +450,10 @@ Result<void> DesktopRunner::open() {
         ownInput_ = std::make_unique<InputSystem>(runtime_);
     }
     window_->input = &InputSystem::current().addBackend<SdlInputBackend>();
-    auto backend = std::make_unique<GlBackend>(options_.resourcesFolder);
-    gl_ = backend.get();
+    auto backend =
+        std::make_unique<TimedBackend>(std::make_unique<GlBackend>(options_.resourcesFolder));
+    gl_ = &backend->gl();
+    timed_ = backend.get();
     render_ = std::make_unique<RenderSystem>(runtime_, std::move(backend));
     audio_ = std::make_unique<AudioSystem>(runtime_, AudioSystem::openDevice());
     return {};
@@ -492,14 +535,20 @@ void DesktopRunner::pumpEvents() {
 
 std::uint64_t DesktopRunner::run(std::optional<std::uint64_t> frameLimit) {
     const std::optional<std::uint64_t> limit = frameLimit ? frameLimit : options_.frames;
-    using Clock = std::chrono::steady_clock;
     std::uint64_t count = 0;
     auto last = Clock::now();
     const auto start = last;
     std::vector<double> frameTimes;
+    std::vector<double> own;
+    std::vector<double> ownCpu;
+    std::vector<double> glCalls;
+    std::vector<double> glCallsCpu;
+    std::vector<double> swaps;
     std::vector<double> offscreen;
     std::vector<double> screen;
     while (!stopRequested_ && !Device::quitRequested() && (!limit || count < *limit)) {
+        const auto frameStart = Clock::now();
+        const double cpuStart = threadCpuMilliseconds();
         pumpEvents();
         const auto now = Clock::now();
         // A stall (a debugger, a dragged window) must not become one huge step.
@@ -508,21 +557,29 @@ std::uint64_t DesktopRunner::run(std::optional<std::uint64_t> frameLimit) {
                              : std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
         const double realtime = std::chrono::duration<double>(now - start).count();
         if (options_.bench && count > 0) {
-            frameTimes.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            frameTimes.push_back(milliseconds(now - last));
             offscreen.push_back(gl_->offscreenMilliseconds());
             screen.push_back(gl_->screenMilliseconds());
         }
         last = now;
         runtime_.frame(dt, realtime);
+        double panelsWall = 0.0;
+        double panelsCpu = 0.0;
         if (window_->imgui && ImmediatePanels::shown() && ImmediatePanels::count() > 0) {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
             ImmediatePanels::drawAll();
             ImGui::Render();
+            const auto panelsStart = Clock::now();
+            const double panelsCpuStart = threadCpuMilliseconds();
             glViewport(0, 0, Screen::width(), Screen::height());
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            panelsWall = milliseconds(Clock::now() - panelsStart);
+            panelsCpu = threadCpuMilliseconds() - panelsCpuStart;
         }
+        const auto beforeSwap = Clock::now();
+        const double cpuBeforeSwap = threadCpuMilliseconds();
         const bool lastFrame = limit && count + 1 == *limit;
         if (lastFrame && !options_.screenshot.empty()) {
             glFinish();
@@ -536,6 +593,17 @@ std::uint64_t DesktopRunner::run(std::optional<std::uint64_t> frameLimit) {
             // Make each measured frame include the GPU's work.
             glFinish();
         }
+        double backendWall = 0.0;
+        double backendCpu = 0.0;
+        timed_->take(backendWall, backendCpu);
+        if (options_.bench && count > 0) {
+            const double gl = backendWall + panelsWall;
+            own.push_back(milliseconds(beforeSwap - frameStart) - gl);
+            ownCpu.push_back(cpuBeforeSwap - cpuStart - backendCpu - panelsCpu);
+            glCalls.push_back(gl);
+            glCallsCpu.push_back(backendCpu + panelsCpu);
+            swaps.push_back(milliseconds(Clock::now() - beforeSwap));
+        }
         ++count;
     }
     if (options_.bench) {
@@ -544,6 +612,11 @@ std::uint64_t DesktopRunner::run(std::optional<std::uint64_t> frameLimit) {
         std::vector<double> sorted = frameTimes;
         std::sort(sorted.begin(), sorted.end());
         figures_.frameP90 = sorted.empty() ? 0.0 : sorted[sorted.size() * 9 / 10];
+        figures_.ownMedian = median(own);
+        figures_.ownCpuMedian = median(ownCpu);
+        figures_.glCallsMedian = median(glCalls);
+        figures_.glCallsCpuMedian = median(glCallsCpu);
+        figures_.swapMedian = median(swaps);
         figures_.offscreenPassMedian = median(offscreen);
         figures_.screenPassMedian = median(screen);
     }

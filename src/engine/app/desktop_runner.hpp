@@ -36,10 +36,18 @@ struct DesktopOptions {
     bool bench = false;
 };
 
-// Median times of a bench run, in milliseconds.
+// Median times of a bench run, in milliseconds. A frame's wall time splits into the main
+// thread's own work (events, game logic, gathering the plan), its GL calls (the back end's and
+// the panels', as far as the driver lets them return) and the buffer swap with the wait for the
+// GPU to finish.
 struct FrameFigures {
     double frameMedian = 0.0;
     double frameP90 = 0.0;
+    double ownMedian = 0.0;
+    double ownCpuMedian = 0.0;  // the same span in the main thread's CPU time
+    double glCallsMedian = 0.0;
+    double glCallsCpuMedian = 0.0;  // of the main thread, inside the GL calls
+    double swapMedian = 0.0;
     double offscreenPassMedian = 0.0;  // render-texture passes, GPU time
     double screenPassMedian = 0.0;     // screen passes and UI, GPU time
     std::uint64_t frames = 0;
@@ -77,6 +85,8 @@ class DesktopRunner {
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<AudioSystem> audio_;
     GlBackend* gl_ = nullptr;
+    class TimedBackend;
+    TimedBackend* timed_ = nullptr;
     std::atomic<bool> stopRequested_ = false;
     FrameFigures figures_;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
@@ -86,13 +87,23 @@ void AudioSource::advance(float dt) {
 }
 
 void AudioSource::onEnabled() {
+    Runtime::current().components<AudioSource>().add(*this);
     if (playOnAwake_ && clip_ && !playback_->playing) {
         play();
     }
 }
 
 void AudioSource::onDisabled() {
+    Runtime::current().components<AudioSource>().remove(*this);
     stop();
+}
+
+void AudioListener::onEnabled() {
+    Runtime::current().components<AudioListener>().add(*this);
+}
+
+void AudioListener::onDisabled() {
+    Runtime::current().components<AudioListener>().remove(*this);
 }
 
 void AudioSource::describe(FieldSetBuilder<AudioSource>& type) {

@@ -57,6 +57,7 @@ class AudioSource : public Component {
     static void describe(FieldSetBuilder<AudioSource>& type);
 
   protected:
+    // Listed in Runtime::components<AudioSource>() while enabled.
     void onEnabled() override;
     void onDisabled() override;
 
@@ -88,6 +89,11 @@ class AudioListener : public Component {
   public:
     AudioListener() = default;
     AudioListener(const AudioListener&) = default;
+
+  protected:
+    // Listed in Runtime::components<AudioListener>() while enabled.
+    void onEnabled() override;
+    void onDisabled() override;
 };
 
 }  // namespace engine

@@ -26,7 +26,10 @@ Vector3 apparentPlace(Vector3 listener, Vector3 source, float blend) {
 }  // namespace
 
 AudioSystem::AudioSystem(Runtime& runtime, std::unique_ptr<AudioBackend> backend)
-    : runtime_(runtime), backend_(std::move(backend)) {
+    : runtime_(runtime),
+      backend_(std::move(backend)),
+      sources_(runtime.components<AudioSource>()),
+      listeners_(runtime.components<AudioListener>()) {
     currentSystem = this;
     hook_ = runtime_.addHook(FramePhase::EndOfFrame, [this] { step(Time::unscaledDeltaTime()); });
 }
@@ -75,9 +78,12 @@ void AudioSystem::playOneShot(std::shared_ptr<const AudioClip> clip, Vector3 pos
 }
 
 void AudioSystem::step(float dt) {
-    Listening listening;
+    Listening& listening = listening_;
+    listening.voices.clear();
     listening.pausedAll = allPaused;
-    if (auto* listener = runtime_.findObjectOfType<AudioListener>()) {
+    listening.position = Vector3::zero();
+    listening.rotation = Quaternion::identity();
+    if (AudioListener* listener = listeners_.first()) {
         listening.position = listener->transform().position();
         listening.rotation = listener->transform().rotation();
     } else if (Camera* camera = Camera::main()) {
@@ -85,27 +91,27 @@ void AudioSystem::step(float dt) {
         listening.rotation = camera->transform().rotation();
     }
     const float step = allPaused ? 0.0f : dt;
-    for (AudioSource* source : runtime_.findObjectsOfType<AudioSource>()) {
-        source->advance(step);
-        if (!source->isPlaying() && !source->paused()) {
-            continue;
+    sources_.forEach([&](AudioSource& source) {
+        source.advance(step);
+        if (!source.isPlaying() && !source.paused()) {
+            return;
         }
         Voice voice;
         // A source's id is its address while it lives; one-shots count from 1 in a range of
         // their own, far below any address.
-        voice.id = reinterpret_cast<std::uintptr_t>(source);
-        voice.clip = source->clip();
-        voice.gain = source->volume();
-        voice.pitch = source->pitch();
-        voice.loop = source->loop();
-        voice.position = apparentPlace(listening.position, source->transform().position(),
-                                       source->spatialBlend());
-        voice.maxDistance = source->maxDistance();
-        voice.time = source->time();
-        voice.paused = source->paused() || allPaused;
-        voice.generation = source->generation();
+        voice.id = reinterpret_cast<std::uintptr_t>(&source);
+        voice.clip = source.clip();
+        voice.gain = source.volume();
+        voice.pitch = source.pitch();
+        voice.loop = source.loop();
+        voice.position =
+            apparentPlace(listening.position, source.transform().position(), source.spatialBlend());
+        voice.maxDistance = source.maxDistance();
+        voice.time = source.time();
+        voice.paused = source.paused() || allPaused;
+        voice.generation = source.generation();
         listening.voices.push_back(std::move(voice));
-    }
+    });
     for (OneShot& shot : oneShots_) {
         shot.voice.time += step;
         shot.voice.paused = allPaused;

@@ -13,6 +13,7 @@
 namespace engine {
 
 class AudioSource;
+class AudioListener;
 
 // One sound as the back end should play it now.
 struct Voice {
@@ -89,6 +90,10 @@ class AudioSystem {
     Runtime& runtime_;
     std::unique_ptr<AudioBackend> backend_;
     Runtime::HookId hook_ = 0;
+    ComponentList<AudioSource>& sources_;
+    ComponentList<AudioListener>& listeners_;
+    // Kept from frame to frame, so that a steady step allocates nothing.
+    Listening listening_;
     std::vector<OneShot> oneShots_;
     std::uint64_t nextId_ = 1;
     double lastRealtime_ = -1.0;

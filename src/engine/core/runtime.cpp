@@ -1,7 +1,9 @@
 #include "engine/core/runtime.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "engine/core/class_state.hpp"
@@ -17,6 +19,11 @@ CloneMap::FieldRemapper installedRemapper = nullptr;
 // Destruction hooks may queue more destruction; past this many rounds a frame gives up on it.
 constexpr int MAX_DESTROY_ROUNDS = 64;
 }  // namespace
+
+std::size_t detail::nextComponentListSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1);
+}
 
 Tracked* CloneMap::find(const Tracked* original) const {
     if (!original) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/component_list.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/sequence.hpp"
@@ -110,6 +111,10 @@ class Runtime {
     T* findObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    // The live components of a type that keeps a list of itself (see ComponentList); systems walk
+    // these each frame, where game code that asks once may use findObjectsOfType.
+    template <class T>
+    ComponentList<T>& components();
 
     // One frame of the main loop. The real-time clock advances by the frame time unless given.
     void frame(float deltaSeconds);
@@ -163,6 +168,7 @@ class Runtime {
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Hook> hooks_;
     HookId nextHookId_ = 1;
+    std::vector<std::unique_ptr<detail::ComponentListBase>> componentLists_;
     double realtime_ = 0.0;
 };
 
@@ -186,6 +192,19 @@ std::vector<T*> Runtime::findObjectsOfType(bool includeInactive) const {
         return true;
     });
     return found;
+}
+
+template <class T>
+ComponentList<T>& Runtime::components() {
+    const std::size_t slot = detail::componentListSlot<T>();
+    if (slot >= componentLists_.size()) {
+        componentLists_.resize(slot + 1);
+    }
+    auto& list = componentLists_[slot];
+    if (!list) {
+        list = std::make_unique<ComponentList<T>>();
+    }
+    return static_cast<ComponentList<T>&>(*list);
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/content/type_registry.hpp"
-#include "engine/core/class_state.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/screen.hpp"
@@ -12,57 +12,64 @@
 namespace engine {
 
 namespace {
-// Enabled cameras in the order they were enabled; the list is process-wide like the scenes.
-std::vector<Camera*>& enabledCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-void resetCameras() {
-    enabledCameras().clear();
-}
-const ClassStateRegistration cameraReset{&resetCameras};
-
 float sign(float v) {
     return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
 }
 }  // namespace
 
 void Camera::onEnabled() {
-    enabledCameras().push_back(this);
+    Runtime::current().components<Camera>().add(*this);
 }
 
 void Camera::onDisabled() {
-    auto& cameras = enabledCameras();
-    cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
+    Runtime::current().components<Camera>().remove(*this);
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> cameras = enabledCameras();
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    std::vector<Camera*> cameras;
+    allCameras(cameras);
+    return cameras;
+}
+
+void Camera::allCameras(std::vector<Camera*>& out) {
+    out.clear();
+    if (!Runtime::exists()) {
+        return;
+    }
+    const auto drawsBefore = [](const Camera* a, const Camera* b) {
         const bool aOff = a->targetTexture() != nullptr;
         const bool bOff = b->targetTexture() != nullptr;
         if (aOff != bOff) {
             return aOff;
         }
         return a->depth() < b->depth();
+    };
+    // A handful of cameras: an insertion sort keeps ties in order and needs no buffer.
+    Runtime::current().components<Camera>().forEach([&](Camera& camera) {
+        out.push_back(&camera);
+        for (std::size_t i = out.size() - 1; i > 0 && drawsBefore(out[i], out[i - 1]); --i) {
+            std::swap(out[i], out[i - 1]);
+        }
     });
-    return cameras;
 }
 
 Camera* Camera::main() {
+    if (!Runtime::exists()) {
+        return nullptr;
+    }
     Camera* best = nullptr;
     Camera* bestAny = nullptr;
-    for (Camera* camera : enabledCameras()) {
-        if (camera->targetTexture()) {
-            continue;
+    Runtime::current().components<Camera>().forEach([&](Camera& camera) {
+        if (camera.targetTexture()) {
+            return;
         }
-        if (camera->isMain() && (!best || camera->depth() < best->depth())) {
-            best = camera;
+        if (camera.isMain() && (!best || camera.depth() < best->depth())) {
+            best = &camera;
         }
-        if (!bestAny || camera->depth() < bestAny->depth()) {
-            bestAny = camera;
+        if (!bestAny || camera.depth() < bestAny->depth()) {
+            bestAny = &camera;
         }
-    }
+    });
     return best ? best : bestAny;
 }
 

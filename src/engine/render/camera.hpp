@@ -43,8 +43,11 @@ class Camera : public Component {
     // The enabled main camera drawing to the screen: the lowest depth among those marked main,
     // else among all screen cameras. Null when there is none.
     static Camera* main();
-    // Enabled cameras in drawing order: render-texture cameras first, then by depth.
+    // Enabled cameras in drawing order: render-texture cameras first, then by depth (ties in the
+    // order they were enabled).
     static std::vector<Camera*> allCameras();
+    // The same into `out`, reusing its storage.
+    static void allCameras(std::vector<Camera*>& out);
 
     float fieldOfView() const { return fieldOfView_; }
     void setFieldOfView(float degrees) { fieldOfView_ = degrees; }
@@ -111,6 +114,7 @@ class Camera : public Component {
     static void describe(FieldSetBuilder<Camera>& type);
 
   protected:
+    // Listed in Runtime::components<Camera>() while enabled.
     void onEnabled() override;
     void onDisabled() override;
 

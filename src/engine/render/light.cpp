@@ -1,6 +1,7 @@
 #include "engine/render/light.hpp"
 
 #include "engine/content/type_registry.hpp"
+#include "engine/core/runtime.hpp"
 
 namespace engine {
 
@@ -11,6 +12,22 @@ void Light::describe(FieldSetBuilder<Light>& type) {
         .field("intensity", &Light::intensity_)
         .field("range", &Light::range_)
         .field("shadows", &Light::shadows_);
+}
+
+void Light::onEnabled() {
+    Runtime::current().components<Light>().add(*this);
+}
+
+void Light::onDisabled() {
+    Runtime::current().components<Light>().remove(*this);
+}
+
+void RenderSettings::onEnabled() {
+    Runtime::current().components<RenderSettings>().add(*this);
+}
+
+void RenderSettings::onDisabled() {
+    Runtime::current().components<RenderSettings>().remove(*this);
 }
 
 void RenderSettings::describe(FieldSetBuilder<RenderSettings>& type) {

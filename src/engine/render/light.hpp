@@ -28,6 +28,11 @@ class Light : public Component {
 
     static void describe(FieldSetBuilder<Light>& type);
 
+  protected:
+    // Listed in Runtime::components<Light>() while enabled.
+    void onEnabled() override;
+    void onDisabled() override;
+
   private:
     LightType type_ = LightType::Directional;
     Color color_ = Color::white();
@@ -51,6 +56,11 @@ class RenderSettings : public Component {
     float fogDensity = 0.02f;
 
     static void describe(FieldSetBuilder<RenderSettings>& type);
+
+  protected:
+    // Listed in Runtime::components<RenderSettings>() while enabled.
+    void onEnabled() override;
+    void onDisabled() override;
 };
 
 }  // namespace engine

@@ -49,6 +49,25 @@ Result<void> Mesh::validate() const {
     return {};
 }
 
+const MeshBounds& Mesh::bounds() const {
+    if (boundsKnown_) {
+        return bounds_;
+    }
+    bounds_ = {};
+    if (!vertices.empty()) {
+        Vector3 lo = vertices.front();
+        Vector3 hi = lo;
+        for (const Vector3& v : vertices) {
+            lo = Vector3::min(lo, v);
+            hi = Vector3::max(hi, v);
+        }
+        bounds_.centre = (lo + hi) * 0.5f;
+        bounds_.radius = (hi - lo).magnitude() * 0.5f;
+    }
+    boundsKnown_ = true;
+    return bounds_;
+}
+
 void Mesh::describe(FieldSetBuilder<Mesh>& type) {
     type.field("vertices", &Mesh::vertices)
         .field("normals", &Mesh::normals)

@@ -22,6 +22,12 @@ struct BoneWeight {
     std::array<float, MAX_INFLUENCES> weight{};
 };
 
+// A sphere around a mesh's vertices, in the mesh's own space.
+struct MeshBounds {
+    Vector3 centre;
+    float radius = 0.0f;
+};
+
 // Triangle mesh data, renderer-agnostic. A skinned mesh also has one BoneWeight per vertex and,
 // per bone, its name and bind pose: the matrix taking mesh space into that bone's space at rest.
 // Asset file ("type": "Mesh"): "vertices", "normals", "uvs", "colors", "triangles" (three vertex
@@ -43,7 +49,17 @@ struct Mesh {
     // corners, weighted bones) is in range. The loader refuses a mesh that fails.
     Result<void> validate() const;
 
+    // Worked out from the vertices on first use and kept. Whoever changes `vertices` after that
+    // calls verticesChanged(); shared meshes are const, so only a mesh's owner can change them.
+    // Main thread only, like the rest of the scene.
+    const MeshBounds& bounds() const;
+    void verticesChanged() { boundsKnown_ = false; }
+
     static void describe(FieldSetBuilder<Mesh>& type);
+
+  private:
+    mutable MeshBounds bounds_;
+    mutable bool boundsKnown_ = false;
 };
 
 template <>

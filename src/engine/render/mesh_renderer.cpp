@@ -1,6 +1,7 @@
 #include "engine/render/mesh_renderer.hpp"
 
 #include "engine/content/type_registry.hpp"
+#include "engine/core/runtime.hpp"
 
 namespace engine {
 
@@ -34,6 +35,14 @@ const Material& MeshRenderer::material() const {
 
 void MeshRenderer::setMaterial(std::shared_ptr<const Material> material) {
     material_ = AssetRef<const Material>({}, std::move(material));
+}
+
+void MeshRenderer::onEnabled() {
+    Runtime::current().components<MeshRenderer>().add(*this);
+}
+
+void MeshRenderer::onDisabled() {
+    Runtime::current().components<MeshRenderer>().remove(*this);
 }
 
 void MeshRenderer::describe(FieldSetBuilder<MeshRenderer>& type) {

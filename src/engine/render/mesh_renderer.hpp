@@ -45,6 +45,11 @@ class MeshRenderer : public Component {
 
     static void describe(FieldSetBuilder<MeshRenderer>& type);
 
+  protected:
+    // Listed in Runtime::components<MeshRenderer>() while enabled.
+    void onEnabled() override;
+    void onDisabled() override;
+
   private:
     AssetRef<const Material> material_;
     bool castShadows_ = true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,9 @@
 namespace engine {
 
 class Camera;
+class Light;
+class MeshRenderer;
+class RenderSettings;
 class SkinnedMeshRenderer;
 
 // One mesh to draw this frame, in world space.
@@ -22,14 +26,17 @@ struct DrawItem {
     std::shared_ptr<const Mesh> mesh;
     // True when the mesh is rebuilt every frame (a skinned mesh baked on the CPU).
     bool dynamic = false;
-    // Skinned on the GPU: per bone slot, rest pose to posed, in the renderer's space.
-    std::vector<Matrix4x4> skinMatrices;
+    // Skinned on the GPU: per bone slot, rest pose to posed, in the renderer's space; a range of
+    // FramePlan::skinMatrices (see FramePlan::skinOf), none when not skinned on the GPU.
+    std::size_t skinFirst = 0;
+    std::size_t skinCount = 0;
     const void* owner = nullptr;
     Matrix4x4 model;
     const Material* material = nullptr;
     Color tint = Color::white();
     int layer = 0;
     bool castShadows = true;
+    // A sphere around everything the item draws, posed skins included.
     Vector3 boundsCentre;  // world space
     float boundsRadius = 0.0f;
 };
@@ -45,7 +52,8 @@ struct CameraPass {
     const RenderTexture* target = nullptr;
     int clearFlags = 0;  // CameraClear
     Color background;
-    // Indices into FramePlan::items the camera's culling mask lets through.
+    // Indices into FramePlan::items the camera's culling mask lets through and whose bounds
+    // reach into its view.
     std::vector<std::size_t> items;
 };
 
@@ -58,6 +66,8 @@ struct PointLightInfo {
 // Everything a back end needs to draw one frame, gathered from the scene.
 struct FramePlan {
     std::vector<DrawItem> items;
+    // The bone matrices of every item skinned on the GPU, one range per item.
+    std::vector<Matrix4x4> skinMatrices;
     std::vector<CameraPass> passes;
     bool hasSun = false;
     Vector3 sunDirection{0.0f, -1.0f, 0.0f};  // where the light travels
@@ -69,6 +79,10 @@ struct FramePlan {
     bool fog = false;
     Color fogColor;
     float fogDensity = 0.0f;
+
+    std::span<const Matrix4x4> skinOf(const DrawItem& item) const {
+        return std::span<const Matrix4x4>(skinMatrices).subspan(item.skinFirst, item.skinCount);
+    }
 };
 
 // Skeletons up to this many bones are skinned on the GPU; bigger ones are baked on the CPU.
@@ -77,12 +91,20 @@ inline constexpr std::size_t MAX_GPU_BONES = 64;
 class RenderBackend {
   public:
     virtual ~RenderBackend() = default;
+    // False for a back end that would throw the plan away: the render phase then gathers nothing.
+    virtual bool wantsPlans() const { return true; }
     virtual void render(const FramePlan& plan) = 0;
 };
 
-// Headless: draws nothing, keeps the last plan so that tests can look at what would be drawn.
+// Headless: draws nothing. By default it asks for no plans, so a headless frame spends nothing on
+// drawing; one made with Plans::Keep takes every frame's plan and keeps the last, so that tests
+// can look at what would be drawn.
 class NullRenderBackend : public RenderBackend {
   public:
+    enum class Plans { Skip, Keep };
+
+    explicit NullRenderBackend(Plans plans = Plans::Skip) : keep_(plans == Plans::Keep) {}
+    bool wantsPlans() const override { return keep_; }
     void render(const FramePlan& plan) override {
         last_ = plan;
         ++frames_;
@@ -91,12 +113,15 @@ class NullRenderBackend : public RenderBackend {
     std::uint64_t frames() const { return frames_; }
 
   private:
+    bool keep_;
     FramePlan last_;
     std::uint64_t frames_ = 0;
 };
 
-// Gathers cameras, meshes and lights in the render phase of every frame and hands the plan to
-// the back end.
+// In the render phase of every frame, when the back end wants one, gathers cameras, meshes and
+// lights into a plan and hands it over. Renderers, lights and cameras come from their component
+// lists (Runtime::components), never from a search of the scenes, and the plan's storage is kept
+// from frame to frame.
 class RenderSystem {
   public:
     RenderSystem(Runtime& runtime, std::unique_ptr<RenderBackend> backend);
@@ -105,21 +130,35 @@ class RenderSystem {
     ~RenderSystem();
 
     RenderBackend& backend() const { return *backend_; }
-    // The plan of the current scene state, without drawing it.
-    FramePlan buildPlan();
+    // The plan of the current scene state, without drawing it. Valid until the next plan.
+    const FramePlan& buildPlan();
     void renderNow();
+    // How many plans were gathered so far.
+    std::uint64_t plansBuilt() const { return plansBuilt_; }
 
   private:
-    void addSkinned(FramePlan& plan, SkinnedMeshRenderer& renderer);
+    struct Baked {
+        std::shared_ptr<Mesh> mesh;
+        std::uint64_t plan = 0;  // the last plan that drew it
+    };
+
+    void addMeshes();
+    void addSkinned(SkinnedMeshRenderer& renderer);
+    void addLights();
+    void addPasses();
 
     Runtime& runtime_;
     std::unique_ptr<RenderBackend> backend_;
     Runtime::HookId hook_ = 0;
-    std::unordered_map<const void*, std::shared_ptr<Mesh>> baked_;
-    std::vector<Material> skinnedMaterials_;
+    ComponentList<MeshRenderer>& meshRenderers_;
+    ComponentList<SkinnedMeshRenderer>& skinnedRenderers_;
+    ComponentList<Light>& lights_;
+    ComponentList<RenderSettings>& settings_;
+    FramePlan plan_;
+    std::uint64_t plansBuilt_ = 0;
+    std::unordered_map<const void*, Baked> baked_;
+    std::vector<Matrix4x4> skinScratch_;
+    std::vector<Camera*> cameras_;
 };
-
-// Centre and radius of a sphere around the mesh's vertices in its own space (cached per mesh).
-void meshBounds(const Mesh& mesh, Vector3& centre, float& radius);
 
 }  // namespace engine

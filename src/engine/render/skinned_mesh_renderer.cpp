@@ -16,6 +16,14 @@ void SkinnedMeshRenderer::setSharedMesh(std::shared_ptr<const Mesh> mesh) {
     mesh_ = AssetRef<const Mesh>({}, std::move(mesh));
 }
 
+void SkinnedMeshRenderer::onEnabled() {
+    Runtime::current().components<SkinnedMeshRenderer>().add(*this);
+}
+
+void SkinnedMeshRenderer::onDisabled() {
+    Runtime::current().components<SkinnedMeshRenderer>().remove(*this);
+}
+
 void SkinnedMeshRenderer::remapReferences(const CloneMap& map) {
     for (Ref<SceneObject>& bone : bones_) {
         bone = map.remap(bone);
@@ -61,6 +69,7 @@ void SkinnedMeshRenderer::bakeMesh(Mesh& out) const {
     if (!mesh->skinned()) {
         return;
     }
+    out.verticesChanged();
     std::vector<Matrix4x4>& skin = skinScratch_;
     computeSkinMatrices(skin);
     const bool withNormals = mesh->normals.size() == mesh->vertices.size();

@@ -54,6 +54,11 @@ class SkinnedMeshRenderer : public Component {
 
     static void describe(FieldSetBuilder<SkinnedMeshRenderer>& type);
 
+  protected:
+    // Listed in Runtime::components<SkinnedMeshRenderer>() while enabled.
+    void onEnabled() override;
+    void onDisabled() override;
+
   private:
     AssetRef<const Mesh> mesh_;
     std::vector<Ref<SceneObject>> bones_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "../engine_fixture.hpp"
 #include "../hostile_files.hpp"
@@ -13,6 +14,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/render/camera.hpp"
 
 namespace engine {
 namespace {
@@ -144,6 +146,34 @@ TEST_F(AudioTest, SpatialBlendSlidesTheSoundFromTheListenerToTheSource) {
         s.object().setActive(false);  // disabling stops it
         frames(1);
         EXPECT_TRUE(null->last().voices.empty());
+    }
+}
+
+TEST_F(AudioTest, TheEarsAreTheFirstEnabledListenerElseTheMainCamera) {
+    SceneObject& first = runtime->createObject("First");
+    first.transform().setPosition({1, 0, 0});
+    AudioListener& ears = first.addComponent<AudioListener>();
+    SceneObject& second = runtime->createObject("Second");
+    second.transform().setPosition({2, 0, 0});
+    second.addComponent<AudioListener>();
+    SceneObject& eye = runtime->createObject("Eye");
+    eye.transform().setPosition({3, 0, 0});
+    eye.addComponent<Camera>();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float heardAt;
+    };
+    const Step steps[] = {
+        {"the first listener", [] {}, 1},
+        {"the next one when it is disabled", [&] { ears.setEnabled(false); }, 2},
+        {"the camera without any", [&] { second.setActive(false); }, 3},
+        {"the first again once re-enabled", [&] { ears.setEnabled(true); }, 1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        frames(1);
+        EXPECT_FLOAT_EQ(null->last().position.x, step.heardAt) << step.what;
     }
 }
 

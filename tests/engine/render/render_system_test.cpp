@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "../engine_fixture.hpp"
@@ -25,7 +27,7 @@ namespace {
 class RenderSystemTest : public testing::EngineTest {
   protected:
     RenderSystemTest() {
-        auto backend = std::make_unique<NullRenderBackend>();
+        auto backend = std::make_unique<NullRenderBackend>(NullRenderBackend::Plans::Keep);
         null = backend.get();
         system.emplace(*runtime, std::move(backend));
     }
@@ -56,8 +58,22 @@ TEST_F(RenderSystemTest, EveryFrameHandsThePlanToTheBackEnd) {
     camera(0);
     frames(3);
     EXPECT_EQ(null->frames(), 3u);
+    EXPECT_EQ(system->plansBuilt(), 3u);
     ASSERT_EQ(null->lastPlan().passes.size(), 1u);
     EXPECT_EQ(null->lastPlan().items.size(), 1u);
+}
+
+TEST_F(RenderSystemTest, AHeadlessFrameBuildsNoPlanUnlessAsked) {
+    system.reset();
+    auto backend = std::make_unique<NullRenderBackend>();
+    NullRenderBackend& headless = *backend;
+    RenderSystem render(*runtime, std::move(backend));
+    shape("Cube", Primitive::Cube);
+    camera(0);
+    frames(3);
+    EXPECT_EQ(render.plansBuilt(), 0u);
+    EXPECT_EQ(headless.frames(), 0u);
+    EXPECT_EQ(render.buildPlan().items.size(), 1u);  // asking still works
 }
 
 TEST_F(RenderSystemTest, CamerasDrawOnlyTheLayersTheySee) {
@@ -72,6 +88,36 @@ TEST_F(RenderSystemTest, CamerasDrawOnlyTheLayersTheySee) {
     EXPECT_EQ(plan.passes[0].items.size(), 2u);
     ASSERT_EQ(plan.passes[1].items.size(), 1u);
     EXPECT_EQ(plan.items[plan.passes[1].items[0]].layer, 8);
+}
+
+TEST_F(RenderSystemTest, PassesLeaveOutWhatTheirCameraCannotSee) {
+    // The camera sits at the origin looking along +Z, 60 degrees high, 0.3 to 1000 metres.
+    struct Case {
+        const char* name;
+        Vector3 position;
+        float scale;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"InFront", {0, 0, 10}, 1, true},        {"Behind", {0, 0, -10}, 1, false},
+        {"FarOff", {0, 0, 1200}, 1, false},      {"WellLeft", {-40, 0, 10}, 1, false},
+        {"OverTheEdge", {-40, 0, 10}, 80, true},  // big enough to reach into view
+        {"Around", {0, 0, 0}, 1, true},
+    };
+    for (const Case& c : cases) {
+        Transform& placed = shape(c.name, Primitive::Cube).transform();
+        placed.setPosition(c.position);
+        placed.setLocalScale({c.scale, c.scale, c.scale});
+    }
+    camera(0);
+    const FramePlan& plan = system->buildPlan();
+    ASSERT_EQ(plan.passes.size(), 1u);
+    ASSERT_EQ(plan.items.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& listed = plan.passes[0].items;
+        const bool seen = std::find(listed.begin(), listed.end(), i) != listed.end();
+        EXPECT_EQ(seen, cases[i].seen) << cases[i].name;
+    }
 }
 
 TEST_F(RenderSystemTest, RenderTexturePassesComeFirstWithTheirTarget) {
@@ -160,11 +206,22 @@ TEST_F(SkinnedPlanTest, SmallSkeletonsGoToTheGpuWithTheirBoneMatrices) {
     ASSERT_EQ(plan.items.size(), 1u);
     EXPECT_FALSE(plan.items[0].dynamic);
     EXPECT_EQ(plan.items[0].mesh, renderer.sharedMesh());  // the shared mesh, not a copy
-    ASSERT_EQ(plan.items[0].skinMatrices.size(), 3u);
-    EXPECT_NEAR(plan.items[0].skinMatrices[0].multiplyPoint({1, 0, 0}).y, 3.0f, 1e-4f);
+    ASSERT_EQ(plan.skinOf(plan.items[0]).size(), 3u);
+    EXPECT_NEAR(plan.skinOf(plan.items[0])[0].multiplyPoint({1, 0, 0}).y, 3.0f, 1e-4f);
     bone->transform().setPosition({0, 5, 0});
     plan = system->buildPlan();
-    EXPECT_NEAR(plan.items[0].skinMatrices[0].multiplyPoint({1, 0, 0}).y, 5.0f, 1e-4f);
+    EXPECT_NEAR(plan.skinOf(plan.items[0])[0].multiplyPoint({1, 0, 0}).y, 5.0f, 1e-4f);
+}
+
+TEST_F(SkinnedPlanTest, CullingFollowsThePoseNotTheRestPose) {
+    // The body stays behind the camera while its bone carries the skin into view, and back.
+    auto& renderer = skinned(1);
+    renderer.transform().setPosition({0, 0, -30});
+    camera(0);
+    bone->transform().setPosition({0, 0, 5});
+    EXPECT_EQ(system->buildPlan().passes[0].items.size(), 1u);
+    bone->transform().setPosition({0, 0, -30});
+    EXPECT_TRUE(system->buildPlan().passes[0].items.empty());
 }
 
 TEST_F(SkinnedPlanTest, BigSkeletonsAreBakedOnTheCpuEachFrame) {
@@ -173,11 +230,14 @@ TEST_F(SkinnedPlanTest, BigSkeletonsAreBakedOnTheCpuEachFrame) {
     FramePlan plan = system->buildPlan();
     ASSERT_EQ(plan.items.size(), 1u);
     EXPECT_TRUE(plan.items[0].dynamic);
-    EXPECT_TRUE(plan.items[0].skinMatrices.empty());
+    EXPECT_TRUE(plan.skinOf(plan.items[0]).empty());
     EXPECT_NEAR(plan.items[0].mesh->vertices[1].y, 3.0f, 1e-4f);
+    EXPECT_NEAR(plan.items[0].boundsCentre.y, 3.5f, 1e-4f);
     bone->transform().setPosition({0, 5, 0});
     plan = system->buildPlan();
     EXPECT_NEAR(plan.items[0].mesh->vertices[1].y, 5.0f, 1e-4f);
+    // The baked vertices moved, so their bounds did too.
+    EXPECT_NEAR(plan.items[0].boundsCentre.y, 5.5f, 1e-4f);
 }
 
 // The back end reads what these files ask for: a texture by its path, a render target of the

@@ -160,13 +160,12 @@ void main() {
 )";
 
 // Uploads a skinned item's bone matrices, or switches skinning off for a plain one.
-void setSkin(GLuint program, const DrawItem& item) {
-    const bool skinned = !item.skinMatrices.empty();
-    glUniform1i(glGetUniformLocation(program, "uSkinned"), skinned ? 1 : 0);
-    if (skinned) {
+void setSkin(GLuint program, const FramePlan& plan, const DrawItem& item) {
+    const std::span<const Matrix4x4> skin = plan.skinOf(item);
+    glUniform1i(glGetUniformLocation(program, "uSkinned"), skin.empty() ? 0 : 1);
+    if (!skin.empty()) {
         glUniformMatrix4fv(glGetUniformLocation(program, "uBones"),
-                           static_cast<GLsizei>(item.skinMatrices.size()), GL_FALSE,
-                           item.skinMatrices.front().m);
+                           static_cast<GLsizei>(skin.size()), GL_FALSE, skin.front().m);
     }
 }
 
@@ -503,7 +502,7 @@ void GlBackend::renderShadows(const FramePlan& plan) {
             continue;
         }
         GpuMesh& mesh = meshFor(item);
-        setSkin(programs_->shadow, item);
+        setSkin(programs_->shadow, plan, item);
         glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
@@ -514,7 +513,6 @@ void GlBackend::renderShadows(const FramePlan& plan) {
 }
 
 void GlBackend::drawItem(const FramePlan& plan, const CameraPass& pass, const DrawItem& item) {
-    (void)plan;
     (void)pass;
     const Material& material = item.material ? *item.material : defaultMaterial();
     const GLuint p = programs_->lit;
@@ -556,7 +554,7 @@ void GlBackend::drawItem(const FramePlan& plan, const CameraPass& pass, const Dr
             glDepthMask(GL_FALSE);
             break;
     }
-    setSkin(p, item);
+    setSkin(p, plan, item);
     GpuMesh& mesh = meshFor(item);
     glBindVertexArray(mesh.vao);
     glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
