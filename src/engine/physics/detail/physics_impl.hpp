@@ -124,6 +124,12 @@ MeshNearest nearestOnMesh(const btBvhTriangleMeshShape& shape, const btTransform
 // The proxy's mesh shape when it matches the collider as it is now, else null.
 const btBvhTriangleMeshShape* currentMeshShape(const ColliderProxy& proxy);
 
+// What Bullet is given: an object's origin and rotation, a collider's centre and rotation, and a
+// collider's placement in its body's frame.
+btTransform objectPose(const SceneObject& object);
+btTransform colliderPose(const Collider& collider);
+btTransform relativeTo(const BodyProxy& body, const Collider& collider);
+
 Vector3 linearFactor(RigidbodyConstraints constraints);
 Vector3 angularFactor(RigidbodyConstraints constraints);
 
