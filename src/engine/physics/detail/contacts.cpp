@@ -196,7 +196,8 @@ void PhysicsImpl::deliver() {
         // Both colliders still in the world under the registrations the event was made for.
         auto registered = [](const Ref<Collider>& collider, std::uint32_t id) {
             const Collider* target = collider.get();
-            return target && target->proxy_ && target->proxy_->id == id;
+            const ColliderProxy* proxy = target ? target->physicsState().proxy : nullptr;
+            return proxy && proxy->id == id;
         };
         auto paired = [&] {
             return registered(event.a, event.idA) && registered(event.b, event.idB);
@@ -208,7 +209,7 @@ void PhysicsImpl::deliver() {
             }
             receivers.clear();
             collectReceivers(self->object(), receivers);
-            if (const BodyProxy* owner = self->proxy_->owner) {
+            if (const BodyProxy* owner = self->physicsState().proxy->owner) {
                 if (&owner->rigidbody->object() != &self->object()) {
                     collectReceivers(owner->rigidbody->object(), receivers);
                 }

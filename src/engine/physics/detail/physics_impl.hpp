@@ -20,6 +20,7 @@ namespace engine::detail {
 
 struct World;
 struct BodyProxy;
+class PhysicsImpl;
 
 enum class ActorKind : std::uint8_t { Body, Static, Trigger };
 
@@ -33,14 +34,21 @@ struct Actor {
 };
 
 // The system's record of an enabled collider. A solid collider with a body is a child of the
-// body's shape; otherwise it has a collision object of its own (static or trigger).
+// body's shape; otherwise it has a collision object of its own (static or trigger). It lives while
+// the collider is in the system, and the collider's state points at it meanwhile.
 struct ColliderProxy final : Actor {
     enum class Mode : std::uint8_t { Detached, Child, Static, Trigger };
 
-    ColliderProxy(Collider& component, std::uint32_t proxyId)
-        : Actor(ActorKind::Static), collider(&component), id(proxyId) {}
+    ColliderProxy(PhysicsImpl& owningSystem, Collider& component, std::uint32_t proxyId);
+    ColliderProxy(const ColliderProxy&) = delete;
+    ColliderProxy& operator=(const ColliderProxy&) = delete;
     ~ColliderProxy();
 
+    // What the collider asks of the system.
+    void changed(bool reshaped);
+    void leave();
+
+    PhysicsImpl* system;
     Collider* collider;
     std::uint32_t id;
     Mode mode = Mode::Detached;
@@ -59,10 +67,30 @@ struct ColliderProxy final : Actor {
     bool shapeDirty = true;
 };
 
+// The system's record of an enabled rigid body, alive while the body is in the system.
 struct BodyProxy final : Actor {
-    BodyProxy(Rigidbody& component, std::uint32_t proxyId);
+    BodyProxy(PhysicsImpl& owningSystem, Rigidbody& component, std::uint32_t proxyId);
+    BodyProxy(const BodyProxy&) = delete;
+    BodyProxy& operator=(const BodyProxy&) = delete;
     ~BodyProxy();
 
+    // What the rigid body asks of the system. Velocities are in world axes; the constraints'
+    // frozen axes are taken out of those set.
+    Vector3 velocity() const;
+    void setVelocity(Vector3 velocity);
+    Vector3 angularVelocity() const;
+    void setAngularVelocity(Vector3 velocity);
+    // Where Bullet has the body; only while it is in a world.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    bool sleeping() const { return inWorld && !body->isActive(); }
+    void wake();
+    // Mass, kinematic flag or collision detection changed: the body is rebuilt.
+    void rebuild();
+    void applyConstraints();
+    void leave();
+
+    PhysicsImpl* system;
     Rigidbody* rigidbody;
     std::uint32_t id;
     std::unique_ptr<btRigidBody> body;
@@ -140,14 +168,13 @@ class PhysicsImpl {
     PhysicsImpl& operator=(const PhysicsImpl&) = delete;
     ~PhysicsImpl();
 
+    // Components join when enabled (the proxy is kept in their state) and leave through it.
     void addCollider(Collider& collider);
-    void removeCollider(Collider& collider);
-    void colliderChanged(Collider& collider, bool shape);
+    void removeCollider(ColliderProxy& proxy);
+    void colliderChanged(ColliderProxy& proxy, bool shape);
     void addRigidbody(Rigidbody& rigidbody);
-    void removeRigidbody(Rigidbody& rigidbody);
-    // Mass, kinematic flag or collision detection changed: the body is rebuilt.
-    void rigidbodyChanged(Rigidbody& rigidbody);
-    void applyConstraints(BodyProxy& body);
+    void removeRigidbody(BodyProxy& body);
+    void rigidbodyChanged(BodyProxy& body);
 
     void step(float dt);
     // Structural changes, then every moved object.

@@ -58,12 +58,87 @@ btTransform relativeTo(const BodyProxy& body, const Collider& collider) {
     return objectPose(body.rigidbody->object()).inverse() * colliderPose(collider);
 }
 
-ColliderProxy::~ColliderProxy() = default;
+// ---- records and their verbs ---------------------------------------------------------------
 
-BodyProxy::BodyProxy(Rigidbody& component, std::uint32_t proxyId)
-    : Actor(ActorKind::Body), rigidbody(&component), id(proxyId) {}
+ColliderProxy::ColliderProxy(PhysicsImpl& owningSystem, Collider& component, std::uint32_t proxyId)
+    : Actor(ActorKind::Static), system(&owningSystem), collider(&component), id(proxyId) {
+    component.physicsState().proxy = this;
+}
 
-BodyProxy::~BodyProxy() = default;
+ColliderProxy::~ColliderProxy() {
+    collider->physicsState().proxy = nullptr;
+}
+
+void ColliderProxy::changed(bool reshaped) {
+    system->colliderChanged(*this, reshaped);
+}
+
+void ColliderProxy::leave() {
+    system->removeCollider(*this);
+}
+
+BodyProxy::BodyProxy(PhysicsImpl& owningSystem, Rigidbody& component, std::uint32_t proxyId)
+    : Actor(ActorKind::Body), system(&owningSystem), rigidbody(&component), id(proxyId) {
+    component.physicsState().proxy = this;
+}
+
+BodyProxy::~BodyProxy() {
+    rigidbody->physicsState().proxy = nullptr;
+}
+
+Vector3 BodyProxy::velocity() const {
+    return fromBullet(body->getLinearVelocity());
+}
+
+void BodyProxy::setVelocity(Vector3 velocity) {
+    const Vector3 allowed = Vector3::scale(velocity, linearFactor(rigidbody->constraints()));
+    body->setLinearVelocity(toBullet(allowed));
+    body->activate(true);
+}
+
+Vector3 BodyProxy::angularVelocity() const {
+    return fromBullet(body->getAngularVelocity());
+}
+
+void BodyProxy::setAngularVelocity(Vector3 velocity) {
+    const Vector3 allowed = Vector3::scale(velocity, angularFactor(rigidbody->constraints()));
+    body->setAngularVelocity(toBullet(allowed));
+    body->activate(true);
+}
+
+Vector3 BodyProxy::position() const {
+    return fromBullet(body->getWorldTransform().getOrigin());
+}
+
+Quaternion BodyProxy::rotation() const {
+    return fromBullet(body->getWorldTransform().getRotation());
+}
+
+void BodyProxy::wake() {
+    if (inWorld) {
+        body->activate(true);
+    }
+}
+
+void BodyProxy::rebuild() {
+    system->rigidbodyChanged(*this);
+}
+
+void BodyProxy::applyConstraints() {
+    const RigidbodyConstraints constraints = rigidbody->constraints();
+    const btVector3 linear = toBullet(linearFactor(constraints));
+    const btVector3 angular = toBullet(angularFactor(constraints));
+    body->setLinearFactor(linear);
+    body->setAngularFactor(angular);
+    body->setLinearVelocity(body->getLinearVelocity() * linear);
+    body->setAngularVelocity(body->getAngularVelocity() * angular);
+}
+
+void BodyProxy::leave() {
+    system->removeRigidbody(*this);
+}
+
+// ---- worlds --------------------------------------------------------------------------------
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     const Actor* first = actorOf(static_cast<const btCollisionObject*>(a->m_clientObject));
@@ -137,13 +212,12 @@ Vector3 angularFactor(RigidbodyConstraints constraints) {
 PhysicsImpl::PhysicsImpl() : matrixVersion_(PhysicsLayers::matrixVersion()) {}
 
 PhysicsImpl::~PhysicsImpl() {
+    // Destroying the records clears the components' states.
     for (auto& proxy : colliders_) {
         detach(*proxy);
-        proxy->collider->proxy_ = nullptr;
     }
     for (auto& body : bodies_) {
         removeFromWorld(*body);
-        body->rigidbody->proxy_ = nullptr;
     }
     colliders_.clear();
     bodies_.clear();
@@ -153,104 +227,79 @@ PhysicsImpl::~PhysicsImpl() {
 // ---- registration --------------------------------------------------------------------------
 
 void PhysicsImpl::addCollider(Collider& collider) {
-    if (collider.proxy_) {
+    if (collider.physicsState().proxy) {
         return;
     }
-    auto proxy = std::make_unique<ColliderProxy>(collider, nextId_++);
+    auto proxy = std::make_unique<ColliderProxy>(*this, collider, nextId_++);
     proxy->slot = colliders_.size();
-    collider.proxy_ = proxy.get();
     colliders_.push_back(std::move(proxy));
     structureDirty_ = true;
 }
 
-void PhysicsImpl::removeCollider(Collider& collider) {
-    ColliderProxy* proxy = collider.proxy_;
-    if (!proxy) {
-        return;
-    }
-    detach(*proxy);
-    purgePairs(proxy->id);
-    collider.proxy_ = nullptr;
-    const std::size_t slot = proxy->slot;
+void PhysicsImpl::removeCollider(ColliderProxy& proxy) {
+    detach(proxy);
+    purgePairs(proxy.id);
+    const std::size_t slot = proxy.slot;
     std::swap(colliders_[slot], colliders_.back());
     colliders_[slot]->slot = slot;
     colliders_.pop_back();
 }
 
-void PhysicsImpl::colliderChanged(Collider& collider, bool shape) {
-    if (ColliderProxy* proxy = collider.proxy_) {
-        proxy->shapeDirty = proxy->shapeDirty || shape;
-        markDirty(*proxy);
-    }
+void PhysicsImpl::colliderChanged(ColliderProxy& proxy, bool shape) {
+    proxy.shapeDirty = proxy.shapeDirty || shape;
+    markDirty(proxy);
 }
 
 void PhysicsImpl::addRigidbody(Rigidbody& rigidbody) {
-    if (rigidbody.proxy_) {
+    const BodyState& state = rigidbody.physicsState();
+    if (state.proxy) {
         return;
     }
-    auto proxy = std::make_unique<BodyProxy>(rigidbody, nextId_++);
+    auto proxy = std::make_unique<BodyProxy>(*this, rigidbody, nextId_++);
     btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, &proxy->empty);
     info.m_startWorldTransform = objectPose(rigidbody.object());
     proxy->body = std::make_unique<btRigidBody>(info);
     proxy->body->setUserPointer(static_cast<Actor*>(proxy.get()));
-    proxy->body->setLinearVelocity(toBullet(rigidbody.velocity_));
-    proxy->body->setAngularVelocity(toBullet(rigidbody.angularVelocity_));
+    proxy->body->setLinearVelocity(toBullet(state.velocity));
+    proxy->body->setAngularVelocity(toBullet(state.angularVelocity));
     proxy->slot = bodies_.size();
-    rigidbody.proxy_ = proxy.get();
     bodies_.push_back(std::move(proxy));
     structureDirty_ = true;
     // Colliders below now belong to this body, unless a nearer one holds them.
     for (Collider* collider : rigidbody.object().getComponentsInChildren<Collider>()) {
-        if (collider->proxy_) {
-            markDirty(*collider->proxy_);
+        if (ColliderProxy* below = collider->physicsState().proxy) {
+            markDirty(*below);
         }
     }
 }
 
-void PhysicsImpl::removeRigidbody(Rigidbody& rigidbody) {
-    BodyProxy* body = rigidbody.proxy_;
-    if (!body) {
-        return;
-    }
-    rigidbody.velocity_ = fromBullet(body->body->getLinearVelocity());
-    rigidbody.angularVelocity_ = fromBullet(body->body->getAngularVelocity());
-    removeFromWorld(*body);
-    for (ColliderProxy* solid : body->solids) {
+void PhysicsImpl::removeRigidbody(BodyProxy& body) {
+    BodyState& state = body.rigidbody->physicsState();
+    state.velocity = body.velocity();
+    state.angularVelocity = body.angularVelocity();
+    removeFromWorld(body);
+    for (ColliderProxy* solid : body.solids) {
         solid->mode = ColliderProxy::Mode::Detached;
         solid->owner = nullptr;
         solid->childIndex = -1;
         markDirty(*solid);
     }
-    for (ColliderProxy* trigger : body->triggers) {
+    for (ColliderProxy* trigger : body.triggers) {
         trigger->world->dynamics.removeCollisionObject(trigger->object.get());
         trigger->object.reset();
         trigger->mode = ColliderProxy::Mode::Detached;
         trigger->owner = nullptr;
         markDirty(*trigger);
     }
-    rigidbody.proxy_ = nullptr;
-    const std::size_t slot = body->slot;
+    const std::size_t slot = body.slot;
     std::swap(bodies_[slot], bodies_.back());
     bodies_[slot]->slot = slot;
     bodies_.pop_back();
 }
 
-void PhysicsImpl::rigidbodyChanged(Rigidbody& rigidbody) {
-    if (BodyProxy* body = rigidbody.proxy_) {
-        body->dirty = true;
-        structureDirty_ = true;
-    }
-}
-
-void PhysicsImpl::applyConstraints(BodyProxy& body) {
-    const RigidbodyConstraints constraints = body.rigidbody->constraints();
-    btRigidBody& rigid = *body.body;
-    const btVector3 linear = toBullet(linearFactor(constraints));
-    const btVector3 angular = toBullet(angularFactor(constraints));
-    rigid.setLinearFactor(linear);
-    rigid.setAngularFactor(angular);
-    rigid.setLinearVelocity(rigid.getLinearVelocity() * linear);
-    rigid.setAngularVelocity(rigid.getAngularVelocity() * angular);
+void PhysicsImpl::rigidbodyChanged(BodyProxy& body) {
+    body.dirty = true;
+    structureDirty_ = true;
 }
 
 // ---- structure -----------------------------------------------------------------------------
@@ -330,8 +379,8 @@ BodyProxy* PhysicsImpl::findOwner(SceneObject& object) const {
     for (SceneObject* level = &object; level; level = level->parent()) {
         for (std::size_t i = 0; i < level->componentCount(); ++i) {
             auto* rigidbody = dynamic_cast<Rigidbody*>(&level->component(i));
-            if (rigidbody && rigidbody->proxy_) {
-                return rigidbody->proxy_;
+            if (rigidbody && rigidbody->physicsState().proxy) {
+                return rigidbody->physicsState().proxy;
             }
         }
     }
@@ -546,7 +595,7 @@ void PhysicsImpl::build(BodyProxy& body) {
     rigid.setCcdSweptSphereRadius(ccdRadius);
     rigid.setCenterOfMassTransform(objectPose(object));
     rigid.updateInertiaTensor();
-    applyConstraints(body);
+    body.applyConstraints();
 
     body.layer = object.layer();
     world.dynamics.addRigidBody(&rigid);

@@ -46,17 +46,18 @@ void PhysicsImpl::applyForces(float dt) {
         }
         Rigidbody& rigidbody = *body.rigidbody;
         btRigidBody& rigid = *body.body;
-        Rigidbody::PendingForces forces = std::exchange(rigidbody.pending_, {});
+        BodyState& state = rigidbody.physicsState();
+        const PendingForces forces = std::exchange(state.pending, {});
         body.acceleration = Vector3::zero();
         body.touching = false;
 
-        if (rigidbody.movePosition_ || rigidbody.moveRotation_) {
+        if (state.movePosition || state.moveRotation) {
             const btTransform& now = rigid.getWorldTransform();
             const btTransform target(
-                rigidbody.moveRotation_ ? toBullet(*rigidbody.moveRotation_) : now.getRotation(),
-                rigidbody.movePosition_ ? toBullet(*rigidbody.movePosition_) : now.getOrigin());
-            rigidbody.movePosition_.reset();
-            rigidbody.moveRotation_.reset();
+                state.moveRotation ? toBullet(*state.moveRotation) : now.getRotation(),
+                state.movePosition ? toBullet(*state.movePosition) : now.getOrigin());
+            state.movePosition.reset();
+            state.moveRotation.reset();
             if (body.kinematic) {
                 // The old placement stays as the interpolation start, so Bullet gives the body
                 // the velocity of this move and it pushes what is in its way.
