@@ -136,7 +136,7 @@ void SceneObject::setSiblingIndex(std::size_t index) {
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
     if (index != from) {
-        transform_.invalidate(Transform::MATRIX);  // a change for systems watching the version
+        transform_.invalidate(Transform::UNSEEN);  // no placement changed, but the order did
     }
 }
 

@@ -53,9 +53,18 @@ Matrix4x4 Transform::worldToLocalMatrix() const {
 }
 
 void Transform::invalidateSubtree(std::uint8_t what) {
+    if (!(stale_ & UNSEEN)) {
+        ++version_;  // the first change since the version was read; later ones need no new number
+    }
     stale_ |= what;
     for (const auto& child : owner_->children_) {
         child->transform_.invalidate(what);
+    }
+}
+
+void Transform::markSeen() const {
+    for (const Transform* at = this; at && (at->stale_ & UNSEEN); at = at->parentTransform()) {
+        at->stale_ &= ~UNSEEN;
     }
 }
 
@@ -68,7 +77,6 @@ void Transform::refreshMatrix() const {
     const Transform* parent = parentTransform();
     localToWorld_ = parent ? parent->localToWorld() * local : local;
     stale_ &= ~MATRIX;
-    ++version_;
 }
 
 void Transform::refreshInverse() const {

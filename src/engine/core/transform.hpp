@@ -89,11 +89,11 @@ class Transform {
     // A number that grows whenever the world placement may have changed: this transform's or an
     // ancestor's local values, its parent, its sibling order. A system keeps the value it last saw
     // and compares, instead of reading every object's placement to find what moved. Setting a
-    // value it already has is no change. Reading it brings the world matrix up to date; it is
-    // never 0, so 0 can stand for "never seen".
+    // value it already has is no change. Reading it computes nothing; it is never 0, so 0 can
+    // stand for "never seen".
     std::uint64_t changeVersion() const {
-        if (stale_ & MATRIX) {
-            refreshMatrix();
+        if (stale_ & UNSEEN) {
+            markSeen();
         }
         return version_;
     }
@@ -117,13 +117,16 @@ class Transform {
     friend class Scene;
 
     // What is stale in the cache. Each is computed from the same value of the parent, so a fresh
-    // child always has a fresh parent, and a stale parent always has stale children.
+    // child always has a fresh parent, and a stale parent always has stale children. UNSEEN says
+    // the version has grown since it was last read; reading it clears UNSEEN up the chain, which
+    // keeps the same rule.
     enum Stale : std::uint8_t {
-        MATRIX = 1,    // local-to-world, and the version with it
+        MATRIX = 1,    // local-to-world
         INVERSE = 2,   // world-to-local
         ROTATION = 4,  // world rotation
         SCALE = 8,     // lossy scale
-        ALL = 15,
+        UNSEEN = 16,
+        ALL = 31,
     };
 
     const Matrix4x4& localToWorld() const {
@@ -138,13 +141,16 @@ class Transform {
         }
         return worldToLocal_;
     }
-    // Marks this transform and its subtree; the hierarchy calls it with ALL on re-parenting.
+    // Marks this transform and its subtree; the hierarchy calls it with ALL on re-parenting and
+    // with UNSEEN alone for a new sibling order.
     void invalidate(std::uint8_t what) {
+        what |= UNSEEN;
         if ((stale_ & what) != what) {
             invalidateSubtree(what);
         }
     }
     void invalidateSubtree(std::uint8_t what);
+    void markSeen() const;
     const Transform* parentTransform() const;
     void refreshMatrix() const;
     void refreshInverse() const;
@@ -159,7 +165,7 @@ class Transform {
     mutable std::uint8_t stale_ = ALL;
     // Whether worldToLocal_ undoes the placement (no zero scale up the chain).
     mutable bool invertible_ = true;
-    mutable std::uint64_t version_ = 0;
+    mutable std::uint64_t version_ = 1;
     mutable Matrix4x4 localToWorld_;
     mutable Matrix4x4 worldToLocal_;
     mutable Quaternion rotation_;
