@@ -62,6 +62,8 @@ struct ColliderProxy final : Actor {
     btTransform relative = btTransform::getIdentity();
     int childIndex = -1;
     PlacementChain chain;
+    // The transform's change version when it was last compared with the chain.
+    std::uint64_t seen = 0;
     std::size_t slot = 0;
     bool dirty = true;
     bool shapeDirty = true;
@@ -99,6 +101,8 @@ struct BodyProxy final : Actor {
     std::vector<ColliderProxy*> solids;
     std::vector<ColliderProxy*> triggers;
     PlacementChain chain;
+    // The transform's change version when it was last compared with the chain.
+    std::uint64_t seen = 0;
     // This step's continuous acceleration and the velocity the solver started from.
     Vector3 acceleration;
     Vector3 velocityBeforeSolve;

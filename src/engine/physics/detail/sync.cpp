@@ -1,11 +1,14 @@
 // Step 1 of a fixed step: bring Bullet in line with the scene.
 //
-// Structural changes go first (the flush). Then each body and collider is compared with what it was
-// last seen as: an object that moved to another scene is rebuilt in that scene's world, a new
-// layer refreshes its broadphase entry, and a moved object is placed again: a body is teleported,
-// a static or trigger object set to its new pose, a child of a compound moved within its body. A
-// change of scale or of the parents up to the owning body rebuilds the collider instead. The
-// flush then picks up what this made dirty.
+// Structural changes go first (the flush). Then, for each body and collider: an object that moved
+// to another scene is rebuilt in that scene's world, and a new layer refreshes its broadphase
+// entry. Placements are not read unless the transform's change version differs from the one last
+// seen, so objects that did not move cost a number compared. A changed one is compared link by
+// link with the local values last handed to Bullet (its placement chain), which tells a real move
+// from a change above the owning body or a value set again: a moved body is teleported, a static
+// or trigger object set to its new pose, a child of a compound moved within its body; a change of
+// scale or of the parents up to the owning body rebuilds the collider instead. The flush then
+// picks up what this made dirty.
 #include "engine/core/scene_object.hpp"
 #include "engine/physics/detail/bullet_convert.hpp"
 #include "engine/physics/detail/physics_impl.hpp"
@@ -51,6 +54,12 @@ void PhysicsImpl::syncPlacements() {
             body.world->dynamics.refreshBroadphaseProxy(body.body.get());
             wake(*body.world);
         }
+        // Only a transform whose version moved on is compared with what was last handed to Bullet.
+        const std::uint64_t version = object.transform().changeVersion();
+        if (version == body.seen) {
+            continue;
+        }
+        body.seen = version;
         const std::uint8_t change = body.chain.compare(object, nullptr);
         if (change == PlacementChain::NONE) {
             continue;
@@ -85,6 +94,11 @@ void PhysicsImpl::syncPlacements() {
                 wake(*proxy.world);
             }
         }
+        const std::uint64_t version = object.transform().changeVersion();
+        if (version == proxy.seen) {
+            continue;
+        }
+        proxy.seen = version;
         const SceneObject* stop = proxy.owner ? &proxy.owner->rigidbody->object() : nullptr;
         const std::uint8_t change = proxy.chain.compare(object, stop);
         if (change == PlacementChain::NONE) {
