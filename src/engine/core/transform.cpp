@@ -10,28 +10,6 @@ const Transform* parentOf(const SceneObject& object) {
 }
 }  // namespace
 
-void Transform::setLocalPosition(Vector3 position) {
-    if (!(position == localPosition_)) {
-        invalidate(MATRIX | INVERSE);
-    }
-    localPosition_ = position;
-}
-
-void Transform::setLocalRotation(Quaternion rotation) {
-    const Quaternion normalized = rotation.normalized();
-    if (!(normalized == localRotation_)) {
-        invalidate(MATRIX | INVERSE | ROTATION);
-    }
-    localRotation_ = normalized;
-}
-
-void Transform::setLocalScale(Vector3 scale) {
-    if (!(scale == localScale_)) {
-        invalidate(MATRIX | INVERSE | SCALE);
-    }
-    localScale_ = scale;
-}
-
 void Transform::setPosition(Vector3 position) {
     const Transform* parent = parentTransform();
     setLocalPosition(parent ? parent->inverseTransformPoint(position) : position);

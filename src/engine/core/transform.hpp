@@ -32,9 +32,29 @@ class Transform {
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalPosition(Vector3 position);
-    void setLocalRotation(Quaternion rotation);
-    void setLocalScale(Vector3 scale);
+    // Inline, as animation sets every bone each frame. A value it already has marks nothing.
+    void setLocalPosition(Vector3 position) {
+        const bool changed = !(position == localPosition_);
+        localPosition_ = position;
+        if (changed) {
+            invalidate(MATRIX | INVERSE);
+        }
+    }
+    void setLocalRotation(Quaternion rotation) {
+        const Quaternion normalized = rotation.normalized();
+        const bool changed = !(normalized == localRotation_);
+        localRotation_ = normalized;
+        if (changed) {
+            invalidate(MATRIX | INVERSE | ROTATION);
+        }
+    }
+    void setLocalScale(Vector3 scale) {
+        const bool changed = !(scale == localScale_);
+        localScale_ = scale;
+        if (changed) {
+            invalidate(MATRIX | INVERSE | SCALE);
+        }
+    }
     void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(Quaternion::euler(degrees)); }
 
     Vector3 position() const { return localToWorld().getPosition(); }
