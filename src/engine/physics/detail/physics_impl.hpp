@@ -44,7 +44,7 @@ struct ColliderProxy final : Actor {
     ColliderProxy& operator=(const ColliderProxy&) = delete;
     ~ColliderProxy();
 
-    // What the collider asks of the system.
+    // What the collider asks of the system. After leave() the record is gone.
     void changed(bool reshaped);
     void leave();
 
@@ -90,6 +90,7 @@ struct BodyProxy final : Actor {
     // Mass, kinematic flag or collision detection changed: the body is rebuilt.
     void rebuild();
     void applyConstraints();
+    // The record is gone afterwards; the body keeps its velocities in its state.
     void leave();
 
     PhysicsImpl* system;
