@@ -49,6 +49,7 @@ void Scene::forEachObject(const std::function<void(SceneObject&)>& visit, bool i
 
 void Scene::attachRoot(std::unique_ptr<SceneObject> object, std::size_t index) {
     object->parent_ = nullptr;
+    object->transform_.invalidate(Transform::ALL);
     object->setSceneRecursive(this);
     index = std::min(index, roots_.size());
     roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));

@@ -135,6 +135,9 @@ void SceneObject::setSiblingIndex(std::size_t index) {
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (index != from) {
+        transform_.invalidate(Transform::UNSEEN);  // no placement changed, but the order did
+    }
 }
 
 void SceneObject::forEachInHierarchy(const std::function<void(SceneObject&)>& visit) {
@@ -156,6 +159,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
 
 void SceneObject::attachChild(std::unique_ptr<SceneObject> child, std::size_t index) {
     child->parent_ = this;
+    child->transform_.invalidate(Transform::ALL);
     child->setSceneRecursive(scene_);
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));

@@ -10,30 +10,14 @@ const Transform* parentOf(const SceneObject& object) {
 }
 }  // namespace
 
-Vector3 Transform::position() const {
-    const Transform* parent = parentOf(*owner_);
-    return parent ? parent->transformPoint(localPosition_) : localPosition_;
-}
-
-Quaternion Transform::rotation() const {
-    const Transform* parent = parentOf(*owner_);
-    return parent ? parent->rotation() * localRotation_ : localRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-    const Transform* parent = parentOf(*owner_);
-    return parent ? Vector3::scale(parent->lossyScale(), localScale_) : localScale_;
-}
-
 void Transform::setPosition(Vector3 position) {
-    const Transform* parent = parentOf(*owner_);
-    localPosition_ = parent ? parent->inverseTransformPoint(position) : position;
+    const Transform* parent = parentTransform();
+    setLocalPosition(parent ? parent->inverseTransformPoint(position) : position);
 }
 
 void Transform::setRotation(Quaternion rotation) {
-    const Transform* parent = parentOf(*owner_);
-    localRotation_ =
-        (parent ? Quaternion::inverse(parent->rotation()) * rotation : rotation).normalized();
+    const Transform* parent = parentTransform();
+    setLocalRotation(parent ? Quaternion::inverse(parent->rotation()) * rotation : rotation);
 }
 
 void Transform::setPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -41,37 +25,76 @@ void Transform::setPositionAndRotation(Vector3 position, Quaternion rotation) {
     setRotation(rotation);
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    const Matrix4x4& inverse = worldToLocal();
+    return invertible_ ? inverse : Matrix4x4::zero();
+}
+
+void Transform::invalidateSubtree(std::uint8_t what) {
+    if (!(stale_ & UNSEEN)) {
+        ++version_;  // the first change since the version was read; later ones need no new number
+    }
+    stale_ |= what;
+    for (const auto& child : owner_->children_) {
+        child->transform_.invalidate(what);
+    }
+}
+
+void Transform::markSeen() const {
+    for (const Transform* at = this; at && (at->stale_ & UNSEEN); at = at->parentTransform()) {
+        at->stale_ &= ~UNSEEN;
+    }
+}
+
+const Transform* Transform::parentTransform() const {
+    return parentOf(*owner_);
+}
+
+void Transform::refreshMatrix() const {
     const Matrix4x4 local = Matrix4x4::trs(localPosition_, localRotation_, localScale_);
-    const Transform* parent = parentOf(*owner_);
-    return parent ? parent->localToWorldMatrix() * local : local;
+    const Transform* parent = parentTransform();
+    localToWorld_ = parent ? parent->localToWorld() * local : local;
+    stale_ &= ~MATRIX;
 }
 
-Vector3 Transform::transformPoint(Vector3 point) const {
-    const Vector3 local = localRotation_ * Vector3::scale(localScale_, point) + localPosition_;
-    const Transform* parent = parentOf(*owner_);
-    return parent ? parent->transformPoint(local) : local;
+void Transform::refreshInverse() const {
+    // Undoes move, turn and scale in that order: scale^-1 * rotation^T * translation^-1, a zero
+    // scale mapping its axis to 0.
+    const Matrix4x4 turn = Matrix4x4::rotate(localRotation_);
+    const float inverseScale[3] = {localScale_.x != 0.0f ? 1.0f / localScale_.x : 0.0f,
+                                   localScale_.y != 0.0f ? 1.0f / localScale_.y : 0.0f,
+                                   localScale_.z != 0.0f ? 1.0f / localScale_.z : 0.0f};
+    Matrix4x4 local;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            local(row, col) = turn(col, row) * inverseScale[row];
+        }
+        local(row, 3) = -(local(row, 0) * localPosition_.x + local(row, 1) * localPosition_.y +
+                          local(row, 2) * localPosition_.z);
+    }
+    const bool scaleInvertible =
+        localScale_.x != 0.0f && localScale_.y != 0.0f && localScale_.z != 0.0f;
+    const Transform* parent = parentTransform();
+    if (parent) {
+        worldToLocal_ = local * parent->worldToLocal();
+        invertible_ = scaleInvertible && parent->invertible_;
+    } else {
+        worldToLocal_ = local;
+        invertible_ = scaleInvertible;
+    }
+    stale_ &= ~INVERSE;
 }
 
-Vector3 Transform::inverseTransformPoint(Vector3 point) const {
-    const Transform* parent = parentOf(*owner_);
-    const Vector3 inParent = parent ? parent->inverseTransformPoint(point) : point;
-    const Vector3 unrotated = Quaternion::inverse(localRotation_) * (inParent - localPosition_);
-    auto divide = [](float value, float by) { return by != 0.0f ? value / by : 0.0f; };
-    return {divide(unrotated.x, localScale_.x), divide(unrotated.y, localScale_.y),
-            divide(unrotated.z, localScale_.z)};
+void Transform::refreshRotation() const {
+    const Transform* parent = parentTransform();
+    rotation_ = parent ? parent->rotation() * localRotation_ : localRotation_;
+    stale_ &= ~ROTATION;
 }
 
-Vector3 Transform::inverseTransformDirection(Vector3 direction) const {
-    return Quaternion::inverse(rotation()) * direction;
-}
-
-Vector3 Transform::transformVector(Vector3 vector) const {
-    return transformPoint(vector) - transformPoint(Vector3::zero());
-}
-
-Vector3 Transform::inverseTransformVector(Vector3 vector) const {
-    return inverseTransformPoint(vector) - inverseTransformPoint(Vector3::zero());
+void Transform::refreshScale() const {
+    const Transform* parent = parentTransform();
+    lossyScale_ = parent ? Vector3::scale(parent->lossyScale(), localScale_) : localScale_;
+    stale_ &= ~SCALE;
 }
 
 void Transform::translate(Vector3 offset, Space relativeTo) {

@@ -222,14 +222,6 @@ Quaternion Quaternion::rotateTowards(Quaternion from, Quaternion to, float maxDe
     return slerpUnclamped(from, to, std::min(1.0f, maxDegrees / total));
 }
 
-Quaternion operator*(Quaternion a, Quaternion b) {
-    return fromGlm(toGlm(a) * toGlm(b));
-}
-
-Vector3 operator*(Quaternion q, Vector3 v) {
-    return fromGlm(toGlm(q) * toGlm(v));
-}
-
 bool approxEqual(Quaternion a, Quaternion b, float eps) {
     const auto near = [eps](float p, float q) { return std::fabs(p - q) <= eps; };
     const bool same = near(a.x, b.x) && near(a.y, b.y) && near(a.z, b.z) && near(a.w, b.w);

@@ -51,9 +51,20 @@ struct Quaternion {
     static Quaternion rotateTowards(Quaternion from, Quaternion to, float maxDegrees);
 };
 
-// a * b applies b first, then a.
-Quaternion operator*(Quaternion a, Quaternion b);
-Vector3 operator*(Quaternion q, Vector3 v);
+// a * b applies b first, then a. Inline, with glm's formulas term by term, so results match it.
+constexpr Quaternion operator*(Quaternion a, Quaternion b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+// v + 2 (w (u x v) + u x (u x v)) with u the vector part: two cross products, no matrix.
+constexpr Vector3 operator*(Quaternion q, Vector3 v) {
+    const Vector3 u{q.x, q.y, q.z};
+    const Vector3 uv = Vector3::cross(u, v);
+    const Vector3 uuv = Vector3::cross(u, uv);
+    return v + ((uv * q.w) + uuv) * 2.0f;
+}
 constexpr bool operator==(Quaternion a, Quaternion b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }

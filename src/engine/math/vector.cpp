@@ -86,18 +86,6 @@ Vector2 Vector2::clampMagnitude(Vector2 v, float maxLength) {
     return clampMagnitudeOf(v, maxLength);
 }
 
-Vector2 Vector2::scale(Vector2 a, Vector2 b) {
-    return {a.x * b.x, a.y * b.y};
-}
-
-Vector2 Vector2::min(Vector2 a, Vector2 b) {
-    return {std::min(a.x, b.x), std::min(a.y, b.y)};
-}
-
-Vector2 Vector2::max(Vector2 a, Vector2 b) {
-    return {std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
 float Vector2::angle(Vector2 from, Vector2 to) {
     return std::fabs(signedAngle(from, to));
 }
@@ -150,18 +138,6 @@ Vector3 Vector3::moveTowards(Vector3 current, Vector3 target, float maxDelta) {
 
 Vector3 Vector3::clampMagnitude(Vector3 v, float maxLength) {
     return clampMagnitudeOf(v, maxLength);
-}
-
-Vector3 Vector3::scale(Vector3 a, Vector3 b) {
-    return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
-
-Vector3 Vector3::min(Vector3 a, Vector3 b) {
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-}
-
-Vector3 Vector3::max(Vector3 a, Vector3 b) {
-    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
 float Vector3::angle(Vector3 from, Vector3 to) {

@@ -29,9 +29,14 @@ struct Vector2 {
     static Vector2 lerpUnclamped(Vector2 a, Vector2 b, float t);
     static Vector2 moveTowards(Vector2 current, Vector2 target, float maxDelta);
     static Vector2 clampMagnitude(Vector2 v, float maxLength);
-    static Vector2 scale(Vector2 a, Vector2 b);
-    static Vector2 min(Vector2 a, Vector2 b);
-    static Vector2 max(Vector2 a, Vector2 b);
+    static constexpr Vector2 scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+    // Per component, exactly as std::min and std::max (a NaN in b gives a's component).
+    static constexpr Vector2 min(Vector2 a, Vector2 b) {
+        return {b.x < a.x ? b.x : a.x, b.y < a.y ? b.y : a.y};
+    }
+    static constexpr Vector2 max(Vector2 a, Vector2 b) {
+        return {a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y};
+    }
     static float angle(Vector2 from, Vector2 to);        // degrees in [0, 180]
     static float signedAngle(Vector2 from, Vector2 to);  // degrees, counter-clockwise positive
 
@@ -69,9 +74,16 @@ struct Vector3 {
     static Vector3 lerpUnclamped(Vector3 a, Vector3 b, float t);
     static Vector3 moveTowards(Vector3 current, Vector3 target, float maxDelta);
     static Vector3 clampMagnitude(Vector3 v, float maxLength);
-    static Vector3 scale(Vector3 a, Vector3 b);
-    static Vector3 min(Vector3 a, Vector3 b);
-    static Vector3 max(Vector3 a, Vector3 b);
+    static constexpr Vector3 scale(Vector3 a, Vector3 b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
+    // Per component, exactly as std::min and std::max (a NaN in b gives a's component).
+    static constexpr Vector3 min(Vector3 a, Vector3 b) {
+        return {b.x < a.x ? b.x : a.x, b.y < a.y ? b.y : a.y, b.z < a.z ? b.z : a.z};
+    }
+    static constexpr Vector3 max(Vector3 a, Vector3 b) {
+        return {a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y, a.z < b.z ? b.z : a.z};
+    }
     static float angle(Vector3 from, Vector3 to);  // degrees in [0, 180]
     // Degrees in [-180, 180]; the sign is that of dot(axis, cross(from, to)).
     static float signedAngle(Vector3 from, Vector3 to, Vector3 axis);

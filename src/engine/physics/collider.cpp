@@ -192,11 +192,6 @@ const btBvhTriangleMeshShape* currentMeshShape(const ColliderProxy& proxy) {
 
 namespace {
 
-detail::PhysicsImpl* physics() {
-    PhysicsSystem* system = PhysicsSystem::current();
-    return system ? &system->impl() : nullptr;
-}
-
 Bounds boundsOfPoints(const Vector3* points, std::size_t count, float grow) {
     Vector3 lo = points[0];
     Vector3 hi = points[0];
@@ -212,37 +207,33 @@ Bounds boundsOfPoints(const Vector3* points, std::size_t count, float grow) {
 
 // ---- Collider ------------------------------------------------------------------------------
 
-Collider::Collider(const Collider& other)
-    : Component(other),
-      isTrigger_(other.isTrigger_),
-      friction_(other.friction_),
-      bounciness_(other.bounciness_) {}
-
 Collider::~Collider() {
-    if (proxy_) {
-        if (detail::PhysicsImpl* impl = physics()) {
-            impl->removeCollider(*this);
-        }
+    if (detail::ColliderProxy* proxy = state_->proxy) {
+        proxy->leave();
     }
 }
 
 void Collider::onEnabled() {
-    if (detail::PhysicsImpl* impl = physics()) {
-        impl->addCollider(*this);
+    if (PhysicsSystem* system = PhysicsSystem::current()) {
+        system->impl().addCollider(*this);
     }
 }
 
 void Collider::onDisabled() {
-    if (detail::PhysicsImpl* impl = physics()) {
-        impl->removeCollider(*this);
+    if (detail::ColliderProxy* proxy = state_->proxy) {
+        proxy->leave();
     }
 }
 
 void Collider::shapeChanged() {
-    if (proxy_) {
-        if (detail::PhysicsImpl* impl = physics()) {
-            impl->colliderChanged(*this, true);
-        }
+    if (detail::ColliderProxy* proxy = state_->proxy) {
+        proxy->changed(true);
+    }
+}
+
+void Collider::settingsChanged() {
+    if (detail::ColliderProxy* proxy = state_->proxy) {
+        proxy->changed(false);
     }
 }
 
@@ -251,29 +242,17 @@ void Collider::setIsTrigger(bool trigger) {
         return;
     }
     isTrigger_ = trigger;
-    if (proxy_) {
-        if (detail::PhysicsImpl* impl = physics()) {
-            impl->colliderChanged(*this, false);
-        }
-    }
+    settingsChanged();
 }
 
 void Collider::setFriction(float friction) {
     friction_ = std::max(0.0f, friction);
-    if (proxy_) {
-        if (detail::PhysicsImpl* impl = physics()) {
-            impl->colliderChanged(*this, false);
-        }
-    }
+    settingsChanged();
 }
 
 void Collider::setBounciness(float bounciness) {
     bounciness_ = std::clamp(bounciness, 0.0f, 1.0f);
-    if (proxy_) {
-        if (detail::PhysicsImpl* impl = physics()) {
-            impl->colliderChanged(*this, false);
-        }
-    }
+    settingsChanged();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -402,7 +381,7 @@ Vector3 MeshCollider::closestPoint(Vector3 position) const {
         return position;
     }
     const detail::MeshPlacement placement = detail::worldPlacement(*this);
-    if (const detail::ColliderProxy* held = proxy()) {
+    if (const detail::ColliderProxy* held = physicsState().proxy) {
         if (const btBvhTriangleMeshShape* shape = detail::currentMeshShape(*held)) {
             // Widen the search from the distance to the bounds until it finds a triangle; any
             // nearer triangle would have been inside the searched box.

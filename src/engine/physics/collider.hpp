@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/physics/bounds.hpp"
 
@@ -14,7 +15,11 @@ class Rigidbody;
 
 namespace detail {
 struct ColliderProxy;
-class PhysicsImpl;
+
+// A collider's run-time state, shared with the physics system: its record there while in a world.
+struct ColliderState {
+    ColliderProxy* proxy = nullptr;
+};
 }  // namespace detail
 
 // The shape of an object for the physics system. A collider belongs to the nearest enabled
@@ -43,25 +48,30 @@ class Collider : public Component {
     // The world-space box around the collider.
     virtual Bounds bounds() const = 0;
     // Whether the physics system holds it (active, enabled, and a physics system exists).
-    bool inWorld() const { return proxy_ != nullptr; }
+    bool inWorld() const { return state_->proxy != nullptr; }
+
+    // For the physics system, which keeps its record here.
+    detail::ColliderState& physicsState() { return *state_; }
+    const detail::ColliderState& physicsState() const { return *state_; }
 
   protected:
     Collider() = default;
-    Collider(const Collider& other);
+    // A copy has the authored values; it joins a world when it is enabled.
+    Collider(const Collider&) = default;
 
     void onEnabled() override;
     void onDisabled() override;
     // Setters that change the shape call this so the system rebuilds it before the next query.
     void shapeChanged();
-    const detail::ColliderProxy* proxy() const { return proxy_; }
 
   private:
-    friend class detail::PhysicsImpl;
+    // Any other change the system must hear of.
+    void settingsChanged();
 
-    detail::ColliderProxy* proxy_ = nullptr;
     bool isTrigger_ = false;
     float friction_ = 0.6f;
     float bounciness_ = 0.0f;
+    Transient<detail::ColliderState> state_;
 };
 
 class BoxCollider final : public Collider {

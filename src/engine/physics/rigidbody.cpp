@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.hpp"
-#include "engine/physics/detail/bullet_convert.hpp"
 #include "engine/physics/detail/physics_impl.hpp"
 #include "engine/physics/physics_system.hpp"
 
@@ -13,47 +12,30 @@ namespace {
 
 constexpr float MIN_MASS = 1e-7f;
 
-detail::PhysicsImpl* physics() {
-    PhysicsSystem* system = PhysicsSystem::current();
-    return system ? &system->impl() : nullptr;
-}
-
 }  // namespace
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : Component(other),
-      mass_(other.mass_),
-      drag_(other.drag_),
-      angularDrag_(other.angularDrag_),
-      useGravity_(other.useGravity_),
-      isKinematic_(other.isKinematic_),
-      constraints_(other.constraints_),
-      collisionDetection_(other.collisionDetection_) {}
-
 Rigidbody::~Rigidbody() {
-    if (proxy_) {
-        if (detail::PhysicsImpl* impl = physics()) {
-            impl->removeRigidbody(*this);
-        }
+    if (detail::BodyProxy* proxy = state_->proxy) {
+        proxy->leave();
     }
 }
 
 void Rigidbody::onEnabled() {
-    if (detail::PhysicsImpl* impl = physics()) {
-        impl->addRigidbody(*this);
+    if (PhysicsSystem* system = PhysicsSystem::current()) {
+        system->impl().addRigidbody(*this);
     }
 }
 
 void Rigidbody::onDisabled() {
-    if (detail::PhysicsImpl* impl = physics()) {
-        impl->removeRigidbody(*this);
+    if (detail::BodyProxy* proxy = state_->proxy) {
+        proxy->leave();
     }
 }
 
 void Rigidbody::setMass(float mass) {
     mass_ = std::max(mass, MIN_MASS);
-    if (proxy_) {
-        physics()->rigidbodyChanged(*this);
+    if (detail::BodyProxy* proxy = state_->proxy) {
+        proxy->rebuild();
     }
 }
 
@@ -67,8 +49,8 @@ void Rigidbody::setAngularDrag(float angularDrag) {
 
 void Rigidbody::setUseGravity(bool useGravity) {
     useGravity_ = useGravity;
-    if (proxy_ && proxy_->inWorld) {
-        proxy_->body->activate(true);
+    if (detail::BodyProxy* proxy = state_->proxy) {
+        proxy->wake();
     }
 }
 
@@ -77,15 +59,15 @@ void Rigidbody::setIsKinematic(bool kinematic) {
         return;
     }
     isKinematic_ = kinematic;
-    if (proxy_) {
-        physics()->rigidbodyChanged(*this);
+    if (detail::BodyProxy* proxy = state_->proxy) {
+        proxy->rebuild();
     }
 }
 
 void Rigidbody::setConstraints(RigidbodyConstraints constraints) {
     constraints_ = constraints & RigidbodyConstraints::FreezeAll;
-    if (proxy_) {
-        physics()->applyConstraints(*proxy_);
+    if (detail::BodyProxy* proxy = state_->proxy) {
+        proxy->applyConstraints();
     }
 }
 
@@ -104,85 +86,79 @@ void Rigidbody::setCollisionDetectionMode(CollisionDetectionMode mode) {
         return;
     }
     collisionDetection_ = mode;
-    if (proxy_) {
-        physics()->rigidbodyChanged(*this);
+    if (detail::BodyProxy* proxy = state_->proxy) {
+        proxy->rebuild();
     }
 }
 
 Vector3 Rigidbody::velocity() const {
-    return proxy_ ? detail::fromBullet(proxy_->body->getLinearVelocity()) : velocity_;
+    const detail::BodyProxy* proxy = state_->proxy;
+    return proxy ? proxy->velocity() : state_->velocity;
 }
 
 void Rigidbody::setVelocity(Vector3 velocity) {
-    velocity_ = velocity;
-    if (proxy_ && !isKinematic_) {
-        const Vector3 allowed = Vector3::scale(velocity, detail::linearFactor(constraints_));
-        proxy_->body->setLinearVelocity(detail::toBullet(allowed));
-        proxy_->body->activate(true);
+    state_->velocity = velocity;
+    if (detail::BodyProxy* proxy = state_->proxy; proxy && !isKinematic_) {
+        proxy->setVelocity(velocity);
     }
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    return proxy_ ? detail::fromBullet(proxy_->body->getAngularVelocity()) : angularVelocity_;
+    const detail::BodyProxy* proxy = state_->proxy;
+    return proxy ? proxy->angularVelocity() : state_->angularVelocity;
 }
 
 void Rigidbody::setAngularVelocity(Vector3 velocity) {
-    angularVelocity_ = velocity;
-    if (proxy_ && !isKinematic_) {
-        const Vector3 allowed = Vector3::scale(velocity, detail::angularFactor(constraints_));
-        proxy_->body->setAngularVelocity(detail::toBullet(allowed));
-        proxy_->body->activate(true);
+    state_->angularVelocity = velocity;
+    if (detail::BodyProxy* proxy = state_->proxy; proxy && !isKinematic_) {
+        proxy->setAngularVelocity(velocity);
     }
 }
 
 Vector3 Rigidbody::position() const {
-    if (proxy_ && proxy_->inWorld) {
-        return detail::fromBullet(proxy_->body->getWorldTransform().getOrigin());
-    }
-    return transform().position();
+    const detail::BodyProxy* proxy = state_->proxy;
+    return proxy && proxy->inWorld ? proxy->position() : transform().position();
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (proxy_ && proxy_->inWorld) {
-        return detail::fromBullet(proxy_->body->getWorldTransform().getRotation());
-    }
-    return transform().rotation();
+    const detail::BodyProxy* proxy = state_->proxy;
+    return proxy && proxy->inWorld ? proxy->rotation() : transform().rotation();
 }
 
 void Rigidbody::addLinear(Vector3 force, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
-            pending_.force += force;
+            state_->pending.force += force;
             break;
         case ForceMode::Acceleration:
-            pending_.acceleration += force;
+            state_->pending.acceleration += force;
             break;
         case ForceMode::Impulse:
-            pending_.impulse += force;
+            state_->pending.impulse += force;
             break;
         case ForceMode::VelocityChange:
-            pending_.velocityChange += force;
+            state_->pending.velocityChange += force;
             break;
     }
-    pending_.any = true;
+    state_->pending.any = true;
 }
 
 void Rigidbody::addAngular(Vector3 torque, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
-            pending_.torque += torque;
+            state_->pending.torque += torque;
             break;
         case ForceMode::Acceleration:
-            pending_.angularAcceleration += torque;
+            state_->pending.angularAcceleration += torque;
             break;
         case ForceMode::Impulse:
-            pending_.angularImpulse += torque;
+            state_->pending.angularImpulse += torque;
             break;
         case ForceMode::VelocityChange:
-            pending_.angularVelocityChange += torque;
+            state_->pending.angularVelocityChange += torque;
             break;
     }
-    pending_.any = true;
+    state_->pending.any = true;
 }
 
 void Rigidbody::addForce(Vector3 force, ForceMode mode) {
@@ -203,20 +179,21 @@ void Rigidbody::addForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
 }
 
 void Rigidbody::movePosition(Vector3 position) {
-    movePosition_ = position;
+    state_->movePosition = position;
 }
 
 void Rigidbody::moveRotation(Quaternion rotation) {
-    moveRotation_ = rotation.normalized();
+    state_->moveRotation = rotation.normalized();
 }
 
 bool Rigidbody::isSleeping() const {
-    return proxy_ && proxy_->inWorld && !proxy_->body->isActive();
+    const detail::BodyProxy* proxy = state_->proxy;
+    return proxy && proxy->sleeping();
 }
 
 void Rigidbody::wakeUp() {
-    if (proxy_ && proxy_->inWorld) {
-        proxy_->body->activate(true);
+    if (detail::BodyProxy* proxy = state_->proxy) {
+        proxy->wake();
     }
 }
 

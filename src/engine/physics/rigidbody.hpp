@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/component.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 
@@ -11,7 +12,30 @@ namespace engine {
 
 namespace detail {
 struct BodyProxy;
-class PhysicsImpl;
+
+// Forces gathered for the next fixed step, by mode.
+struct PendingForces {
+    Vector3 force;
+    Vector3 acceleration;
+    Vector3 impulse;
+    Vector3 velocityChange;
+    Vector3 torque;
+    Vector3 angularAcceleration;
+    Vector3 angularImpulse;
+    Vector3 angularVelocityChange;
+    bool any = false;
+};
+
+// A body's run-time state, shared with the physics system: its record there while in a world,
+// what was asked of it for the next step, and its velocities while out of a world.
+struct BodyState {
+    BodyProxy* proxy = nullptr;
+    PendingForces pending;
+    std::optional<Vector3> movePosition;
+    std::optional<Quaternion> moveRotation;
+    Vector3 velocity;
+    Vector3 angularVelocity;
+};
 }  // namespace detail
 
 // How addForce turns its vector into a change of velocity over the next fixed step of length dt:
@@ -64,7 +88,8 @@ enum class CollisionDetectionMode { Discrete, Continuous };
 class Rigidbody : public Component {
   public:
     Rigidbody() = default;
-    Rigidbody(const Rigidbody& other);
+    // A copy has the authored values; it joins a world, at rest, when it is enabled.
+    Rigidbody(const Rigidbody&) = default;
     ~Rigidbody() override;
 
     // Kilograms; values below 1e-7 are raised to it.
@@ -116,28 +141,18 @@ class Rigidbody : public Component {
     bool isSleeping() const;
     void wakeUp();
 
+    // For the physics system, which reads the forces and moves and keeps its record here.
+    detail::BodyState& physicsState() { return *state_; }
+    const detail::BodyState& physicsState() const { return *state_; }
+
   protected:
     void onEnabled() override;
     void onDisabled() override;
 
   private:
-    friend class detail::PhysicsImpl;
-
-    struct PendingForces {
-        Vector3 force;
-        Vector3 acceleration;
-        Vector3 impulse;
-        Vector3 velocityChange;
-        Vector3 torque;
-        Vector3 angularAcceleration;
-        Vector3 angularImpulse;
-        Vector3 angularVelocityChange;
-        bool any = false;
-    };
     void addLinear(Vector3 force, ForceMode mode);
     void addAngular(Vector3 torque, ForceMode mode);
 
-    detail::BodyProxy* proxy_ = nullptr;
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
@@ -145,12 +160,7 @@ class Rigidbody : public Component {
     bool isKinematic_ = false;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
-    // Kept here while the body is out of a world.
-    Vector3 velocity_;
-    Vector3 angularVelocity_;
-    PendingForces pending_;
-    std::optional<Vector3> movePosition_;
-    std::optional<Quaternion> moveRotation_;
+    Transient<detail::BodyState> state_;
 };
 
 }  // namespace engine

@@ -384,6 +384,62 @@ TEST_F(QueryTest, QueriesSeeNewAndRemovedCollidersAtOnceAndMovesAfterASync) {
     EXPECT_FALSE(Physics::raycast({0, 0, 0}, Vector3::forward()));
 }
 
+// A move anywhere above a collider reaches Bullet at the next step, not before; the step finds it
+// through the transforms' change versions, so each move here is made where a stale cache or a
+// missed version would hide it.
+TEST_F(QueryTest, StepsPickUpMovesMadeAnywhereAboveACollider) {
+    SceneObject& root = place("root", {0, 0, 0});
+    SceneObject& middle = place("middle", {0, 0, 0}, &root);
+    BoxCollider& box = staticBox("crate", {0, 0, 0}, {1, 1, 1});
+    box.object().setParent(&middle, false);
+    box.object().transform().setLocalPosition({0, 0, 5});
+    steps(1);
+
+    struct Move {
+        const char* name;
+        void (*apply)(Transform& root, Transform& middle);
+        Vector3 from;  // a ray from here along +Z or +X hits the crate once the move is synced
+        Vector3 along;
+    };
+    const Move moves[] = {
+        {"the root moves",
+         [](Transform& r, Transform&) {
+             r.setPosition({0, 10, 0});
+         },
+         {0, 10, 0},
+         Vector3::forward()},
+        {"the root turns",
+         [](Transform& r, Transform&) { r.setRotation(Quaternion::euler(0, 90, 0)); },
+         {0, 10, 0},
+         Vector3::right()},
+        // The crate's matrix is read while stale from the first move, then the root moves again.
+        {"the middle moves, then the root",
+         [](Transform& r, Transform& m) {
+             m.setLocalPosition({0, 0, 2});
+             (void)r.localToWorldMatrix();
+             r.setPosition({0, 20, 0});
+         },
+         {0, 20, 0},
+         Vector3::right()},
+        {"the middle is re-parented away from the root",
+         [](Transform&, Transform& m) { m.setParent(nullptr, false); },
+         {0, 0, 0},
+         Vector3::forward()},
+    };
+    Vector3 from{0, 0, 0};
+    Vector3 along = Vector3::forward();
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        move.apply(root.transform(), middle.transform());
+        EXPECT_TRUE(Physics::raycast(from, along, 20.0f)) << "still where it was until a step";
+        steps(1);
+        EXPECT_TRUE(Physics::raycast(move.from, move.along, 20.0f));
+        EXPECT_FALSE(Physics::raycast(from, along, 20.0f));
+        from = move.from;
+        along = move.along;
+    }
+}
+
 TEST_F(QueryTest, EachSceneHasItsOwnWorldAndQueriesSpanThemAll) {
     ground();
     Scene& other = runtime->createScene("Other");

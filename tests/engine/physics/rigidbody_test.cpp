@@ -170,6 +170,31 @@ TEST_F(RigidbodyTest, MovingTheObjectTeleportsTheBodyKeepingItsVelocity) {
     EXPECT_TRUE(approxEqual(ball.transform().rotation(), turned, 1e-5f));
 }
 
+// Only what moved is handed to Bullet again: handing it a body wakes the body, so a sleeping one
+// shows what the step took for a move.
+TEST_F(RigidbodyTest, OnlyMovedBodiesAreHandedToBulletAgain) {
+    ground();
+    SceneObject& holder = place("holder", {0, 0, 0});
+    SceneObject& bystander = place("bystander", {9, 0, 9});
+    Rigidbody& ball = sphereBody("ball", {0, 0.5f, 0});
+    ball.object().setParent(&holder);
+    steps(150);
+    ASSERT_TRUE(ball.isSleeping());
+    const Vector3 resting = ball.position();
+
+    ball.transform().setPosition(ball.transform().position());  // the value it has
+    holder.transform().setAsLastSibling();
+    bystander.transform().setPosition({-9, 0, -9});
+    steps(1);
+    EXPECT_TRUE(ball.isSleeping());
+    EXPECT_EQ(ball.position(), resting);
+
+    holder.transform().setPosition({5, 0, 0});
+    steps(1);
+    EXPECT_FALSE(ball.isSleeping());
+    EXPECT_NEAR(ball.position().x, resting.x + 5.0f, 1e-4f);
+}
+
 TEST_F(RigidbodyTest, ChildCollidersBelongToTheNearestBodyAbove) {
     ground();
     // A body with no collider of its own and a box hanging 1 below it.

@@ -20,6 +20,7 @@ namespace engine::detail {
 
 struct World;
 struct BodyProxy;
+class PhysicsImpl;
 
 enum class ActorKind : std::uint8_t { Body, Static, Trigger };
 
@@ -33,14 +34,21 @@ struct Actor {
 };
 
 // The system's record of an enabled collider. A solid collider with a body is a child of the
-// body's shape; otherwise it has a collision object of its own (static or trigger).
+// body's shape; otherwise it has a collision object of its own (static or trigger). It lives while
+// the collider is in the system, and the collider's state points at it meanwhile.
 struct ColliderProxy final : Actor {
     enum class Mode : std::uint8_t { Detached, Child, Static, Trigger };
 
-    ColliderProxy(Collider& component, std::uint32_t proxyId)
-        : Actor(ActorKind::Static), collider(&component), id(proxyId) {}
+    ColliderProxy(PhysicsImpl& owningSystem, Collider& component, std::uint32_t proxyId);
+    ColliderProxy(const ColliderProxy&) = delete;
+    ColliderProxy& operator=(const ColliderProxy&) = delete;
     ~ColliderProxy();
 
+    // What the collider asks of the system. After leave() the record is gone.
+    void changed(bool reshaped);
+    void leave();
+
+    PhysicsImpl* system;
     Collider* collider;
     std::uint32_t id;
     Mode mode = Mode::Detached;
@@ -54,15 +62,38 @@ struct ColliderProxy final : Actor {
     btTransform relative = btTransform::getIdentity();
     int childIndex = -1;
     PlacementChain chain;
+    // The transform's change version when it was last compared with the chain.
+    std::uint64_t seen = 0;
     std::size_t slot = 0;
     bool dirty = true;
     bool shapeDirty = true;
 };
 
+// The system's record of an enabled rigid body, alive while the body is in the system.
 struct BodyProxy final : Actor {
-    BodyProxy(Rigidbody& component, std::uint32_t proxyId);
+    BodyProxy(PhysicsImpl& owningSystem, Rigidbody& component, std::uint32_t proxyId);
+    BodyProxy(const BodyProxy&) = delete;
+    BodyProxy& operator=(const BodyProxy&) = delete;
     ~BodyProxy();
 
+    // What the rigid body asks of the system. Velocities are in world axes; the constraints'
+    // frozen axes are taken out of those set.
+    Vector3 velocity() const;
+    void setVelocity(Vector3 velocity);
+    Vector3 angularVelocity() const;
+    void setAngularVelocity(Vector3 velocity);
+    // Where Bullet has the body; only while it is in a world.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    bool sleeping() const { return inWorld && !body->isActive(); }
+    void wake();
+    // Mass, kinematic flag or collision detection changed: the body is rebuilt.
+    void rebuild();
+    void applyConstraints();
+    // The record is gone afterwards; the body keeps its velocities in its state.
+    void leave();
+
+    PhysicsImpl* system;
     Rigidbody* rigidbody;
     std::uint32_t id;
     std::unique_ptr<btRigidBody> body;
@@ -71,6 +102,8 @@ struct BodyProxy final : Actor {
     std::vector<ColliderProxy*> solids;
     std::vector<ColliderProxy*> triggers;
     PlacementChain chain;
+    // The transform's change version when it was last compared with the chain.
+    std::uint64_t seen = 0;
     // This step's continuous acceleration and the velocity the solver started from.
     Vector3 acceleration;
     Vector3 velocityBeforeSolve;
@@ -124,6 +157,12 @@ MeshNearest nearestOnMesh(const btBvhTriangleMeshShape& shape, const btTransform
 // The proxy's mesh shape when it matches the collider as it is now, else null.
 const btBvhTriangleMeshShape* currentMeshShape(const ColliderProxy& proxy);
 
+// What Bullet is given: an object's origin and rotation, a collider's centre and rotation, and a
+// collider's placement in its body's frame.
+btTransform objectPose(const SceneObject& object);
+btTransform colliderPose(const Collider& collider);
+btTransform relativeTo(const BodyProxy& body, const Collider& collider);
+
 Vector3 linearFactor(RigidbodyConstraints constraints);
 Vector3 angularFactor(RigidbodyConstraints constraints);
 
@@ -134,14 +173,13 @@ class PhysicsImpl {
     PhysicsImpl& operator=(const PhysicsImpl&) = delete;
     ~PhysicsImpl();
 
+    // Components join when enabled (the proxy is kept in their state) and leave through it.
     void addCollider(Collider& collider);
-    void removeCollider(Collider& collider);
-    void colliderChanged(Collider& collider, bool shape);
+    void removeCollider(ColliderProxy& proxy);
+    void colliderChanged(ColliderProxy& proxy, bool shape);
     void addRigidbody(Rigidbody& rigidbody);
-    void removeRigidbody(Rigidbody& rigidbody);
-    // Mass, kinematic flag or collision detection changed: the body is rebuilt.
-    void rigidbodyChanged(Rigidbody& rigidbody);
-    void applyConstraints(BodyProxy& body);
+    void removeRigidbody(BodyProxy& body);
+    void rigidbodyChanged(BodyProxy& body);
 
     void step(float dt);
     // Structural changes, then every moved object.

@@ -14,8 +14,9 @@ class SceneObject;
 namespace engine::detail {
 
 // The local placements from an object up its parents to a stop object (excluded; null for the
-// root). The core has no change notifications, so each fixed step compares these against the
-// objects to see what moved, what was rescaled and what was re-parented.
+// root), as last handed to Bullet. When an object's transform reports a change, comparing these
+// with the objects tells what moved, what was rescaled and what was re-parented, and leaves out
+// changes above the stop and values merely set again.
 class PlacementChain {
   public:
     enum Change : std::uint8_t { NONE = 0, MOVED = 1, SCALED = 2, REPARENTED = 4 };
