@@ -370,6 +370,32 @@ TEST_F(AttackTest, AGravitySpellGetsTheArcForceAndAStraightOneFliesStraight) {
     }
 }
 
+TEST_F(AttackTest, AReusedProjectileLaunchesAsAFreshOne) {
+    // Handed back by its lifetime mid-flight, it still moves and spins; the next launch must not
+    // inherit either.
+    SpellData data = castable();
+    data.force = 500.0f;
+    const auto spell = makeSpell("Reused", data, makeProjectile("Reused", 0.2f));
+    const engine::TemplateRef& prefab = spell->View()->spell->poolingObject;
+    engine::SceneObject* projectile = PoolManager::SpawnObject(prefab, "ReusedProjectile");
+    ASSERT_NE(projectile, nullptr);
+    auto* flight = projectile->getComponent<Spell>();
+    flight->Force(spell, projectile->transform().position() + engine::Vector3{0.0f, 0.0f, 1.0f});
+    flight->Body()->setAngularVelocity({0.0f, 5.0f, 0.0f});
+    frames(15, engine::Time::FIXED_STEP);
+    ASSERT_FALSE(projectile->activeSelf());
+
+    ASSERT_EQ(PoolManager::SpawnObject(prefab, "ReusedProjectile"), projectile);
+    projectile->transform().setRotation(engine::Quaternion::euler({0.0f, 45.0f, 0.0f}));
+    flight->Force(spell, projectile->transform().position() + engine::Vector3{1.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(
+        engine::approxEqual(projectile->transform().rotation(), engine::Quaternion::identity()));
+    frames(1, engine::Time::FIXED_STEP);
+    const float speed = data.force * engine::Time::FIXED_STEP / flight->Body()->mass();
+    EXPECT_TRUE(engine::approxEqual(flight->Body()->velocity(), {speed, 0.0f, 0.0f}, 1e-3f));
+    EXPECT_TRUE(engine::approxEqual(flight->Body()->angularVelocity(), engine::Vector3::zero()));
+}
+
 TEST_F(AttackTest, TargetsGiveTheirPoints) {
     engine::SceneObject& enemy = scene().createObject("Enemy");
     enemy.transform().setPosition({2.0f, 0.0f, 5.0f});
