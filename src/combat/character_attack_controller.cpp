@@ -5,7 +5,8 @@
 //              animator bool and the cast speed (1 / castTime), and waits for the release.
 //   Release    (the Attack behaviour's release point) announces the cast, takes a projectile
 //              from the spell's pool onto the caster's layer at the casting hand, aims and
-//              launches it, lowers the bool, and ends the cast AnimationTrailDuration later.
+//              launches it, lowers the bool, ends the cast AnimationTrailDuration later, and
+//              shows the cast flash at the hand when the character has a view for it.
 
 #include <cmath>
 #include <string>
@@ -39,6 +40,7 @@ void Attack::onStateUpdate(engine::Animator& animator, const engine::AnimatorSta
 void CharacterAttackController::describe(engine::FieldSetBuilder<CharacterAttackController>& type) {
     type.field("characterAminator", &CharacterAttackController::characterAminator)
         .field("castPosotion", &CharacterAttackController::castPosotion)
+        .field("spellAttackView", &CharacterAttackController::spellAttackView)
         .field("manaController", &CharacterAttackController::manaController);
 }
 
@@ -172,6 +174,9 @@ void CharacterAttackController::Release() {
     if (!*resetAnimationCoroutine) {
         *resetAnimationCoroutine = true;
         *castEndsAt_ = engine::Time::time() + (*attackBehaviour)->AnimationTrailDuration();
+    }
+    if (SpellAttackView* view = spellAttackView.get()) {
+        view->ViewAttack(*spell.View());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "combat/mana.hpp"
+#include "combat/spell_attack_view.hpp"
 #include "combat/spell_config.hpp"
 #include "combat/spell_selector.hpp"
 #include "combat/target.hpp"
@@ -53,6 +54,7 @@ class CharacterAttackController : public engine::Component {
 
     engine::Ref<engine::Animator> characterAminator;
     engine::Ref<engine::SceneObject> castPosotion;
+    engine::Ref<SpellAttackView> spellAttackView;  // shows the cast flash; optional
     engine::Ref<ManaController> manaController;
     engine::Ref<SpellSelector> spellSelector;
 

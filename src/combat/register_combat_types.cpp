@@ -7,6 +7,7 @@
 #include "combat/health.hpp"
 #include "combat/mana.hpp"
 #include "combat/spell.hpp"
+#include "combat/spell_attack_view.hpp"
 #include "combat/spell_config.hpp"
 #include "combat/spell_selector.hpp"
 #include "engine/content/type_registry.hpp"
@@ -27,6 +28,7 @@ void registerCombatTypes() {
     registry.addComponent<CharacterAttackController>("CharacterAttackController");
     registry.addComponent<Spell>("Spell");
     registry.addComponent<SpellAutoAim>("SpellAutoAim");
+    registry.addComponent<SpellAttackView>("SpellAttackView");
     registry.addComponent<DestroyingObject>("DestroyingObject");
     registry.addComponent<Character>("Character");
     registry.addComponent<Player>("Player");

@@ -1,5 +1,7 @@
 #include "pooling/pool_object.hpp"
 
+#include <string>
+
 #include "engine/content/type_registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -11,6 +13,15 @@ void PoolObject::describe(engine::FieldSetBuilder<PoolObject>& type) {
     type.field("poolingObject", &PoolObject::poolingObject)
         .field("numPreparedObjects", &PoolObject::numPreparedObjects)
         .field("idGroup", &PoolObject::idGroup);
+}
+
+engine::Result<void> PoolObject::validate() const {
+    if (numPreparedObjects < 0 || numPreparedObjects > MAX_PREPARED_OBJECTS) {
+        return engine::Error{"\"numPreparedObjects\" must lie in 0.." +
+                             std::to_string(MAX_PREPARED_OBJECTS) + ", found " +
+                             std::to_string(numPreparedObjects)};
+    }
+    return {};
 }
 
 void PoolInitializator::describe(engine::FieldSetBuilder<PoolInitializator>& type) {

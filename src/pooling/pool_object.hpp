@@ -6,6 +6,7 @@
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/result.hpp"
 #include "engine/core/transient.hpp"
 
 namespace ManagerPooling {
@@ -13,6 +14,9 @@ namespace ManagerPooling {
 // One pooled kind as content describes it: which template, under which id, how many copies.
 class PoolObject {
   public:
+    // Every copy is made when the scene starts, so a mistyped count would stall it.
+    static constexpr int MAX_PREPARED_OBJECTS = 1024;
+
     engine::TemplateRef poolingObject;
     int numPreparedObjects = 1;
     std::string idGroup;
@@ -22,6 +26,9 @@ class PoolObject {
     const std::string& IdGroup() const { return idGroup; }
 
     static void describe(engine::FieldSetBuilder<PoolObject>& type);
+    // A count of 0..MAX_PREPARED_OBJECTS. A missing template is reported when the pool is
+    // installed.
+    engine::Result<void> validate() const;
 };
 
 // Prepares the pools of its scene when it is created: the pools of earlier scenes are forgotten,

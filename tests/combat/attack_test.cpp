@@ -9,6 +9,7 @@
 #include "combat/character.hpp"
 #include "combat/destroying_object.hpp"
 #include "combat/explosion.hpp"
+#include "combat/spell_attack_view.hpp"
 #include "combat/target.hpp"
 #include "combat_fixture.hpp"
 #include "engine/core/log.hpp"
@@ -32,6 +33,7 @@ using ReviVar::Engines::RizaDed::DestroyingObject;
 using ReviVar::Engines::RizaDed::Explosion;
 using ReviVar::Engines::RizaDed::ITakeDamage;
 using ReviVar::Engines::RizaDed::PlayerTarget;
+using ReviVar::Engines::RizaDed::SpellAttackView;
 using ReviVar::Engines::RizaDed::Target;
 
 // Keeps every blow it takes.
@@ -140,6 +142,56 @@ TEST_F(AttackTest, TheReleaseThrowsOneProjectileFromTheHandOnTheCastersLayer) {
     const engine::Vector3 velocity = flying->getComponent<engine::Rigidbody>()->velocity();
     EXPECT_GT(velocity.z, 5.0f);
     EXPECT_NEAR(velocity.x, 0.0f, 1e-3f);
+}
+
+TEST_F(AttackTest, TheCastFlashFollowsTheHandUntilItsTimeIsUpWhenTheCasterHasAView) {
+    for (bool withView : {true, false}) {
+        SCOPED_TRACE(withView);
+        const std::string id = withView ? "Flashy" : "Plain";
+        engine::SceneObject& flashPrototype = prototypes().createObject(id + "Flash");
+        const engine::TemplateRef flash{
+            "Templates/" + id + "Flash",
+            std::make_shared<engine::ObjectTemplate>(id + "Flash", flashPrototype)};
+        const auto spell = makeSpell(id, castable(), makeProjectile(id), flash);
+        auto& attack = makeCaster("Caster" + id, {withView ? 3.0f : -3.0f, 0.0f, 0.0f}, {spell});
+        attack.transform().setRotation(engine::Quaternion::euler({0.0f, 30.0f, 0.0f}));
+        engine::SceneObject& hand = *attack.castPosotion;
+        if (withView) {
+            auto& view = attack.object().addComponent<SpellAttackView>();
+            view.viewPosition = &hand;
+            attack.spellAttackView = &view;
+        }
+        int released = 0;
+        attack.OnAttack.subscribe([&](const SpellData&) { ++released; });
+        frames(1);
+        attack.CastSpell(aimAt({0.0f, 0.0f, 50.0f}));
+        ASSERT_TRUE(untilReleased(released));
+
+        const auto* flashes = PoolManager::FindPool(id + "CastFlash");
+        if (!withView) {
+            EXPECT_EQ(flashes, nullptr);
+            continue;
+        }
+        ASSERT_NE(flashes, nullptr);
+        ASSERT_EQ(flashes->Count(), 1u);
+        engine::SceneObject* shown = flashes->Entries()[0].ItemObject.get();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->activeSelf());
+        EXPECT_EQ(shown->parent(), &hand);
+        EXPECT_TRUE(
+            engine::approxEqual(shown->transform().position(), hand.transform().position()));
+        EXPECT_TRUE(
+            engine::approxEqual(shown->transform().rotation(), hand.transform().rotation()));
+
+        const double back = engine::Time::time() + SpellAttackView::BACK_PULL_TIME;
+        while (engine::Time::time() < back - 0.05) {
+            frames(1);
+        }
+        EXPECT_TRUE(shown->activeSelf());
+        frames(6);
+        EXPECT_FALSE(shown->activeSelf());
+        EXPECT_EQ(flashes->FreeCount(), 1u);
+    }
 }
 
 TEST_F(AttackTest, ASelectionDuringACastChangesOnlyTheNextCast) {
@@ -316,6 +368,32 @@ TEST_F(AttackTest, AGravitySpellGetsTheArcForceAndAStraightOneFliesStraight) {
         EXPECT_NEAR(v.y, gravity ? (Spell::ARCH_ROFCE - 9.81f) * dt : 0.0f, 1e-3f);
         EXPECT_NEAR(v.x, 0.0f, 1e-5f);
     }
+}
+
+TEST_F(AttackTest, AReusedProjectileLaunchesAsAFreshOne) {
+    // Handed back by its lifetime mid-flight, it still moves and spins; the next launch must not
+    // inherit either.
+    SpellData data = castable();
+    data.force = 500.0f;
+    const auto spell = makeSpell("Reused", data, makeProjectile("Reused", 0.2f));
+    const engine::TemplateRef& prefab = spell->View()->spell->poolingObject;
+    engine::SceneObject* projectile = PoolManager::SpawnObject(prefab, "ReusedProjectile");
+    ASSERT_NE(projectile, nullptr);
+    auto* flight = projectile->getComponent<Spell>();
+    flight->Force(spell, projectile->transform().position() + engine::Vector3{0.0f, 0.0f, 1.0f});
+    flight->Body()->setAngularVelocity({0.0f, 5.0f, 0.0f});
+    frames(15, engine::Time::FIXED_STEP);
+    ASSERT_FALSE(projectile->activeSelf());
+
+    ASSERT_EQ(PoolManager::SpawnObject(prefab, "ReusedProjectile"), projectile);
+    projectile->transform().setRotation(engine::Quaternion::euler({0.0f, 45.0f, 0.0f}));
+    flight->Force(spell, projectile->transform().position() + engine::Vector3{1.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(
+        engine::approxEqual(projectile->transform().rotation(), engine::Quaternion::identity()));
+    frames(1, engine::Time::FIXED_STEP);
+    const float speed = data.force * engine::Time::FIXED_STEP / flight->Body()->mass();
+    EXPECT_TRUE(engine::approxEqual(flight->Body()->velocity(), {speed, 0.0f, 0.0f}, 1e-3f));
+    EXPECT_TRUE(engine::approxEqual(flight->Body()->angularVelocity(), engine::Vector3::zero()));
 }
 
 TEST_F(AttackTest, TargetsGiveTheirPoints) {

@@ -121,7 +121,8 @@ class CombatTest : public engine::testing::EngineTest {
     engine::Scene* prototypes_ = nullptr;
 
     engine::AssetRef<const SpellConfig> makeSpell(const std::string& id, SpellData data = {},
-                                                  engine::TemplateRef projectile = {}) {
+                                                  engine::TemplateRef projectile = {},
+                                                  engine::TemplateRef castFlash = {}) {
         auto view = std::make_shared<SpellView>();
         if (projectile) {
             auto pooled = std::make_shared<ManagerPooling::PoolObject>();
@@ -129,6 +130,12 @@ class CombatTest : public engine::testing::EngineTest {
             pooled->idGroup = id + "Projectile";
             pooled->numPreparedObjects = 1;
             view->spell = {"Pools/" + id, pooled};
+        }
+        if (castFlash) {
+            auto pooled = std::make_shared<ManagerPooling::PoolObject>();
+            pooled->poolingObject = std::move(castFlash);
+            pooled->idGroup = id + "CastFlash";
+            view->spellCastEffect = {"Pools/" + id + "CastFlash", pooled};
         }
         auto config = std::make_shared<SpellConfig>();
         config->id = id;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -265,6 +267,54 @@ TEST_F(PoolTest, OnlyTheFirstSurvivingManagerKeepsItsComponent) {
         EXPECT_EQ(second.getComponent<PoolManager>() != nullptr, c.secondKept);
         EXPECT_EQ(second.scene(), &main);  // its object stays either way
     }
+}
+
+TEST_F(PoolTest, APoolDescriptionWithACountOutOfRangeIsRefusedNamingTheField) {
+    struct Case {
+        const char* name;
+        const char* fields;
+        const char* named;  // empty: it loads
+    };
+    const Case cases[] = {
+        {"Fine", R"("poolingObject": "Templates/Dot", "idGroup": "dots", "numPreparedObjects": 3)",
+         ""},
+        {"NoCopies",
+         R"("poolingObject": "Templates/Dot", "idGroup": "dots", "numPreparedObjects": 0)", ""},
+        {"Negative",
+         R"("poolingObject": "Templates/Dot", "idGroup": "d", "numPreparedObjects": -1)",
+         "numPreparedObjects"},
+        {"Huge",
+         R"("poolingObject": "Templates/Dot", "idGroup": "d", "numPreparedObjects": 1000000)",
+         "numPreparedObjects"},
+    };
+    const std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) / "arena-pool-objects";
+    std::filesystem::remove_all(root);
+    auto write = [&root](const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    };
+    write("resources/Templates/Dot.json", R"({"object": {"name": "Dot"}})");
+    for (const Case& c : cases) {
+        write(std::string("resources/Pools/") + c.name + ".json",
+              std::string(R"({"type": "PoolObject", )") + c.fields + "}");
+    }
+    engine::Resources resources(*runtime, root);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ScopedLogCapture capture;
+        const auto loaded = resources.loadConfig<PoolObject>(std::string("Pools/") + c.name);
+        if (std::string(c.named).empty()) {
+            EXPECT_NE(loaded, nullptr);
+            EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+        } else {
+            EXPECT_EQ(loaded, nullptr);
+            EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 1u);
+            EXPECT_TRUE(capture.sink().contains(engine::LogSeverity::Error,
+                                                std::string("\"") + c.named + "\""));
+        }
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(PoolBenchScene, LoadsCleanAndInstallsItsPool) {
