@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/json_text.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -171,12 +172,11 @@ std::string quoted(std::string_view section, std::string_view key) {
 
 // Fills `values` from the file's text, or says why the text is not a settings file.
 std::string decode(const std::string& text, SettingsStore::Values& values) {
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        return fmt::format("not JSON ({})", e.what());
+    Result<nlohmann::json> json = parseJsonText(text);
+    if (!json) {
+        return fmt::format("not JSON ({})", json.error());
     }
+    const nlohmann::json root = std::move(json).value();
     if (!root.is_object()) {
         return "not a JSON object";
     }
