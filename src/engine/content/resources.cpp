@@ -188,6 +188,11 @@ std::shared_ptr<void> Resources::loadAssetOrFail(std::string_view path, std::typ
     std::shared_ptr<void> asset = assetType->create();
     try {
         assetType->fields.readAll(asset.get(), fields, scope);
+        if (assetType->validate) {
+            if (const Result<void> valid = assetType->validate(asset.get()); !valid) {
+                scope.fail(valid.error());
+            }
+        }
     } catch (...) {
         loading_.erase(key);
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/content/field_traits.hpp"
+#include "engine/core/result.hpp"
 
 namespace engine {
 
@@ -227,6 +229,8 @@ struct AssetType {
     std::type_index type = typeid(void);
     std::function<std::shared_ptr<void>()> create;
     FieldSet fields;
+    // Checks of the values together, after every field is read; empty when the type has none.
+    std::function<Result<void>(const void*)> validate;
 };
 
 // Every component and asset type that content files may name. Types describe their fields in a
@@ -268,6 +272,15 @@ class TypeRegistry {
         if constexpr (requires(FieldSetBuilder<A> & builder) { A::describe(builder); }) {
             FieldSetBuilder<A> builder(type.fields);
             A::describe(builder);
+        }
+        // An asset with `Result<void> validate() const` refuses values that read but make no
+        // sense; the load fails with its reason.
+        if constexpr (requires(const A& asset) {
+                          { asset.validate() } -> std::same_as<Result<void>>;
+                      }) {
+            type.validate = [](const void* asset) {
+                return static_cast<const A*>(asset)->validate();
+            };
         }
         addAssetType(std::move(type));
     }
