@@ -161,7 +161,7 @@ void RigidbodyFirstPersonController::onStart() {
 
 void RigidbodyFirstPersonController::onDestroyed() {
     if (CharacterInputController* holder = subscribedTo_->get()) {
-        if (InputController* controller = holder->InputController()) {
+        if (InputController* controller = holder->ExistingController()) {
             controller->OnCameraMove.unsubscribe(*token_);
         }
     }
@@ -403,7 +403,7 @@ void CamController::onCreated() {
 
 void CamController::onDestroyed() {
     if (CharacterInputController* holder = subscribedTo_->get()) {
-        if (InputController* controller = holder->InputController()) {
+        if (InputController* controller = holder->ExistingController()) {
             controller->OnCameraMove.unsubscribe(*token_);
         }
     }

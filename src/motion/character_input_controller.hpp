@@ -46,6 +46,10 @@ class CharacterInputController : public engine::Component {
 
     // Made on first access.
     ReviVar::Engines::RizaDed::InputController* InputController();
+    // The controller if it was made; unsubscribing never makes one.
+    ReviVar::Engines::RizaDed::InputController* ExistingController() const {
+        return inputController->get();
+    }
     ReviVar::Engines::RizaDed::InputController* Create();
     CharacterControl* Control() const { return characterControl->get(); }
 

@@ -92,7 +92,7 @@ void CharacterMover::onCreated() {
 
 void CharacterMover::onDestroyed() {
     if (CharacterInputController* holder = subscribedTo_->get()) {
-        if (InputController* controller = holder->InputController()) {
+        if (InputController* controller = holder->ExistingController()) {
             controller->OnMove.unsubscribe(*moveToken_);
         }
     }

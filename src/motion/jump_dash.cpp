@@ -51,7 +51,7 @@ void CharacterJumper::onCreated() {
 
 void CharacterJumper::onDestroyed() {
     if (CharacterInputController* holder = subscribedTo_->get()) {
-        if (InputController* controller = holder->InputController()) {
+        if (InputController* controller = holder->ExistingController()) {
             controller->OnJump.unsubscribe(*token_);
         }
     }
@@ -92,7 +92,7 @@ void CharacterDasher::onCreated() {
 
 void CharacterDasher::onDestroyed() {
     if (CharacterInputController* holder = subscribedTo_->get()) {
-        if (InputController* controller = holder->InputController()) {
+        if (InputController* controller = holder->ExistingController()) {
             controller->OnDash.unsubscribe(*token_);
         }
     }

@@ -159,4 +159,11 @@ void OnScreenStickView::onPointerUp(engine::PointerEventData&) {
     }
 }
 
+void TouchControlsView::onCreated() {
+    const bool touch = engine::Device::touchSupported();
+    for (std::size_t i = 0; i < object().childCount(); ++i) {
+        object().child(i).setActive(touch);
+    }
+}
+
 }  // namespace ReviVar::Engines::RizaDed

@@ -127,4 +127,16 @@ class OnScreenStickView : public engine::Component,
     engine::Transient<engine::Vector2> m_PointerDownPos;
 };
 
+// Shows its children, the on-screen controls, only where the device is played by touch.
+class TouchControlsView : public engine::Component {
+  public:
+    TouchControlsView() = default;
+    TouchControlsView(const TouchControlsView&) = default;
+
+    static void describe(engine::FieldSetBuilder<TouchControlsView>&) {}
+
+  protected:
+    void onCreated() override;
+};
+
 }  // namespace ReviVar::Engines::RizaDed

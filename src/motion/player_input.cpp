@@ -84,7 +84,7 @@ void PlayerAttackInput::onStart() {
 
 void PlayerAttackInput::onDestroyed() {
     if (CharacterInputController* holder = subscribedTo_->get()) {
-        if (InputController* controller = holder->InputController()) {
+        if (InputController* controller = holder->ExistingController()) {
             controller->OnAtack.unsubscribe(*token_);
         }
     }
@@ -119,7 +119,7 @@ void PlayerSpellSelector::SetUp() {
 
 void PlayerSpellSelector::onDestroyed() {
     if (CharacterInputController* holder = subscribedTo_->get()) {
-        if (InputController* controller = holder->InputController()) {
+        if (InputController* controller = holder->ExistingController()) {
             controller->OnSelectNextSpell.unsubscribe(*token_);
         }
     }

@@ -37,4 +37,5 @@ void registerMotionTypes() {
     registry.addComponent<OnScreenAttack>("OnScreenAttack");
     registry.addComponent<OnScreenAutoAttack>("OnScreenAutoAttack");
     registry.addComponent<OnScreenStickView>("OnScreenStickView");
+    registry.addComponent<TouchControlsView>("TouchControlsView");
 }
