@@ -52,7 +52,9 @@ class MotionTest : public engine::testing::EngineTest {
     }
     void TearDown() override {
         // Scene objects go with the runtime, before the systems they use.
-        runtime.reset();
+        if (runtime) {
+            runtime.reset();
+        }
         bridge.reset();
         events.reset();
         input.reset();
