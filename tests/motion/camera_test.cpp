@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "combat/target.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "motion/on_screen_controls.hpp"
+#include "motion/player_input.hpp"
 #include "motion_fixture.hpp"
 
 namespace arena::testing {
@@ -209,6 +211,24 @@ TEST_F(CameraTest, ThreeFingersDownAtOnceCycleTheCamerasOfAHandheld) {
     EXPECT_EQ(controller.CameraIndex(), 1);
     EXPECT_FALSE(first.enabled());
     EXPECT_TRUE(portal.enabled());
+}
+
+TEST_F(CameraTest, TheAimGoesThroughTriggerVolumesToTheWallBehind) {
+    Body body = makeBody();
+    body.rigidbody->setIsKinematic(true);
+    engine::SceneObject& trigger = scene().createObject("Portal zone");
+    trigger.transform().setPosition({0.0f, 1.6f, 5.0f});
+    auto& zone = trigger.addComponent<engine::BoxCollider>();
+    zone.setSize({4.0f, 4.0f, 1.0f});
+    zone.setIsTrigger(true);
+    engine::SceneObject& wall = scene().createObject("Wall");
+    wall.transform().setPosition({0.0f, 1.6f, 10.0f});
+    wall.addComponent<engine::BoxCollider>().setSize({10.0f, 10.0f, 1.0f});
+    frames(2);
+    const Vector3 aimed = ReviVar::Engines::RizaDed::MouseCalculate::GetTarget({0.5f, 0.5f});
+    EXPECT_NEAR(aimed.z, 9.5f, 1e-3f);
+    const Vector3 cast = ReviVar::Engines::RizaDed::PlayerTarget({0.5f, 0.5f}).GetTarget();
+    EXPECT_NEAR(cast.z, 9.5f, 1e-3f);
 }
 
 class OnScreenCameraTest : public MotionTest {
