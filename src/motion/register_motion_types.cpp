@@ -7,6 +7,7 @@
 #include "motion/jump_dash.hpp"
 #include "motion/on_screen_controls.hpp"
 #include "motion/player_input.hpp"
+#include "motion/third_person_character.hpp"
 
 void registerMotionTypes() {
     using namespace ReviVar::Engines::RizaDed;
@@ -24,6 +25,7 @@ void registerMotionTypes() {
     registry.addComponent<PlayerGroundChecker>("PlayerGroundChecker");
     registry.addComponent<AIGroundCheck>("AIGroundCheck");
     registry.addComponent<RigidbodyEnabler>("RigidbodyEnabler");
+    registry.addComponent<ThirdPersonCharacter>("ThirdPersonCharacter");
     registry.addComponent<CharacterJumper>("CharacterJumper");
     registry.addComponent<CharacterDasher>("CharacterDasher");
     registry.addComponent<DashView>("DashView");
