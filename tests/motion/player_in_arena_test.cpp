@@ -11,6 +11,7 @@
 #include "combat/character.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/input/cursor.hpp"
+#include "motion/on_screen_controls.hpp"
 #include "motion/player_input.hpp"
 #include "motion_fixture.hpp"
 
@@ -27,7 +28,10 @@ using ReviVar::Engines::RizaDed::Player;
 // scripted keyboard and mouse.
 class PlayerInArenaTest : public MotionTest {
   protected:
+    virtual void BeforeLoad() {}
+
     void SetUp() override {
+        BeforeLoad();
         scenes.emplace(*runtime, *resources);
         auto holder = resources->loadShared<TeamHolder>("Battle/TeamHolder");
         resources->loadShared<RoundCounter>("Battle/RoundCounter")->ResetRounds();
@@ -42,6 +46,9 @@ class PlayerInArenaTest : public MotionTest {
         ASSERT_TRUE(generator.GenerateAndSet());
         ASSERT_TRUE(scenes->loadSceneNow("Game"));
         frames(30);
+        FindPlayer();
+    }
+    void FindPlayer() {
         player = runtime->findObjectOfType<Player>();
         ASSERT_NE(player, nullptr);
         body = player->getComponent<engine::Rigidbody>();
@@ -119,6 +126,82 @@ TEST_F(PlayerInArenaTest, ThePlayerStandsOnTheFloorWalksJumpsDashesAndCasts) {
          4);
     EXPECT_LT(mana->CurrentValue(), before);
     EXPECT_NE(player->AttackController()->CastingSpell(), nullptr);
+}
+
+TEST_F(PlayerInArenaTest, AfterThreeReloadsOnePressGivesOneJumpAndNoOtherRoundListens) {
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(scenes->loadSceneNow("Game"));
+        frames(5);
+    }
+    FindPlayer();
+    auto* holder = player->getComponent<CharacterInputController>();
+    ASSERT_TRUE(holder->IsLive());
+    int jumps = 0;
+    holder->InputController()->OnJump.subscribe([&](bool down) { jumps += down ? 1 : 0; });
+    const float floor = at().y;
+    play(InputScript().keyDown(Key::Space).atFrame(2).keyUp(Key::Space), 20);
+    EXPECT_EQ(jumps, 1);
+    EXPECT_GT(at().y, floor + 0.5f);
+    EXPECT_EQ(runtime->findObjectsOfType<CharacterInputController>().size(), 1u);
+}
+
+TEST_F(PlayerInArenaTest, TheTouchLayoutStaysHiddenOnTheDesktop) {
+    engine::SceneObject* layout = nullptr;
+    for (auto* view : runtime->findObjectsOfType<ReviVar::Engines::RizaDed::TouchControlsView>()) {
+        layout = &view->object();
+    }
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->childCount(), 1u);
+    EXPECT_FALSE(layout->child(0).activeSelf());
+}
+
+// The same arena on a handheld: the on-screen controls play the player.
+class PlayerOnHandheldTest : public PlayerInArenaTest {
+  protected:
+    void BeforeLoad() override {
+        engine::Device::setDeviceTypeOverride(engine::DeviceType::Handheld);
+    }
+    // A point of the 1920 x 1080 layout measured from the bottom right.
+    static engine::Vector2 fromBottomRight(float x, float y) { return {1920.0f - x, y}; }
+};
+
+TEST_F(PlayerOnHandheldTest, TheJumpButtonJumpsAndTheStickWalks) {
+    const float floor = at().y;
+    play(InputScript().touchBegin(0, fromBottomRight(180, 170)).atFrame(3).touchEnd(0), 20);
+    EXPECT_GT(at().y, floor + 0.5f);
+    frames(90);
+
+    const Vector3 start = at();
+    const engine::Vector2 stick{230, 230};
+    play(InputScript()
+             .touchBegin(1, stick)
+             .atFrame(1)
+             .touchMove(1, stick + engine::Vector2{0, 60})
+             .atFrame(2)
+             .touchMove(1, stick + engine::Vector2{0, 200})
+             .atTime(0.5)
+             .touchEnd(1),
+         40);
+    EXPECT_GT(travelled(start), 2.0f);
+}
+
+TEST_F(PlayerOnHandheldTest, AutoAttackCastsWhileHeldAndNotWhileInputIsOffOrTimeStands) {
+    auto* mana = player->Mana();
+    auto* holder = player->getComponent<CharacterInputController>();
+    const float full = mana->CurrentValue();
+    play(InputScript().touchBegin(0, fromBottomRight(200, 560)), 3);
+    EXPECT_LT(mana->CurrentValue(), full);
+    play(InputScript().touchEnd(0), 200);  // the cast ends and mana refills
+
+    const float before = mana->CurrentValue();
+    holder->Lock(InputLock::Paused);
+    play(InputScript().touchBegin(0, fromBottomRight(200, 560)).atFrame(5).touchEnd(0), 8);
+    EXPECT_GE(mana->CurrentValue(), before);  // refilling, nothing paid
+    holder->Unlock(InputLock::Paused);
+
+    engine::Time::setTimeScale(0.0f);
+    play(InputScript().touchBegin(0, fromBottomRight(200, 560)).atFrame(5).touchEnd(0), 8);
+    EXPECT_GE(mana->CurrentValue(), before);  // refilling, nothing paid
 }
 
 }  // namespace
