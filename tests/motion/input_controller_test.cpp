@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "battle/battle_controller.hpp"
 #include "combat/character.hpp"
+#include "engine/input/binding_overrides.hpp"
+#include "engine/input/cursor.hpp"
+#include "engine/platform/data_folders.hpp"
 #include "engine/settings/settings.hpp"
 #include "motion/player_input.hpp"
 #include "motion_fixture.hpp"
@@ -321,6 +325,58 @@ TEST_F(ControllerTest, UserLookSettingsAreReadFiniteAndClamped) {
     EventLog log(*holder.InputController());
     play(InputScript().mouseMoveBy({10, 0}), 2);
     EXPECT_EQ(log.take().front(), "camera (4, 0)");
+}
+
+TEST_F(ControllerTest, TheUsersRebindingsApplyToTheActionMap) {
+    const auto folder = std::filesystem::temp_directory_path() / "arena-motion-rebinding";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::DataFolders::setUserData(folder);
+    {
+        CharacterControl original;
+        ASSERT_TRUE(original.valid());
+        ASSERT_TRUE(original.asset()->applyBindingOverride("Gameplay/Jump", 0, "<Keyboard>/j"));
+        ASSERT_TRUE(engine::saveBindingOverrides(
+            *original.asset(), engine::bindingOverridesPath(folder, *original.asset())));
+    }
+    CharacterInputController& holder = makeHolder();
+    EventLog log(*holder.InputController());
+    play(InputScript().keyDown(Key::Space).atFrame(1).keyUp(Key::Space), 3);
+    EXPECT_TRUE(log.take().empty());
+    play(InputScript().keyDown(Key::J).atFrame(1).keyUp(Key::J), 3);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"jump true", "jump false"}));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ControllerTest, TheCursorIsLockedWhileFightingAndFreeOtherwise) {
+    engine::SceneObject& arena = scene().createObject("Arena");
+    CharacterInputController& holder = makeHolder();
+    arena.setActive(false);
+    auto& switcher = arena.addComponent<::InputController>();
+    switcher.gameplayInputController = &holder;
+    arena.setActive(true);
+    frames(1);
+    EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+    EXPECT_FALSE(engine::Cursor::shown());
+    switcher.DisableInputs();  // a window that needs the pointer
+    frames(1);
+    EXPECT_TRUE(engine::Cursor::shown());
+    switcher.EnableInputs();
+    engine::Device::notifyFocus(false);
+    frames(1);
+    EXPECT_TRUE(engine::Cursor::shown());
+    engine::Device::notifyFocus(true);
+    frames(1);
+    EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+}
+
+TEST_F(ControllerTest, AMapWithoutOneOfItsActionsLeavesTheWrapperEmpty) {
+    CharacterControl broken(R"({"name": "CharacterControl", "maps": [{"name": "Gameplay",
+        "id": "x", "actions": [], "bindings": []}], "controlSchemes": []})");
+    EXPECT_FALSE(broken.valid());
+    EXPECT_EQ(broken.Gameplay().Move(), nullptr);
+    CharacterControl notJson("{");
+    EXPECT_FALSE(notJson.valid());
 }
 
 }  // namespace
