@@ -128,6 +128,27 @@ TEST_F(PlayerInArenaTest, ThePlayerStandsOnTheFloorWalksJumpsDashesAndCasts) {
     EXPECT_NE(player->AttackController()->CastingSpell(), nullptr);
 }
 
+TEST_F(PlayerInArenaTest, TheMouseTurnsThePlayerAndQCyclesItsSpells) {
+    const float yaw = player->transform().eulerAngles().y;
+    // 450 pixels at the desktop's 0.2 turn 90 degrees in one frame.
+    play(InputScript().mouseMoveBy({450, 0}), 3);
+    EXPECT_NEAR(std::fmod(player->transform().eulerAngles().y - yaw + 360.0f, 360.0f), 90.0f,
+                1e-2f);
+    const Vector3 facing = player->transform().forward();
+    const Vector3 start = at();
+    play(InputScript().keyDown(Key::W).atTime(0.5).keyUp(Key::W), 40);
+    const Vector3 walked = at() - start;
+    EXPECT_GT(walked.x * facing.x + walked.z * facing.z, 3.0f);
+    EXPECT_NEAR(std::fmod(player->transform().eulerAngles().y - yaw + 360.0f, 360.0f), 90.0f,
+                1e-2f);
+
+    auto* spells = player->getComponent<ReviVar::Engines::RizaDed::PlayerSpellSelector>();
+    ASSERT_NE(spells, nullptr);
+    const auto* first = spells->CurrentSpell();
+    play(InputScript().keyDown(Key::Q).atFrame(1).keyUp(Key::Q), 3);
+    EXPECT_NE(spells->CurrentSpell(), first);
+}
+
 TEST_F(PlayerInArenaTest, AfterThreeReloadsOnePressGivesOneJumpAndNoOtherRoundListens) {
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(scenes->loadSceneNow("Game"));
