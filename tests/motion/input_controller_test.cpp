@@ -14,6 +14,10 @@
 #include "engine/input/cursor.hpp"
 #include "engine/platform/data_folders.hpp"
 #include "engine/settings/settings.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/on_screen_control.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "motion/player_input.hpp"
 #include "motion_fixture.hpp"
 
@@ -244,6 +248,39 @@ TEST_F(ControllerTest, EveryFingersTapIsOneAttack) {
              .touchEnd(2),
          40);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"attack (0.5, 0.5)", "attack (0.6, 0.6)"}));
+}
+
+TEST_F(ControllerTest, TapsAndClicksOnInterfaceControlsAreNoAttacks) {
+    engine::SceneObject& canvas = scene().createObject("Hud");
+    canvas.addComponent<engine::RectTransform>();
+    canvas.addComponent<engine::Canvas>();
+    engine::SceneObject& button = scene().createObject("Jump", &canvas);
+    button.addComponent<engine::RectTransform>().setSizeDelta({300, 300});
+    button.addComponent<engine::Image>();
+    button.addComponent<engine::OnScreenButton>().setControlPath("<Gamepad>/buttonSouth");
+    const Vector2 middle{960, 540};  // the button, in the middle of the attack region
+    engine::Device::setScreenSize(1920, 1080);
+
+    engine::Device::setDeviceTypeOverride(engine::DeviceType::Handheld);
+    CharacterInputController& touch = makeHolder();
+    EventLog touches(*touch.InputController());
+    play(InputScript().touchBegin(0, middle).atFrame(2).touchEnd(0), 6);
+    EXPECT_EQ(touches.take(), (std::vector<std::string>{"jump true", "jump false"}));
+    touch.Lock(InputLock::Paused);
+
+    engine::Device::setDeviceTypeOverride(engine::DeviceType::Desktop);
+    CharacterInputController& mouse = makeHolder();
+    EventLog clicks(*mouse.InputController());
+    play(InputScript()
+             .mouseMoveTo(middle)
+             .atFrame(2)
+             .mouseButtonDown(MouseButton::Left)
+             .atFrame(3)
+             .mouseButtonUp(MouseButton::Left),
+         6);
+    std::vector<std::string> clicked = clicks.take();
+    std::erase_if(clicked, [](const std::string& e) { return e.rfind("camera", 0) == 0; });
+    EXPECT_EQ(clicked, (std::vector<std::string>{"jump true", "jump false"}));
 }
 
 TEST_F(ControllerTest, InputStaysOffForEveryReasonUntilEachIsCleared) {
