@@ -107,6 +107,8 @@ TEST_F(CameraTest, LookLimitsBeyondNinetyDegreesAreRefusedAtLoad) {
                                  : resources->loadConfig<DashConfig>(name) != nullptr;
         EXPECT_EQ(loaded, c.loads) << c.json;
     }
+    resources.reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(CameraTest, TurningOnTheGroundTurnsTheRunAndInTheAirItDoesNot) {
