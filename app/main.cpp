@@ -22,6 +22,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/input/scripted_input.hpp"
 #include "engine/navigation/navigation_system.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/platform/data_folders.hpp"
@@ -29,14 +31,16 @@
 #include "engine/render/immediate_panels.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/settings/settings.hpp"
+#include "engine/ui/ui_event_system.hpp"
+#include "engine/ui/ui_input_bridge.hpp"
 #include "game/game_setup.hpp"
 
 namespace {
 engine::HeadlessRunner* activeHeadless = nullptr;
 engine::DesktopRunner* activeDesktop = nullptr;
 
-// Until the arena exists, the window opens on the showcase.
-constexpr const char* DEFAULT_SCENE = "Showcase";
+// Until the menus exist, the window opens in the arena with the player.
+constexpr const char* DEFAULT_SCENE = "Game";
 constexpr std::uint64_t MAX_WINDOW_SIDE = 16384;
 
 void onInterrupt(int) {
@@ -186,6 +190,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::DesktopRunner> desktop;
     std::unique_ptr<engine::RenderSystem> nullRender;
     std::unique_ptr<engine::AudioSystem> nullAudio;
+    std::unique_ptr<engine::InputSystem> headlessInput;
     if (!line->headless) {
         engine::DesktopOptions options;
         options.width = window.width;
@@ -207,11 +212,18 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else {
+        // Headless devices are scripted; the game's input reads them as it reads real ones.
+        headlessInput = std::make_unique<engine::InputSystem>(runtime);
+        headlessInput->addBackend<engine::ScriptedInput>();
         nullRender = std::make_unique<engine::RenderSystem>(
             runtime, std::make_unique<engine::NullRenderBackend>());
         nullAudio = std::make_unique<engine::AudioSystem>(
             runtime, std::make_unique<engine::NullAudioBackend>());
     }
+
+    // After the input system, so that pointers reach the interface in the frame they change.
+    engine::UiEventSystem uiEvents(runtime);
+    engine::UiInputBridge uiInput(runtime);
 
     std::string startScene = line->scene;
     if (startScene.empty()) {

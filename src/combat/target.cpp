@@ -44,7 +44,10 @@ engine::Vector3 PlayerTarget::GetTarget() const {
     }
     const engine::Ray ray = camera->viewportPointToRay(input);
     engine::RaycastHit hit;
-    if (engine::Physics::raycast(ray.origin, ray.direction, hit, MAX_DISTANCE)) {
+    // Trigger volumes are no targets: the aim goes through them.
+    if (engine::Physics::raycast(ray.origin, ray.direction, hit, MAX_DISTANCE,
+                                 engine::PhysicsLayers::DEFAULT_RAYCAST_LAYERS,
+                                 engine::QueryTriggerInteraction::Ignore)) {
         return hit.point;
     }
     return ray.point(MAX_DISTANCE);

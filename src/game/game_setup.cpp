@@ -10,6 +10,7 @@
 #include "engine/physics/physics_types.hpp"
 #include "engine/render/render_types.hpp"
 #include "engine/ui/ui_types.hpp"
+#include "motion/register_motion_types.hpp"
 #include "pooling/register_pooling_types.hpp"
 #include "windows/register_window_types.hpp"
 
@@ -24,6 +25,7 @@ void setUpGame() {
     registerCombatTypes();
     registerWindowTypes();
     registerBattleTypes();
+    registerMotionTypes();
     // Layer names reset with every runtime, so they are given here, after it exists.
     engine::PhysicsLayers::setLayerName(GameConfig::YELLOW_LAYER, GameConfig::YELLOW_ID);
     engine::PhysicsLayers::setLayerName(GameConfig::GREEN_LAYER, GameConfig::GREEN_ID);

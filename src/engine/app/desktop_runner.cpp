@@ -219,7 +219,9 @@ class SdlInputBackend : public InputBackend {
                     const SDL_JoystickID id =
                         SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
                     const char* name = SDL_GameControllerName(controller);
-                    pads_[id] = {controller, &input.addDevice<Gamepad>(name ? name : "Gamepad")};
+                    Gamepad& pad = input.addDevice<Gamepad>(name ? name : "Gamepad");
+                    pad.setStickDeadZone(Gamepad::STICK_DEAD_ZONE);
+                    pads_[id] = {controller, &pad};
                 }
                 break;
             case SDL_CONTROLLERDEVICEREMOVED: {

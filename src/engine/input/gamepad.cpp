@@ -1,5 +1,6 @@
 #include "engine/input/gamepad.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace engine {
@@ -47,6 +48,22 @@ Gamepad::Gamepad(std::string name) : InputDevice(DeviceLayout::Gamepad, std::mov
     for (const auto& [alias, target] : aliases) {
         addAlias(alias, button(target));
     }
+}
+
+void Gamepad::setStickDeadZone(float deadZone) {
+    stickDeadZone_ = deadZone > 0.0f ? std::min(deadZone, 0.9f) : 0.0f;
+}
+
+Vector2 Gamepad::applyDeadZone(Vector2 value, float deadZone) {
+    const float length = value.magnitude();
+    if (deadZone <= 0.0f) {
+        return value;
+    }
+    if (!(length > deadZone)) {
+        return {};
+    }
+    const float stretched = std::min(1.0f, (length - deadZone) / (1.0f - deadZone));
+    return value * (stretched / length);
 }
 
 }  // namespace engine

@@ -39,7 +39,18 @@ std::string_view controlName(GamepadButton button);
 // start, select and a d-pad that reads as a normalised vector too.
 class Gamepad : public InputDevice {
   public:
+    // Sticks of real pads rest a little off centre: below the dead zone's length a stick write
+    // reads (0, 0), and above it the rest of the range is stretched back to 0..1, so a slight
+    // push still starts slowly. The window's pads use STICK_DEAD_ZONE; a new pad has none, so
+    // scripts and on-screen sticks write exactly.
+    static constexpr float STICK_DEAD_ZONE = 0.125f;
+    static Vector2 applyDeadZone(Vector2 value, float deadZone);
+
     explicit Gamepad(std::string name = "Gamepad");
+
+    float stickDeadZone() const { return stickDeadZone_; }
+    // Clamped to 0..0.9.
+    void setStickDeadZone(float deadZone);
 
     InputControl& button(GamepadButton button) const {
         return *buttons_[static_cast<std::size_t>(button)];
@@ -55,6 +66,7 @@ class Gamepad : public InputDevice {
     InputControl* buttons_[GAMEPAD_BUTTON_COUNT] = {};
     InputControl* sticks_[2] = {};
     InputControl* dpad_ = nullptr;
+    float stickDeadZone_ = 0.0f;
 };
 
 }  // namespace engine

@@ -173,6 +173,13 @@ void InputSystem::queueControl(InputControl& control, InputValue value, bool acc
                     control.device().name(), valueTypeName(value));
         return;
     }
+    if (control.device().layout() == DeviceLayout::Gamepad && !accumulate &&
+        (control.name() == "leftStick" || control.name() == "rightStick")) {
+        if (const Vector2* stick = std::get_if<Vector2>(&value)) {
+            value = Gamepad::applyDeadZone(
+                *stick, static_cast<const Gamepad&>(control.device()).stickDeadZone());
+        }
+    }
     queue_.push_back(ControlEvent{control.device().id(), control.index(), value, accumulate});
 }
 

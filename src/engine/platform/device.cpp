@@ -23,6 +23,7 @@ struct DeviceState {
     bool sleepAllowed = true;
     bool focused = true;
     bool quit = false;
+    std::optional<DeviceType> typeOverride;
 };
 DeviceState& state() {
     static DeviceState s;
@@ -148,6 +149,14 @@ bool Device::openUrl(std::string_view url) {
         waitpid(child, &status, 0);
     }).detach();
     return true;
+}
+
+DeviceType Device::deviceType() {
+    return state().typeOverride.value_or(DeviceType::Desktop);
+}
+
+void Device::setDeviceTypeOverride(std::optional<DeviceType> type) {
+    state().typeOverride = type;
 }
 
 void Device::reset() {

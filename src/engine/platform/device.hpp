@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,11 @@ class Device {
     static std::string systemLanguage();
     // The same rule on a given locale value, for callers that have one.
     static std::string languageOfLocale(std::string_view locale);
-    static DeviceType deviceType() { return DeviceType::Desktop; }
+    // Desktop, unless a test (or a debug option) plays another kind of device.
+    static DeviceType deviceType();
+    static void setDeviceTypeOverride(std::optional<DeviceType> type);
+    // Whether the player plays by touching the screen: handheld devices.
+    static bool touchSupported() { return deviceType() == DeviceType::Handheld; }
 
     static int screenWidth();
     static int screenHeight();

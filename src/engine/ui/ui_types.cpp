@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/on_screen_control.hpp"
 #include "engine/ui/rect_mask.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_rect.hpp"
@@ -128,6 +129,8 @@ void registerUiToolkitTypes() {
             .property("scrollSensitivity", &ScrollRect::setScrollSensitivity,
                       &ScrollRect::scrollSensitivity);
     });
+    TypeRegistry::global().addComponent<OnScreenStick>("OnScreenStick");
+    TypeRegistry::global().addComponent<OnScreenButton>("OnScreenButton");
 }
 
 }  // namespace engine

@@ -1,0 +1,99 @@
+// Opens the game's window under Xvfb with Mesa's software renderer as `make play` does, in the
+// arena, and checks the first-person view the way a person would glance at it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/image_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class ArenaScreenshot : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("arena-eyes-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        const fs::path shot = dir_ / "arena.png";
+        // No --scene: the window's own default.
+        const std::string command =
+            "SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "
+            "xvfb-run -a -s '-screen 0 1280x720x24' '" ARENA_BINARY
+            "' --size 1280x720 --frames 30 --screenshot '" +
+            shot.string() + "' --data-dir '" + (dir_ / "data").string() + "' > '" +
+            (dir_ / "run.log").string() + "' 2>&1";
+        status_ = std::system(command.c_str());
+        image_ = engine::readImage(shot);
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    // (x, y) in pixels from the top left.
+    static Rgb at(int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * image_.width + x) * 4;
+        return {image_.rgba[i], image_.rgba[i + 1], image_.rgba[i + 2]};
+    }
+    template <class Pred>
+    static int count(int x0, int y0, int x1, int y1, Pred pred) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                n += pred(at(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    static inline fs::path dir_;
+    static inline int status_ = -1;
+    static inline engine::ImagePixels image_;
+};
+
+bool sky(Rgb c) {
+    return c.b > c.r + 40 && c.b > 140;
+}
+bool stone(Rgb c) {
+    return c.r > 100 && std::abs(c.r - c.b) < 30 && std::abs(c.r - c.g) < 30;
+}
+bool skin(Rgb c) {
+    return c.r > 150 && c.r > c.g + 20 && c.g > c.b + 20;
+}
+
+struct Sample {
+    const char* what;
+    int x0, y0, x1, y1;
+    bool (*looks)(Rgb);
+    int atLeast;
+};
+
+// Standing at the arena's centre, eyes 1.6 m up, looking along the floor to the far wall.
+const Sample SAMPLES[] = {
+    {"sky above the far wall", 500, 60, 780, 200, sky, 35000},
+    {"the far wall on the horizon", 300, 320, 1000, 390, stone, 40000},
+    {"the floor in front", 200, 440, 1080, 520, stone, 60000},
+    {"the left hand", 440, 560, 560, 660, skin, 1500},
+    {"the right hand", 720, 560, 840, 660, skin, 1500},
+};
+
+TEST_F(ArenaScreenshot, ThePlayerSeesTheArenaWithItsHands) {
+    ASSERT_EQ(status_, 0) << "see the run log in " << dir_;
+    ASSERT_EQ(image_.width, 1280);
+    ASSERT_EQ(image_.height, 720);
+    for (const Sample& s : SAMPLES) {
+        EXPECT_GE(count(s.x0, s.y0, s.x1, s.y1, s.looks), s.atLeast) << s.what;
+    }
+    // No sky below the horizon: the view is level, not pitched up or rolled.
+    EXPECT_EQ(count(0, 420, 1280, 720, sky), 0);
+}
+
+}  // namespace

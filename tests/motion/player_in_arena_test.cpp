@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "battle/battle_config.hpp"
+#include "battle/round_counter.hpp"
+#include "battle/team_config.hpp"
+#include "battle/team_generator.hpp"
+#include "battle/team_holder.hpp"
+#include "combat/character.hpp"
+#include "engine/content/scene_manager.hpp"
+#include "engine/input/cursor.hpp"
+#include "motion/on_screen_controls.hpp"
+#include "motion/player_input.hpp"
+#include "motion_fixture.hpp"
+
+namespace arena::testing {
+namespace {
+
+using engine::InputScript;
+using engine::Key;
+using engine::MouseButton;
+using engine::Vector3;
+using ReviVar::Engines::RizaDed::Player;
+
+// The arena as the menu starts it, the real player driven through the real action map by
+// scripted keyboard and mouse.
+class PlayerInArenaTest : public MotionTest {
+  protected:
+    virtual void BeforeLoad() {}
+
+    void SetUp() override {
+        BeforeLoad();
+        scenes.emplace(*runtime, *resources);
+        auto holder = resources->loadShared<TeamHolder>("Battle/TeamHolder");
+        resources->loadShared<RoundCounter>("Battle/RoundCounter")->ResetRounds();
+        holder->Reset();
+        auto& generator = scene().createObject("Menu").addComponent<TeamGenerator>();
+        generator.battleConfig = {"Configs/BattleConfig",
+                                  resources->loadConfig<BattleConfig>("Configs/BattleConfig")};
+        generator.teamHolder = {"Battle/TeamHolder", holder};
+        for (const char* path : {"Configs/Teams/yellow", "Configs/Teams/green"}) {
+            generator.teamConfigs.emplace_back(path, resources->loadConfig<TeamConfig>(path));
+        }
+        ASSERT_TRUE(generator.GenerateAndSet());
+        ASSERT_TRUE(scenes->loadSceneNow("Game"));
+        frames(30);
+        FindPlayer();
+    }
+    void FindPlayer() {
+        player = runtime->findObjectOfType<Player>();
+        ASSERT_NE(player, nullptr);
+        body = player->getComponent<engine::Rigidbody>();
+        ground = player->getComponent<PlayerGroundChecker>();
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(ground, nullptr);
+    }
+    void TearDown() override {
+        runtime.reset();
+        scenes.reset();
+        MotionTest::TearDown();
+    }
+    Vector3 at() const { return player->transform().position(); }
+    float travelled(Vector3 from) const {
+        const Vector3 d = at() - from;
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    }
+
+    std::optional<engine::SceneManager> scenes;
+    Player* player = nullptr;
+    engine::Rigidbody* body = nullptr;
+    PlayerGroundChecker* ground = nullptr;
+};
+
+TEST_F(PlayerInArenaTest, ThePlayerStandsOnTheFloorWalksJumpsDashesAndCasts) {
+    EXPECT_TRUE(ground->IsGrounded());
+    EXPECT_NEAR(at().y, 0.0f, 0.05f);
+    EXPECT_EQ(
+        engine::Camera::main(),
+        player->transform().find("Head/Shake/Camera")->object().getComponent<engine::Camera>());
+    EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+
+    // Walk forward for a second: 8 m/s along the way the player faces.
+    const Vector3 facing = player->transform().forward();
+    const Vector3 start = at();
+    play(InputScript().keyDown(Key::W).atTime(1.0).keyUp(Key::W), 70);
+    const Vector3 walked = at() - start;
+    EXPECT_NEAR(walked.x * facing.x + walked.z * facing.z, 8.0f, 1.0f);
+    frames(10);
+    EXPECT_NEAR(travelled(at()), 0.0f, 1e-3f);  // stopped dead
+
+    // Jump: up and back down on the floor.
+    const float floor = at().y;
+    play(InputScript().keyDown(Key::Space).atFrame(2).keyUp(Key::Space), 20);
+    EXPECT_GT(at().y, floor + 0.5f);
+    frames(90);
+    EXPECT_TRUE(ground->IsGrounded());
+    EXPECT_NEAR(at().y, floor, 0.05f);
+
+    // Dash while walking: further in the same time than walking alone.
+    Vector3 from = at();
+    play(InputScript().keyDown(Key::W).atTime(0.25).keyUp(Key::W), 20);
+    const float walking = travelled(from);
+    frames(10);
+    from = at();
+    play(InputScript()
+             .keyDown(Key::W)
+             .atFrame(1)
+             .keyDown(Key::LeftShift)
+             .atTime(0.25)
+             .keyUp(Key::W)
+             .keyUp(Key::LeftShift),
+         20);
+    EXPECT_GT(travelled(from), walking * 1.8f);
+    frames(120);
+
+    // Cast at the crosshair with a click.
+    auto* mana = player->Mana();
+    ASSERT_NE(mana, nullptr);
+    const float before = mana->CurrentValue();
+    play(InputScript()
+             .mouseButtonDown(MouseButton::Left)
+             .atFrame(2)
+             .mouseButtonUp(MouseButton::Left),
+         4);
+    EXPECT_LT(mana->CurrentValue(), before);
+    EXPECT_NE(player->AttackController()->CastingSpell(), nullptr);
+}
+
+TEST_F(PlayerInArenaTest, TheMouseTurnsThePlayerAndQCyclesItsSpells) {
+    const float yaw = player->transform().eulerAngles().y;
+    // 450 pixels at the desktop's 0.2 turn 90 degrees in one frame.
+    play(InputScript().mouseMoveBy({450, 0}), 3);
+    EXPECT_NEAR(std::fmod(player->transform().eulerAngles().y - yaw + 360.0f, 360.0f), 90.0f,
+                1e-2f);
+    const Vector3 facing = player->transform().forward();
+    const Vector3 start = at();
+    play(InputScript().keyDown(Key::W).atTime(0.5).keyUp(Key::W), 40);
+    const Vector3 walked = at() - start;
+    EXPECT_GT(walked.x * facing.x + walked.z * facing.z, 3.0f);
+    EXPECT_NEAR(std::fmod(player->transform().eulerAngles().y - yaw + 360.0f, 360.0f), 90.0f,
+                1e-2f);
+
+    auto* spells = player->getComponent<ReviVar::Engines::RizaDed::PlayerSpellSelector>();
+    ASSERT_NE(spells, nullptr);
+    const auto* first = spells->CurrentSpell();
+    play(InputScript().keyDown(Key::Q).atFrame(1).keyUp(Key::Q), 3);
+    EXPECT_NE(spells->CurrentSpell(), first);
+}
+
+TEST_F(PlayerInArenaTest, AfterThreeReloadsOnePressGivesOneJumpAndNoOtherRoundListens) {
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(scenes->loadSceneNow("Game"));
+        frames(5);
+    }
+    FindPlayer();
+    auto* holder = player->getComponent<CharacterInputController>();
+    ASSERT_TRUE(holder->IsLive());
+    int jumps = 0;
+    holder->InputController()->OnJump.subscribe([&](bool down) { jumps += down ? 1 : 0; });
+    const float floor = at().y;
+    play(InputScript().keyDown(Key::Space).atFrame(2).keyUp(Key::Space), 20);
+    EXPECT_EQ(jumps, 1);
+    EXPECT_GT(at().y, floor + 0.5f);
+    EXPECT_EQ(runtime->findObjectsOfType<CharacterInputController>().size(), 1u);
+}
+
+TEST_F(PlayerInArenaTest, TheTouchLayoutStaysHiddenOnTheDesktop) {
+    engine::SceneObject* layout = nullptr;
+    for (auto* view : runtime->findObjectsOfType<ReviVar::Engines::RizaDed::TouchControlsView>()) {
+        layout = &view->object();
+    }
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->childCount(), 1u);
+    EXPECT_FALSE(layout->child(0).activeSelf());
+}
+
+// The same arena on a handheld: the on-screen controls play the player.
+class PlayerOnHandheldTest : public PlayerInArenaTest {
+  protected:
+    void BeforeLoad() override {
+        engine::Device::setDeviceTypeOverride(engine::DeviceType::Handheld);
+    }
+    // A point of the 1920 x 1080 layout measured from the bottom right.
+    static engine::Vector2 fromBottomRight(float x, float y) { return {1920.0f - x, y}; }
+};
+
+TEST_F(PlayerOnHandheldTest, TheJumpButtonJumpsAndTheStickWalks) {
+    const float floor = at().y;
+    play(InputScript().touchBegin(0, fromBottomRight(180, 170)).atFrame(3).touchEnd(0), 20);
+    EXPECT_GT(at().y, floor + 0.5f);
+    frames(90);
+
+    const Vector3 start = at();
+    const engine::Vector2 stick{230, 230};
+    play(InputScript()
+             .touchBegin(1, stick)
+             .atFrame(1)
+             .touchMove(1, stick + engine::Vector2{0, 60})
+             .atFrame(2)
+             .touchMove(1, stick + engine::Vector2{0, 200})
+             .atTime(0.5)
+             .touchEnd(1),
+         40);
+    EXPECT_GT(travelled(start), 2.0f);
+}
+
+TEST_F(PlayerOnHandheldTest, AutoAttackCastsWhileHeldAndNotWhileInputIsOffOrTimeStands) {
+    auto* mana = player->Mana();
+    auto* holder = player->getComponent<CharacterInputController>();
+    const float full = mana->CurrentValue();
+    play(InputScript().touchBegin(0, fromBottomRight(200, 560)), 3);
+    EXPECT_LT(mana->CurrentValue(), full);
+    play(InputScript().touchEnd(0), 200);  // the cast ends and mana refills
+
+    const float before = mana->CurrentValue();
+    holder->Lock(InputLock::Paused);
+    play(InputScript().touchBegin(0, fromBottomRight(200, 560)).atFrame(5).touchEnd(0), 8);
+    EXPECT_GE(mana->CurrentValue(), before);  // refilling, nothing paid
+    holder->Unlock(InputLock::Paused);
+
+    engine::Time::setTimeScale(0.0f);
+    play(InputScript().touchBegin(0, fromBottomRight(200, 560)).atFrame(5).touchEnd(0), 8);
+    EXPECT_GE(mana->CurrentValue(), before);  // refilling, nothing paid
+}
+
+}  // namespace
+}  // namespace arena::testing
