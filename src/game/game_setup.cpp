@@ -10,6 +10,7 @@
 #include "engine/physics/physics_types.hpp"
 #include "engine/render/render_types.hpp"
 #include "engine/ui/ui_types.hpp"
+#include "localisation/register_localisation_types.hpp"
 #include "pooling/register_pooling_types.hpp"
 #include "windows/register_window_types.hpp"
 
@@ -20,6 +21,7 @@ void setUpGame() {
     engine::registerAudioTypes();
     engine::registerPhysicsTypes();
     engine::registerNavigationTypes();
+    registerLocalisationTypes();
     registerPoolingTypes();
     registerCombatTypes();
     registerWindowTypes();

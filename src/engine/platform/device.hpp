@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/event.hpp"
+#include "engine/platform/system_language.hpp"
 
 namespace engine {
 
@@ -19,6 +21,14 @@ class Device {
     static std::string systemLanguage();
     // The same rule on a given locale value, for callers that have one.
     static std::string languageOfLocale(std::string_view locale);
+    // The device language as a named language (with the script for Chinese), from the same
+    // variables; the override, when set, wins (tests and the --language option set it).
+    static SystemLanguage language();
+    static void setLanguageOverride(std::optional<SystemLanguage> language);
+    // Whether the game runs in its development set-up, where debug-only paths (such as a forced
+    // language) are taken. Off in the shipped game.
+    static bool isDevelopmentEnvironment();
+    static void setDevelopmentEnvironment(bool development);
     static DeviceType deviceType() { return DeviceType::Desktop; }
 
     static int screenWidth();
