@@ -1,5 +1,6 @@
 #include "game/game_setup.hpp"
 
+#include "audio/register_audio_types.hpp"
 #include "battle/register_battle_types.hpp"
 #include "combat/game_config.hpp"
 #include "combat/register_combat_types.hpp"
@@ -22,6 +23,7 @@ void setUpGame() {
     engine::registerPhysicsTypes();
     engine::registerNavigationTypes();
     registerLocalisationTypes();
+    registerGameAudioTypes();
     registerPoolingTypes();
     registerCombatTypes();
     registerWindowTypes();
