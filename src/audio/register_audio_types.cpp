@@ -2,6 +2,7 @@
 
 #include "audio/audio_fader.hpp"
 #include "audio/audio_slider_controller.hpp"
+#include "audio/audio_switch_controller.hpp"
 #include "audio/custom_audio_source.hpp"
 #include "audio/custom_music_source.hpp"
 #include "audio/music_player.hpp"
@@ -12,6 +13,7 @@
 void registerGameAudioTypes() {
     auto& registry = engine::TypeRegistry::global();
     registry.addComponent<AudioSliderController>("AudioSliderController");
+    registry.addComponent<AudioSwitchController>("AudioSwitchController");
     registry.addComponent<MusicPlayer>("MusicPlayer");
     registry.addComponent<CustomMusicSource>("CustomMusicSource");
     registry.addComponent<AudioFader>("AudioFader");
