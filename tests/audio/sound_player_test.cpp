@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "audio/custom_audio_source.hpp"
@@ -133,6 +134,97 @@ TEST_F(SoundPlayerTest, FootstepsSoundEveryStepWhileMovingFastEnough) {
     steps.Play();
     run(1.0f);
     EXPECT_GT(stepTimes.size(), before);
+}
+
+TEST_F(SoundPlayerTest, AVolumeThatIsNotANumberPlaysSilently) {
+    clip("Sounds/click", 0.25f);
+    SoundPlayer& made = player();
+    UserSettings::SetSoundVolume(std::numeric_limits<float>::infinity());
+    made.PlayClick();
+    engine::AudioSource* source = made.Play3D("click", {}, UserSettings::SoundVolume(), 1.0f);
+    ASSERT_NE(source, nullptr);
+    frames(1);
+    ASSERT_EQ(heard().voices.size(), 2u);
+    for (const engine::Voice& voice : heard().voices) {
+        EXPECT_EQ(voice.gain, 0.0f);
+    }
+}
+
+// A sound object on its own: delayed, looping, stopped, paused and resumed.
+class CustomAudioSourceTest : public SoundPlayerTest {
+  protected:
+    CustomAudioSource& object(float delay, bool loop) {
+        engine::SceneObject& made = main.createObject("Sound");
+        made.setActive(false);
+        auto& source = made.addComponent<engine::AudioSource>();
+        source.setPlayOnAwake(false);
+        source.setClip(engine::AudioClip::load("Sounds/hum"));
+        auto& behaviour = made.addComponent<CustomAudioSource>();
+        behaviour.DelayedStart = delay;
+        behaviour.IsCustomLoop = loop;
+        behaviour.LoopInterval = 0.5f;
+        behaviour.IsDestroyOnEnd = true;
+        if (loop) {
+            behaviour.LoopSounds = {engine::AudioClip::load("Sounds/beep")};
+        }
+        made.setActive(true);
+        return behaviour;
+    }
+};
+
+TEST_F(CustomAudioSourceTest, ADelayedStartPlaysLaterAndTheObjectGoesAfterItsClip) {
+    clip("Sounds/hum", 0.5f);
+    player();
+    object(0.5f, false);
+    frames(20);
+    EXPECT_EQ(gainOf("hum"), -1.0f);
+    frames(15);
+    EXPECT_GE(gainOf("hum"), 0.0f);
+    frames(30 + 60 + 5);  // the clip, a second, and a little
+    EXPECT_EQ(positioned(), 0u);
+}
+
+TEST_F(CustomAudioSourceTest, ACustomLoopReplaysARandomLoopClip) {
+    clip("Sounds/hum", 0.5f);
+    clip("Sounds/beep", 0.1f);
+    player();
+    CustomAudioSource& looping = object(0.0f, true);
+    int starts = 0;
+    for (int i = 0; i < 125; ++i) {
+        frames(1);
+        for (const engine::Voice& voice : heard().voices) {
+            starts += voice.clip->name == "beep" && voice.time <= FRAME * 1.01f ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(starts, 5);  // at 0, 0.5, 1, 1.5 and 2 s
+    looping.Pause();
+    frames(60);
+    for (const engine::Voice& voice : heard().voices) {
+        EXPECT_TRUE(voice.paused);  // held where it was, and no loop came round
+    }
+    looping.Resume();
+    frames(1);
+    ASSERT_EQ(heard().voices.size(), 1u);
+    EXPECT_FALSE(heard().voices[0].paused);
+    EXPECT_LE(heard().voices[0].time, FRAME * 1.01f);
+    looping.Stop();
+    frames(1);
+    EXPECT_EQ(positioned(), 0u);
+}
+
+TEST_F(CustomAudioSourceTest, AClipPlayerSoundsWhenCreatedAndWhenActivated) {
+    clip("Sounds/hum", 0.5f);
+    player();
+    engine::SceneObject& made = main.createObject("Chest");
+    made.setActive(false);
+    auto& clipPlayer = made.addComponent<CustomAudioClip3DPlayer>();
+    clipPlayer.audioClip = engine::AudioClip::load("Sounds/hum");
+    clipPlayer.playOnEnable = true;
+    made.setActive(true);
+    EXPECT_EQ(positioned(), 1u);
+    made.setActive(false);
+    made.setActive(true);
+    EXPECT_EQ(positioned(), 2u);
 }
 
 }  // namespace
