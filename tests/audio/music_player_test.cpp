@@ -6,6 +6,7 @@
 
 #include "audio/custom_music_source.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/settings/settings.hpp"
 #include "players_fixture.hpp"
 
 namespace {
@@ -129,6 +130,19 @@ TEST_F(NothingToPlayTest, AClipWithoutSound) {
     clip("Music/Menu/tune", 0.0f);
     clip("Music/Game/drive", 0.0f);
     expectNothing(true, 1);
+}
+
+TEST_F(MusicPlayerTest, MusicSwitchedOffBeforeTheStartWaitsSilently) {
+    clip("Music/Menu/calm", 20.0f);
+    engine::Settings::instance().setInt("music", 0);
+    player();
+    play(3.0f);
+    EXPECT_FLOAT_EQ(gainOf("calm"), 0.0f);
+    EXPECT_EQ(tracks(), 1u);
+    UserSettings::SetMusicEnabled(true);
+    play(0.1f);
+    EXPECT_FLOAT_EQ(gainOf("calm"), 0.5f);
+    EXPECT_LT(heard().voices.at(0).time, 0.5f);  // from where it was waiting: the start
 }
 
 TEST_F(MusicPlayerTest, AnOldTracksLateEndStartsNoSecondTrack) {
