@@ -27,6 +27,7 @@
 #include "engine/navigation/navigation_system.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/platform/data_folders.hpp"
+#include "engine/platform/device.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/immediate_panels.hpp"
 #include "engine/render/render_system.hpp"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
     if (line->seedGiven) {
         engine::Random::seed(line->seed);
     }
+    engine::Device::setLanguageOverride(line->language);
     setUpGame();
     engine::PhysicsSystem physics(runtime);
     engine::NavigationSystem navigation(runtime);

@@ -1,5 +1,6 @@
 #include "game/game_setup.hpp"
 
+#include "audio/register_audio_types.hpp"
 #include "battle/register_battle_types.hpp"
 #include "combat/game_config.hpp"
 #include "combat/register_combat_types.hpp"
@@ -10,6 +11,7 @@
 #include "engine/physics/physics_types.hpp"
 #include "engine/render/render_types.hpp"
 #include "engine/ui/ui_types.hpp"
+#include "localisation/register_localisation_types.hpp"
 #include "motion/register_motion_types.hpp"
 #include "pooling/register_pooling_types.hpp"
 #include "windows/register_window_types.hpp"
@@ -21,6 +23,8 @@ void setUpGame() {
     engine::registerAudioTypes();
     engine::registerPhysicsTypes();
     engine::registerNavigationTypes();
+    registerLocalisationTypes();
+    registerGameAudioTypes();
     registerPoolingTypes();
     registerCombatTypes();
     registerWindowTypes();

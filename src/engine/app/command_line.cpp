@@ -9,7 +9,7 @@ namespace engine {
 std::string CommandLine::usage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME]"
-           " [--content DIR]\n"
+           " [--content DIR] [--language NAME]\n"
            "  --headless      run without a window (tests, simulation)\n"
            "  --frames N      run N frames at a fixed 1/60 s, then exit\n"
            "  --seed S        seed the shared random source\n"
@@ -17,7 +17,9 @@ std::string CommandLine::usage(const std::string& program) {
            defaultDataDir().string() +
            ")\n"
            "  --scene NAME    start in the named scene of the build list\n"
-           "  --content DIR   read the game's content from another folder\n";
+           "  --content DIR   read the game's content from another folder\n"
+           "  --language NAME play in that language (English, German, Russian, ChineseTraditional, "
+           "...)\n";
 }
 
 Result<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments) {
@@ -62,6 +64,16 @@ Result<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments
                 line.contentDir = *text;
             } else {
                 line.scene = *text;
+            }
+        } else if (argument == "--language") {
+            const std::string* text = value();
+            if (!text) {
+                return Error{argument + " needs a value"};
+            }
+            line.language = parseSystemLanguage(*text);
+            if (!line.language) {
+                return Error{"--language takes a language name such as English or Russian, not \"" +
+                             *text + "\""};
             }
         } else {
             return Error{"unknown argument \"" + argument + "\""};

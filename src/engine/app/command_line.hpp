@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/result.hpp"
+#include "engine/platform/system_language.hpp"
 
 namespace engine {
 
@@ -23,6 +24,8 @@ struct CommandLine {
     std::string scene;
     // Empty: the content the game was built with.
     std::filesystem::path contentDir;
+    // Plays in this language instead of the device's ("--language Russian").
+    std::optional<SystemLanguage> language;
 
     static std::string usage(const std::string& program);
     // Parses the arguments after the program name; on a bad one, the error says why.

@@ -102,9 +102,10 @@ class OpenAlBackend : public AudioBackend {
             return buffer.name;
         }
         alGenBuffers(1, &buffer.name);
-        std::vector<std::int16_t> pcm(clip.samples.size());
+        const std::vector<float>& samples = clip.pcm();  // a long clip decodes here, once
+        std::vector<std::int16_t> pcm(samples.size());
         for (std::size_t i = 0; i < pcm.size(); ++i) {
-            pcm[i] = static_cast<std::int16_t>(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f);
+            pcm[i] = static_cast<std::int16_t>(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f);
         }
         alBufferData(buffer.name, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
                      pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),

@@ -24,6 +24,8 @@ struct DeviceState {
     bool focused = true;
     bool quit = false;
     std::optional<DeviceType> typeOverride;
+    std::optional<SystemLanguage> languageOverride;
+    bool development = false;
 };
 DeviceState& state() {
     static DeviceState s;
@@ -63,6 +65,31 @@ std::string Device::systemLanguage() {
         }
     }
     return "en";
+}
+
+SystemLanguage Device::language() {
+    if (state().languageOverride) {
+        return *state().languageOverride;
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            return systemLanguageOfLocale(value);
+        }
+    }
+    return SystemLanguage::English;
+}
+
+void Device::setLanguageOverride(std::optional<SystemLanguage> language) {
+    state().languageOverride = language;
+}
+
+bool Device::isDevelopmentEnvironment() {
+    return state().development;
+}
+
+void Device::setDevelopmentEnvironment(bool development) {
+    state().development = development;
 }
 
 int Device::screenWidth() {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/event.hpp"
+#include "engine/platform/system_language.hpp"
 
 namespace engine {
 
@@ -25,6 +26,14 @@ class Device {
     static void setDeviceTypeOverride(std::optional<DeviceType> type);
     // Whether the player plays by touching the screen: handheld devices.
     static bool touchSupported() { return deviceType() == DeviceType::Handheld; }
+    // The device language as a named language (with the script for Chinese), from the same
+    // variables; the override, when set, wins (tests and the --language option set it).
+    static SystemLanguage language();
+    static void setLanguageOverride(std::optional<SystemLanguage> language);
+    // Whether the game runs in its development set-up, where debug-only paths (such as a forced
+    // language) are taken. Off in the shipped game.
+    static bool isDevelopmentEnvironment();
+    static void setDevelopmentEnvironment(bool development);
 
     static int screenWidth();
     static int screenHeight();

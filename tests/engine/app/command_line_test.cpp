@@ -29,12 +29,20 @@ TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
         {{"--frames"}, "needs a value"},      {{"--frames", "ten"}, "whole number"},
         {{"--frames", "-3"}, "whole number"}, {{"--seed", "12x"}, "whole number"},
         {{"--data-dir", ""}, "folder"},       {{"--window-size"}, "unknown argument"},
+        {{"--language"}, "needs a value"},    {{"--language", "english"}, "language name"},
     };
     for (const Case& c : cases) {
         const auto line = CommandLine::parse(c.arguments);
         EXPECT_FALSE(line);
         EXPECT_NE(line.error().find(c.mentions), std::string::npos) << line.error();
     }
+}
+
+TEST(CommandLineTest, TakesALanguageByItsName) {
+    const auto line = CommandLine::parse({"--language", "ChineseTraditional"});
+    ASSERT_TRUE(line) << line.error();
+    EXPECT_EQ(line->language, SystemLanguage::ChineseTraditional);
+    EXPECT_EQ(CommandLine::parse({})->language, std::nullopt);
 }
 
 TEST(CommandLineTest, DefaultDataDirFollowsXdg) {
