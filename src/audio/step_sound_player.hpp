@@ -11,16 +11,7 @@
 #include "engine/core/sequence.hpp"
 #include "engine/core/transient.hpp"
 #include "engine/physics/rigidbody.hpp"
-
-// What the footsteps ask of a character's ground check; the character's ground checker
-// implements it.
-class IGrounded {
-  public:
-    virtual bool IsGrounded() const = 0;
-
-  protected:
-    ~IGrounded() = default;
-};
+#include "motion/grounded.hpp"
 
 // Footsteps: while the character's body moves faster than MIN_SPEED on the ground, a "step"
 // variant sounds at `sorce` every STEP_DURATION seconds of game time.

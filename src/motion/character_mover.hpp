@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 #include "motion/character_input_controller.hpp"
+#include "motion/grounded.hpp"
 
 // Every character template stands with its object's origin at its feet; its capsule's centre is
 // half the capsule's height above them. The ground probes below start from that convention.
@@ -19,7 +20,7 @@
 namespace ReviVar::Engines::RizaDed {
 
 // Whether the character stands on something, renewed every fixed step.
-class GroundChecker : public engine::Component {
+class GroundChecker : public engine::Component, public IGrounded {
   public:
     GroundChecker() = default;
     GroundChecker(const GroundChecker&) = default;
@@ -27,7 +28,7 @@ class GroundChecker : public engine::Component {
     // Probe length below the character, in units.
     float grounCheckDistance = 0.1f;
 
-    bool IsGrounded() const { return *isGrounded_; }
+    bool IsGrounded() const override { return *isGrounded_; }
     void SetIsGrounded(bool grounded) { isGrounded_.get() = grounded; }
     bool IsIgnoring() const { return *isIgnore; }
 

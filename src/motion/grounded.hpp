@@ -1,0 +1,11 @@
+#pragma once
+
+// Whether a character stands on the ground, for those that only need to know that (footsteps);
+// the character's ground checker implements it.
+class IGrounded {
+  public:
+    virtual bool IsGrounded() const = 0;
+
+  protected:
+    ~IGrounded() = default;
+};
