@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = scene build_list asset action_map binding_overrides settings
+FUZZ_TARGETS = scene build_list asset action_map binding_overrides settings loc_table
 
 .PHONY: all setup build test play bench asan tsan fuzz format clean
 

@@ -106,5 +106,9 @@ int main(int argc, char** argv) {
     }
     put(out / "settings", "settings.json",
         readAll(settingsFolder / engine::SettingsStore::FILE_NAME));
+    // The string table, as the main table (an even first byte) and as an extra one.
+    const std::string table = readAll(content / "resources" / "loc.xml");
+    put(out / "loc_table", "main.xml", std::string(1, '\0') + table);
+    put(out / "loc_table", "extra.xml", std::string(1, '\1') + table);
     return 0;
 }
