@@ -17,7 +17,6 @@ namespace ReviVar::Engines::RizaDed {
 using engine::Vector3;
 
 namespace {
-constexpr float RAD_TO_DEG = 180.0f / 3.14159265358979f;
 
 Vector3 projectOnPlane(Vector3 v, Vector3 normal) {
     const float lengthSq = Vector3::dot(normal, normal);
