@@ -2,8 +2,8 @@
 // game's own bot template and spells. Each casts at its nearest enemy whenever it can and moves on
 // to its next spell. Health and mana are made large so that the battle stays steady. Measured
 // once the pools are warm: the cost of a frame, the same battle with no one casting, heap
-// allocations per frame (operator new only: the counter does not see malloc, so Bullet's own
-// allocations go uncounted), and scene objects created and destroyed per frame.
+// allocations per frame (of every kind, Bullet's included), and scene objects created and
+// destroyed per frame.
 
 #include <benchmark/benchmark.h>
 
