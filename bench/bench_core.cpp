@@ -1,4 +1,5 @@
-// The engine core's hot paths: dispatching updates, and a steady frame loop's allocations; and
+// The engine core's hot paths: dispatching updates, a steady frame loop's allocations and those of
+// restarted sequences; and
 // the allocation counter that the allocation figures rest on.
 #include <benchmark/benchmark.h>
 
@@ -92,6 +93,46 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
                                 [&] { runtime.frame(1.0f / 60.0f); });
 }
 BENCHMARK(BM_SteadyFrameAllocations);
+
+// Starts a short sequence (a nested one inside) whenever the last has finished, as a cooldown
+// restarted at every cast does.
+class Restarter : public engine::Component {
+  public:
+    void update() override {
+        if (!handle_.running()) {
+            handle_ = startSequence(cooldown());
+        }
+    }
+
+  private:
+    engine::Sequence cooldown() {
+        co_await engine::waitSeconds(0.05f);
+        co_await refill();
+    }
+    engine::Sequence refill() {
+        for (int i = 0; i < 2; ++i) {
+            co_await engine::nextFrame();
+        }
+    }
+    engine::SequenceHandle handle_;
+};
+
+// 1,000 sequences restarted every few frames: their frames are reused, so nothing is allocated.
+void BM_RestartedSequenceAllocations(benchmark::State& state) {
+    engine::Runtime runtime;
+    runtime.reserve(4096, 4096);
+    engine::Scene& scene = runtime.createScene("bench");
+    for (int i = 0; i < 1000; ++i) {
+        scene.createObject("restarter").addComponent<Restarter>();
+    }
+    for (int i = 0; i < 120; ++i) {
+        runtime.frame(1.0f / 60.0f);
+    }
+    bench::runWithoutAllocating(state, "allocations_per_frame",
+                                "restarted sequences allocated memory",
+                                [&] { runtime.frame(1.0f / 60.0f); });
+}
+BENCHMARK(BM_RestartedSequenceAllocations);
 
 // The counter itself: each pass makes one allocation of every kind it knows (malloc, calloc,
 // realloc, aligned_alloc, posix_memalign, plain, array, aligned and nothrow operator new) and must

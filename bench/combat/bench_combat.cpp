@@ -181,15 +181,11 @@ void BM_SteadyBattle(benchmark::State& state) {
         return;
     }
     const long castsBefore = battle.casts();
-    const std::size_t allocationsBefore = bench::allocationCount();
     std::size_t frames = 0;
-    for (auto _ : state) {
+    bench::runWithoutAllocating(state, "allocs_per_frame", "a warm battle allocated memory", [&] {
         battle.frame();
         ++frames;
-    }
-    const std::size_t allocations = bench::allocationCount() - allocationsBefore;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(std::max<std::size_t>(frames, 1));
+    });
     state.counters["casts_per_frame"] = static_cast<double>(battle.casts() - castsBefore) /
                                         static_cast<double>(std::max<std::size_t>(frames, 1));
     double created = 0.0;

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -30,11 +29,6 @@ using engine::FieldKind;
 using engine::TypeRegistry;
 using Json = nlohmann::json;
 using Kind = FieldKind::Base;
-
-// Described from setters alone, so their fields cannot be read back yet; they are still given
-// values and copied.
-const std::set<std::string> WITHOUT_READ_BACK = {"BoxCollider", "CapsuleCollider", "MeshCollider",
-                                                 "Rigidbody", "SphereCollider"};
 
 constexpr const char* SUBJECT = "Subject";
 constexpr const char* TARGET = "Target";
@@ -194,8 +188,7 @@ class ComponentCopyTest : public engine::testing::EngineTest {
             const Json fresh = field.write ? field.write(instance, names.names()) : Json();
             std::vector<Json> values = candidates(field, fresh, seed++);
             if (values.empty()) {
-                EXPECT_TRUE(WITHOUT_READ_BACK.count(type.name))
-                    << type.name << "." << field.name << ": no value for its kind";
+                ADD_FAILURE() << type.name << "." << field.name << ": no value for its kind";
                 continue;
             }
             fields[field.name] = values.front();
@@ -263,8 +256,7 @@ class ComponentCopyTest : public engine::testing::EngineTest {
         for (const FieldDescription& field : type.fields.all()) {
             SCOPED_TRACE(field.name);
             if (!field.write) {
-                EXPECT_TRUE(WITHOUT_READ_BACK.count(type.name))
-                    << type.name << "." << field.name << " cannot be read back";
+                ADD_FAILURE() << type.name << "." << field.name << " cannot be read back";
                 continue;
             }
             const Json authored = field.write(source, originalNames.names());

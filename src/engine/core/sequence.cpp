@@ -1,6 +1,7 @@
 #include "engine/core/sequence.hpp"
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "engine/core/component.hpp"
@@ -12,7 +13,87 @@ namespace engine {
 namespace {
 constexpr std::uint32_t GAP = UINT32_MAX;
 SequenceScheduler* currentScheduler = nullptr;
+
+// Freed coroutine frames, one list per size rounded up to FRAME_GRAIN; larger frames go to the
+// heap each time. The lists keep as many frames as were ever alive at once. Each thread keeps its
+// own, so no lock is needed; a frame freed on another thread than it was made on just moves list.
+// Under a sanitizer every frame goes back to the heap, so that a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool RECYCLE_FRAMES = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+constexpr bool RECYCLE_FRAMES = false;
+#else
+constexpr bool RECYCLE_FRAMES = true;
+#endif
+#else
+constexpr bool RECYCLE_FRAMES = true;
+#endif
+constexpr std::size_t FRAME_GRAIN = 64;
+constexpr std::size_t FRAME_CLASSES = 16;  // frames up to 1 KiB
+
+class FramePool {
+  public:
+    FramePool() = default;
+    FramePool(const FramePool&) = delete;
+    FramePool& operator=(const FramePool&) = delete;
+    ~FramePool() {
+        for (FreeFrame*& head : heads_) {
+            while (head) {
+                ::operator delete(std::exchange(head, head->next));
+            }
+        }
+        closed_ = true;  // frames freed during thread exit go straight back to the heap
+    }
+
+    static std::size_t sizeClass(std::size_t size) {
+        return (size + FRAME_GRAIN - 1) / FRAME_GRAIN;
+    }
+
+    void* take(std::size_t size) {
+        const std::size_t index = sizeClass(size);
+        if (RECYCLE_FRAMES && index < FRAME_CLASSES && !closed_) {
+            if (FreeFrame* frame = heads_[index]) {
+                heads_[index] = frame->next;
+                return frame;
+            }
+            return ::operator new(index* FRAME_GRAIN);
+        }
+        return ::operator new(size);
+    }
+
+    void give(void* memory, std::size_t size) noexcept {
+        const std::size_t index = sizeClass(size);
+        if (RECYCLE_FRAMES && index < FRAME_CLASSES) {
+            if (closed_) {
+                ::operator delete(memory);
+                return;
+            }
+            heads_[index] = new (memory) FreeFrame{heads_[index]};
+            return;
+        }
+        ::operator delete(memory);
+    }
+
+  private:
+    struct FreeFrame {
+        FreeFrame* next;
+    };
+    FreeFrame* heads_[FRAME_CLASSES] = {};
+    bool closed_ = false;
+};
+
+thread_local FramePool framePool;
 }  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    return framePool.take(size);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    framePool.give(frame, size);
+}
 
 void Sequence::promise_type::unhandled_exception() noexcept {
     try {

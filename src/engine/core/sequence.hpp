@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -44,6 +45,11 @@ struct SequencePromiseBase {
 class [[nodiscard]] Sequence {
   public:
     struct promise_type : detail::SequencePromiseBase {
+        // Frames are recycled by size, so that restarting a sequence allocates nothing once a
+        // frame of its size has been freed.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

@@ -211,6 +211,9 @@ Collider::~Collider() {
     if (detail::ColliderProxy* proxy = state_->proxy) {
         proxy->leave();
     }
+    if (detail::ColliderProxy* parked = state_->parked) {
+        parked->forget();
+    }
 }
 
 void Collider::onEnabled() {

@@ -16,9 +16,11 @@ class Rigidbody;
 namespace detail {
 struct ColliderProxy;
 
-// A collider's run-time state, shared with the physics system: its record there while in a world.
+// A collider's run-time state, shared with the physics system: its record there while in a world,
+// and the record kept aside while it is out of the world, with its Bullet objects, for its return.
 struct ColliderState {
     ColliderProxy* proxy = nullptr;
+    ColliderProxy* parked = nullptr;
 };
 }  // namespace detail
 

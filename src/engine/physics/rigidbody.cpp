@@ -18,6 +18,9 @@ Rigidbody::~Rigidbody() {
     if (detail::BodyProxy* proxy = state_->proxy) {
         proxy->leave();
     }
+    if (detail::BodyProxy* parked = state_->parked) {
+        parked->forget();
+    }
 }
 
 void Rigidbody::onEnabled() {

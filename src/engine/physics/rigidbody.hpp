@@ -30,6 +30,9 @@ struct PendingForces {
 // what was asked of it for the next step, and its velocities while out of a world.
 struct BodyState {
     BodyProxy* proxy = nullptr;
+    // The record kept aside while the body is out of the world, with its Bullet body, for its
+    // return.
+    BodyProxy* parked = nullptr;
     PendingForces pending;
     std::optional<Vector3> movePosition;
     std::optional<Quaternion> moveRotation;

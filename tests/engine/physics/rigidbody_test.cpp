@@ -282,5 +282,71 @@ TEST_F(RigidbodyTest, DisablingTheBodyLeavesItsCollidersStatic) {
     EXPECT_TRUE(Physics::raycast({0, 10, 0}, Vector3::down()));
 }
 
+// A pooled object goes out of the world and comes back; the system keeps its records and Bullet
+// objects meanwhile, and must give back what the object is now, not what it was.
+struct ReturnCase {
+    const char* name;
+    bool withBody;
+    void (*whileOut)(SceneObject& object);
+    float hitDistance;  // of a ray cast down from y = 10 onto the object at the origin
+};
+
+class ReturnToWorldTest : public PhysicsTest, public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(ReturnToWorldTest, ComesBackAsItIsNow) {
+    const ReturnCase& row = GetParam();
+    SceneObject& object = place("pooled", {0, 0, 0});
+    object.addComponent<SphereCollider>();
+    if (row.withBody) {
+        object.addComponent<Rigidbody>().setUseGravity(false);
+    }
+    steps(2);
+    object.setActive(false);
+    steps(2);
+    EXPECT_FALSE(Physics::raycast({0, 10, 0}, Vector3::down()));
+    row.whileOut(object);
+    object.setActive(true);
+    steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.distance, row.hitDistance, 1e-3f);
+    EXPECT_EQ(hit.collider.get(), object.getComponent<SphereCollider>());
+}
+
+const ReturnCase RETURN_CASES[] = {
+    {"Unchanged", false, [](SceneObject&) {}, 9.5f},
+    {"UnchangedWithABody", true, [](SceneObject&) {}, 9.5f},
+    {"Resized", false, [](SceneObject& o) { o.getComponent<SphereCollider>()->setRadius(2); },
+     8.0f},
+    {"ResizedWithABody", true,
+     [](SceneObject& o) { o.getComponent<SphereCollider>()->setRadius(2); }, 8.0f},
+    {"Rescaled", false,
+     [](SceneObject& o) {
+         o.transform().setLocalScale({3, 3, 3});
+     },
+     8.5f},
+    {"MovedWithABody", true,
+     [](SceneObject& o) {
+         o.transform().setPosition({0, 4, 0});
+     },
+     5.5f},
+    {"BodyRemovedWhileOut", true,
+     [](SceneObject& o) { Runtime::current().destroyImmediate(*o.getComponent<Rigidbody>()); },
+     9.5f},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ReturnToWorldTest, ::testing::ValuesIn(RETURN_CASES), RowName());
+
+TEST_F(RigidbodyTest, ComponentsDestroyedOutOfTheWorldLeaveNothingBehind) {
+    SceneObject& object = place("pooled", {0, 0, 0});
+    object.addComponent<SphereCollider>();
+    object.addComponent<Rigidbody>();
+    steps(1);
+    object.setActive(false);
+    runtime->destroyImmediate(object);
+    steps(1);
+    physics.reset();  // frees whatever it kept; a dangling record would be touched here
+    EXPECT_FALSE(Physics::raycast({0, 10, 0}, Vector3::down()));
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -185,12 +185,31 @@ void PhysicsImpl::deliver() {
         eventPoints_.clear();
         return;
     }
-    std::vector<PendingEvent> events = std::move(events_);
-    std::vector<ContactPoint> points = std::move(eventPoints_);
+    // The events are swapped into buffers kept between steps, so delivering allocates nothing
+    // once they have grown. Should a receiver step the world itself, that inner delivery uses
+    // buffers of its own.
+    std::vector<PendingEvent> ownEvents;
+    std::vector<ContactPoint> ownPoints;
+    std::vector<ContactPoint> ownFlipped;
+    std::vector<Ref<Component>> ownReceivers;
+    const bool nested = std::exchange(inDelivery_, true);
+    std::vector<PendingEvent>& events = nested ? ownEvents : delivering_;
+    std::vector<ContactPoint>& points = nested ? ownPoints : deliveringPoints_;
+    std::vector<ContactPoint>& flipped = nested ? ownFlipped : flipped_;
+    std::vector<Ref<Component>>& receivers = nested ? ownReceivers : receivers_;
+    events.swap(events_);
+    points.swap(eventPoints_);
     events_.clear();
     eventPoints_.clear();
-    std::vector<ContactPoint> flipped;
-    std::vector<Ref<Component>> receivers;
+    struct Done {
+        PhysicsImpl& system;
+        std::vector<PendingEvent>& events;
+        bool nested;
+        ~Done() {
+            events.clear();  // drops the references they hold
+            system.inDelivery_ = nested;
+        }
+    } done{*this, events, nested};
 
     for (const PendingEvent& event : events) {
         // Both colliders still in the world under the registrations the event was made for.
@@ -264,6 +283,7 @@ void PhysicsImpl::deliver() {
             }
         }
     }
+    receivers.clear();
 }
 
 }  // namespace engine::detail

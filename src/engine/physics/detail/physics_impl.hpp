@@ -34,8 +34,10 @@ struct Actor {
 };
 
 // The system's record of an enabled collider. A solid collider with a body is a child of the
-// body's shape; otherwise it has a collision object of its own (static or trigger). It lives while
-// the collider is in the system, and the collider's state points at it meanwhile.
+// body's shape; otherwise it has a collision object of its own (static or trigger). The collider's
+// state points at it while the collider is in the system. Leaving parks it, with its shape and
+// collision object, until the collider comes back (a pooled object reactivated) or is destroyed,
+// so that coming back allocates nothing.
 struct ColliderProxy final : Actor {
     enum class Mode : std::uint8_t { Detached, Child, Static, Trigger };
 
@@ -44,9 +46,13 @@ struct ColliderProxy final : Actor {
     ColliderProxy& operator=(const ColliderProxy&) = delete;
     ~ColliderProxy();
 
-    // What the collider asks of the system. After leave() the record is gone.
+    // What the collider asks of the system. After leave() the record is parked; forget() (only
+    // when parked) destroys it.
     void changed(bool reshaped);
     void leave();
+    void forget();
+    // Back in the system under a new id, as a new record would be, keeping its Bullet objects.
+    void reuse(std::uint32_t proxyId);
 
     PhysicsImpl* system;
     Collider* collider;
@@ -54,9 +60,13 @@ struct ColliderProxy final : Actor {
     Mode mode = Mode::Detached;
     BodyProxy* owner = nullptr;
     std::unique_ptr<btCollisionShape> shape;
+    // The sizes the primitive shape was made with, so that one of the same sizes is kept.
+    Vector3 shapeSize;
     // A mesh shape reads its triangles from these, in place.
     std::shared_ptr<const PhysicsMesh> mesh;
     std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
+    // Made the first time the collider is static or a trigger and kept from then on; only in the
+    // world in those modes.
     std::unique_ptr<btCollisionObject> object;
     // Placement in the owner's body frame, for children and the owner's triggers.
     btTransform relative = btTransform::getIdentity();
@@ -69,7 +79,8 @@ struct ColliderProxy final : Actor {
     bool shapeDirty = true;
 };
 
-// The system's record of an enabled rigid body, alive while the body is in the system.
+// The system's record of an enabled rigid body while the body is in the system; parked with its
+// Bullet body when the body leaves, as a collider's is.
 struct BodyProxy final : Actor {
     BodyProxy(PhysicsImpl& owningSystem, Rigidbody& component, std::uint32_t proxyId);
     BodyProxy(const BodyProxy&) = delete;
@@ -90,8 +101,12 @@ struct BodyProxy final : Actor {
     // Mass, kinematic flag or collision detection changed: the body is rebuilt.
     void rebuild();
     void applyConstraints();
-    // The record is gone afterwards; the body keeps its velocities in its state.
+    // The record is parked afterwards; the body keeps its velocities in its state. forget()
+    // (only when parked) destroys it.
     void leave();
+    void forget();
+    // Back in the system under a new id, with its Bullet body made afresh in place.
+    void reuse(std::uint32_t proxyId);
 
     PhysicsImpl* system;
     Rigidbody* rigidbody;
@@ -121,6 +136,17 @@ class LayerFilter final : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+// Bullet's dynamics world but for one thing: Bullet empties its list of predictive contacts (made
+// for bodies with continuous collision detection) with clear(), which frees the list, so every
+// step with a fast body allocated it again. This one empties it and keeps its storage.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void createPredictiveContacts(btScalar timeStep) override;
+};
+
 struct World {
     explicit World(Scene& owner);
     World(const World&) = delete;
@@ -135,7 +161,7 @@ struct World {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics;
+    DynamicsWorld dynamics;
 };
 
 inline const Actor* actorOf(const btCollisionObject* object) {
@@ -180,6 +206,8 @@ class PhysicsImpl {
     void addRigidbody(Rigidbody& rigidbody);
     void removeRigidbody(BodyProxy& body);
     void rigidbodyChanged(BodyProxy& body);
+    void forgetCollider(ColliderProxy& proxy);
+    void forgetRigidbody(BodyProxy& body);
 
     void step(float dt);
     // Structural changes, then every moved object.
@@ -188,6 +216,8 @@ class PhysicsImpl {
     void prepareQuery();
 
     const std::vector<std::unique_ptr<World>>& worlds() const { return worlds_; }
+    // Scratch space for overlap queries, kept between them.
+    std::vector<const Actor*>& queryActors() { return queryActors_; }
 
   private:
     struct PairRecord {
@@ -213,6 +243,7 @@ class PhysicsImpl {
     void dropDeadWorlds();
     void refilterIfMatrixChanged();
     void markDirty(ColliderProxy& proxy);
+    void markCollidersDirty(SceneObject& object);
     void flush();
     void place(ColliderProxy& proxy);
     void detach(ColliderProxy& proxy);
@@ -236,6 +267,9 @@ class PhysicsImpl {
     std::vector<std::unique_ptr<World>> worlds_;
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
+    // Records of components out of the world, by their slot.
+    std::vector<std::unique_ptr<ColliderProxy>> parkedColliders_;
+    std::vector<std::unique_ptr<BodyProxy>> parkedBodies_;
     std::uint32_t nextId_ = 1;
     bool structureDirty_ = false;
     std::uint64_t matrixVersion_ = 0;
@@ -244,9 +278,23 @@ class PhysicsImpl {
     std::vector<PairRecord> previousContacts_;
     std::vector<PairRecord> triggers_;
     std::vector<PairRecord> previousTriggers_;
-    std::vector<BodyProxy*> writeOrder_;
+    struct WriteEntry {
+        std::size_t depth;
+        std::size_t order;
+        BodyProxy* body;
+    };
+    std::vector<WriteEntry> writeOrder_;
     std::vector<PendingEvent> events_;
     std::vector<ContactPoint> eventPoints_;
+    // What deliver() works on while receivers run (events raised meanwhile go to events_), kept
+    // with their capacity from step to step.
+    std::vector<PendingEvent> delivering_;
+    std::vector<ContactPoint> deliveringPoints_;
+    std::vector<ContactPoint> flipped_;
+    std::vector<Ref<Component>> receivers_;
+    bool inDelivery_ = false;
+    // The broadphase entries an overlap query gathers.
+    std::vector<const Actor*> queryActors_;
 };
 
 }  // namespace engine::detail

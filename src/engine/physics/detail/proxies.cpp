@@ -8,11 +8,13 @@
 // colliders and the other way round, so the flush repeats until nothing is dirty.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/physics/detail/bullet_convert.hpp"
+#include "engine/physics/detail/bullet_memory.hpp"
 #include "engine/physics/detail/geometry.hpp"
 #include "engine/physics/detail/physics_impl.hpp"
 #include "engine/physics/physics_layers.hpp"
@@ -44,6 +46,25 @@ void eraseValue(std::vector<T*>& values, T* value) {
     values.erase(std::remove(values.begin(), values.end(), value), values.end());
 }
 
+// Records live in vectors by slot; taking one out moves the last into its slot.
+template <class T>
+std::unique_ptr<T> takeRecord(std::vector<std::unique_ptr<T>>& records, std::size_t slot) {
+    std::unique_ptr<T> record = std::move(records[slot]);
+    if (slot + 1 != records.size()) {
+        records[slot] = std::move(records.back());
+        records[slot]->slot = slot;
+    }
+    records.pop_back();
+    return record;
+}
+
+template <class T>
+T& addRecord(std::vector<std::unique_ptr<T>>& records, std::unique_ptr<T> record) {
+    record->slot = records.size();
+    records.push_back(std::move(record));
+    return *records.back();
+}
+
 }  // namespace
 
 btTransform objectPose(const SceneObject& object) {
@@ -66,7 +87,22 @@ ColliderProxy::ColliderProxy(PhysicsImpl& owningSystem, Collider& component, std
 }
 
 ColliderProxy::~ColliderProxy() {
-    collider->physicsState().proxy = nullptr;
+    collider->physicsState() = {};
+}
+
+void ColliderProxy::reuse(std::uint32_t proxyId) {
+    kind = ActorKind::Static;
+    layer = 0;
+    world = nullptr;
+    id = proxyId;
+    mode = Mode::Detached;
+    owner = nullptr;
+    relative = btTransform::getIdentity();
+    childIndex = -1;
+    seen = 0;
+    dirty = true;
+    shapeDirty = true;  // kept if it still has the collider's sizes
+    collider->physicsState() = {this, nullptr};
 }
 
 void ColliderProxy::changed(bool reshaped) {
@@ -77,6 +113,10 @@ void ColliderProxy::leave() {
     system->removeCollider(*this);
 }
 
+void ColliderProxy::forget() {
+    system->forgetCollider(*this);
+}
+
 BodyProxy::BodyProxy(PhysicsImpl& owningSystem, Rigidbody& component, std::uint32_t proxyId)
     : Actor(ActorKind::Body), system(&owningSystem), rigidbody(&component), id(proxyId) {
     component.physicsState().proxy = this;
@@ -84,6 +124,22 @@ BodyProxy::BodyProxy(PhysicsImpl& owningSystem, Rigidbody& component, std::uint3
 
 BodyProxy::~BodyProxy() {
     rigidbody->physicsState().proxy = nullptr;
+    rigidbody->physicsState().parked = nullptr;
+}
+
+void BodyProxy::reuse(std::uint32_t proxyId) {
+    layer = 0;
+    world = nullptr;
+    id = proxyId;
+    seen = 0;
+    acceleration = Vector3::zero();
+    velocityBeforeSolve = Vector3::zero();
+    inWorld = false;
+    dirty = true;
+    touching = false;
+    kinematic = false;
+    rigidbody->physicsState().proxy = this;
+    rigidbody->physicsState().parked = nullptr;
 }
 
 Vector3 BodyProxy::velocity() const {
@@ -138,6 +194,10 @@ void BodyProxy::leave() {
     system->removeRigidbody(*this);
 }
 
+void BodyProxy::forget() {
+    system->forgetRigidbody(*this);
+}
+
 // ---- worlds --------------------------------------------------------------------------------
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -164,6 +224,17 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
         return actor->kind == ActorKind::Body && !static_cast<const BodyProxy*>(actor)->kinematic;
     };
     return dynamic(first) || dynamic(second);
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+        m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
+    }
+    m_predictiveManifolds.resize(0);
+    if (m_nonStaticRigidBodies.size() > 0) {
+        createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(),
+                                         timeStep);
+    }
 }
 
 World::World(Scene& owner)
@@ -209,7 +280,9 @@ Vector3 angularFactor(RigidbodyConstraints constraints) {
             free(RigidbodyConstraints::FreezeRotationZ)};
 }
 
-PhysicsImpl::PhysicsImpl() : matrixVersion_(PhysicsLayers::matrixVersion()) {}
+PhysicsImpl::PhysicsImpl() : matrixVersion_(PhysicsLayers::matrixVersion()) {
+    recycleBulletMemory();
+}
 
 PhysicsImpl::~PhysicsImpl() {
     // Destroying the records clears the components' states.
@@ -221,28 +294,37 @@ PhysicsImpl::~PhysicsImpl() {
     }
     colliders_.clear();
     bodies_.clear();
+    parkedColliders_.clear();
+    parkedBodies_.clear();
     worlds_.clear();
 }
 
 // ---- registration --------------------------------------------------------------------------
 
 void PhysicsImpl::addCollider(Collider& collider) {
-    if (collider.physicsState().proxy) {
+    const ColliderState& state = collider.physicsState();
+    if (state.proxy) {
         return;
     }
-    auto proxy = std::make_unique<ColliderProxy>(*this, collider, nextId_++);
-    proxy->slot = colliders_.size();
-    colliders_.push_back(std::move(proxy));
+    if (ColliderProxy* parked = state.parked) {
+        std::unique_ptr<ColliderProxy> proxy = takeRecord(parkedColliders_, parked->slot);
+        proxy->reuse(nextId_++);
+        addRecord(colliders_, std::move(proxy));
+    } else {
+        addRecord(colliders_, std::make_unique<ColliderProxy>(*this, collider, nextId_++));
+    }
     structureDirty_ = true;
 }
 
 void PhysicsImpl::removeCollider(ColliderProxy& proxy) {
     detach(proxy);
     purgePairs(proxy.id);
-    const std::size_t slot = proxy.slot;
-    std::swap(colliders_[slot], colliders_.back());
-    colliders_[slot]->slot = slot;
-    colliders_.pop_back();
+    ColliderProxy& parked = addRecord(parkedColliders_, takeRecord(colliders_, proxy.slot));
+    parked.collider->physicsState() = {nullptr, &parked};
+}
+
+void PhysicsImpl::forgetCollider(ColliderProxy& proxy) {
+    takeRecord(parkedColliders_, proxy.slot);
 }
 
 void PhysicsImpl::colliderChanged(ColliderProxy& proxy, bool shape) {
@@ -255,21 +337,41 @@ void PhysicsImpl::addRigidbody(Rigidbody& rigidbody) {
     if (state.proxy) {
         return;
     }
-    auto proxy = std::make_unique<BodyProxy>(*this, rigidbody, nextId_++);
+    std::unique_ptr<BodyProxy> proxy;
+    if (BodyProxy* parked = state.parked) {
+        proxy = takeRecord(parkedBodies_, parked->slot);
+        proxy->reuse(nextId_++);
+    } else {
+        proxy = std::make_unique<BodyProxy>(*this, rigidbody, nextId_++);
+    }
     btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, &proxy->empty);
     info.m_startWorldTransform = objectPose(rigidbody.object());
-    proxy->body = std::make_unique<btRigidBody>(info);
+    if (proxy->body) {
+        // A returning body starts from a fresh Bullet body, made in the old one's memory.
+        proxy->body->~btRigidBody();
+        new (proxy->body.get()) btRigidBody(info);
+    } else {
+        proxy->body = std::make_unique<btRigidBody>(info);
+    }
     proxy->body->setUserPointer(static_cast<Actor*>(proxy.get()));
     proxy->body->setLinearVelocity(toBullet(state.velocity));
     proxy->body->setAngularVelocity(toBullet(state.angularVelocity));
-    proxy->slot = bodies_.size();
-    bodies_.push_back(std::move(proxy));
+    addRecord(bodies_, std::move(proxy));
     structureDirty_ = true;
     // Colliders below now belong to this body, unless a nearer one holds them.
-    for (Collider* collider : rigidbody.object().getComponentsInChildren<Collider>()) {
-        if (ColliderProxy* below = collider->physicsState().proxy) {
+    markCollidersDirty(rigidbody.object());
+}
+
+void PhysicsImpl::markCollidersDirty(SceneObject& object) {
+    // Only colliders in the system have records; walked in place, as a list would be allocated.
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        auto* collider = dynamic_cast<Collider*>(&object.component(i));
+        if (ColliderProxy* below = collider ? collider->physicsState().proxy : nullptr) {
             markDirty(*below);
         }
+    }
+    for (std::size_t i = 0; i < object.childCount(); ++i) {
+        markCollidersDirty(object.child(i));
     }
 }
 
@@ -286,15 +388,23 @@ void PhysicsImpl::removeRigidbody(BodyProxy& body) {
     }
     for (ColliderProxy* trigger : body.triggers) {
         trigger->world->dynamics.removeCollisionObject(trigger->object.get());
-        trigger->object.reset();
         trigger->mode = ColliderProxy::Mode::Detached;
         trigger->owner = nullptr;
         markDirty(*trigger);
     }
-    const std::size_t slot = body.slot;
-    std::swap(bodies_[slot], bodies_.back());
-    bodies_[slot]->slot = slot;
-    bodies_.pop_back();
+    body.solids.clear();
+    body.triggers.clear();
+    // The colliders' shapes may go while the body is parked.
+    body.body->setCollisionShape(&body.empty);
+    body.compound.reset();
+    body.world = nullptr;
+    BodyProxy& parked = addRecord(parkedBodies_, takeRecord(bodies_, body.slot));
+    state.proxy = nullptr;
+    state.parked = &parked;
+}
+
+void PhysicsImpl::forgetRigidbody(BodyProxy& body) {
+    takeRecord(parkedBodies_, body.slot);
 }
 
 void PhysicsImpl::rigidbodyChanged(BodyProxy& body) {
@@ -389,23 +499,49 @@ BodyProxy* PhysicsImpl::findOwner(SceneObject& object) const {
 
 bool PhysicsImpl::buildShape(ColliderProxy& proxy) {
     const Collider& collider = *proxy.collider;
-    proxy.shape.reset();
-    proxy.meshArrays.reset();
-    proxy.mesh.reset();
+    // A primitive shape of the same kind and sizes is kept (a returning pooled object's).
+    auto drop = [&proxy] {
+        proxy.shape.reset();
+        proxy.meshArrays.reset();
+        proxy.mesh.reset();
+    };
+    auto keeps = [&](int type, Vector3 size) {
+        if (proxy.shape && !proxy.meshArrays && proxy.shape->getShapeType() == type &&
+            proxy.shapeSize == size) {
+            proxy.shapeDirty = false;
+            return true;
+        }
+        drop();
+        proxy.shapeSize = size;
+        return false;
+    };
     if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
         const BoxGeometry geometry = worldGeometry(*box);
         const Vector3 half =
             Vector3::max(geometry.halfExtents, Vector3(MIN_SIZE, MIN_SIZE, MIN_SIZE));
+        if (keeps(BOX_SHAPE_PROXYTYPE, half)) {
+            return true;
+        }
         proxy.shape = std::make_unique<btBoxShape>(toBullet(half));
     } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
-        proxy.shape =
-            std::make_unique<btSphereShape>(std::max(worldGeometry(*sphere).radius, MIN_SIZE));
+        const float radius = std::max(worldGeometry(*sphere).radius, MIN_SIZE);
+        if (keeps(SPHERE_SHAPE_PROXYTYPE, {radius, 0.0f, 0.0f})) {
+            return true;
+        }
+        proxy.shape = std::make_unique<btSphereShape>(radius);
     } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
         const CapsuleGeometry geometry = worldGeometry(*capsule);
-        proxy.shape = std::make_unique<btCapsuleShape>(std::max(geometry.radius, MIN_SIZE),
-                                                       2.0f * geometry.halfSegment);
+        const float radius = std::max(geometry.radius, MIN_SIZE);
+        const float height = 2.0f * geometry.halfSegment;
+        if (keeps(CAPSULE_SHAPE_PROXYTYPE, {radius, height, 0.0f})) {
+            return true;
+        }
+        proxy.shape = std::make_unique<btCapsuleShape>(radius, height);
+    } else if (!dynamic_cast<const MeshCollider*>(&collider)) {
+        drop();
     } else if (const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider)) {
         const std::shared_ptr<const PhysicsMesh>& mesh = meshCollider->sharedMesh();
+        drop();  // a mesh is always built afresh
         if (!mesh || mesh->indices.empty()) {
             return false;
         }
@@ -443,7 +579,6 @@ void PhysicsImpl::detach(ColliderProxy& proxy) {
         case ColliderProxy::Mode::Static:
         case ColliderProxy::Mode::Trigger:
             proxy.world->dynamics.removeCollisionObject(proxy.object.get());
-            proxy.object.reset();
             if (proxy.owner) {
                 eraseValue(proxy.owner->triggers, &proxy);
             }
@@ -480,7 +615,13 @@ void PhysicsImpl::place(ColliderProxy& proxy) {
         structureDirty_ = true;
         return;
     }
-    proxy.object = std::make_unique<btCollisionObject>();
+    if (proxy.object) {
+        // Kept from an earlier placement: made afresh in its own memory.
+        proxy.object->~btCollisionObject();
+        new (proxy.object.get()) btCollisionObject();
+    } else {
+        proxy.object = std::make_unique<btCollisionObject>();
+    }
     btCollisionObject& body = *proxy.object;
     body.setCollisionShape(proxy.shape.get());
     body.setUserPointer(static_cast<Actor*>(&proxy));

@@ -371,7 +371,8 @@ std::size_t Physics::overlapSphere(Vector3 center, float radius, std::vector<Col
             results.push_back(proxy.collider);
         }
     };
-    std::vector<const Actor*> actors;
+    // Nothing below calls out of the system, so the system's scratch list cannot be in use.
+    std::vector<const Actor*>& actors = impl->queryActors();
     const btVector3 reach(radius, radius, radius);
     for (const auto& world : impl->worlds()) {
         if (!queryable(*world)) {

@@ -121,19 +121,21 @@ void PhysicsImpl::writeBack(float dt) {
     for (auto& entry : bodies_) {
         BodyProxy& body = *entry;
         if (body.inWorld && !body.kinematic && body.body->isActive()) {
-            writeOrder_.push_back(&body);
+            writeOrder_.push_back({body.chain.depth(), writeOrder_.size(), &body});
             nested = nested || body.rigidbody->object().parent() != nullptr;
         }
     }
     if (nested) {
-        // Parents first, so a body below another is placed relative to where its parent now is.
-        std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                         [](const BodyProxy* a, const BodyProxy* b) {
-                             return a->chain.depth() < b->chain.depth();
-                         });
+        // Parents first, so a body below another is placed relative to where its parent now is;
+        // bodies of one depth keep their order. The order breaks ties, as stable_sort would
+        // allocate its buffer at every step.
+        std::sort(writeOrder_.begin(), writeOrder_.end(),
+                  [](const WriteEntry& a, const WriteEntry& b) {
+                      return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+                  });
     }
-    for (BodyProxy* entry : writeOrder_) {
-        BodyProxy& body = *entry;
+    for (const WriteEntry& entry : writeOrder_) {
+        BodyProxy& body = *entry.body;
         btRigidBody& rigid = *body.body;
         if (!body.touching && !(body.acceleration == Vector3::zero())) {
             // Bullet moves by the new velocity over the whole step; taking back half of the

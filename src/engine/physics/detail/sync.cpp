@@ -89,7 +89,7 @@ void PhysicsImpl::syncPlacements() {
         }
         if (object.layer() != proxy.layer) {
             proxy.layer = object.layer();
-            if (proxy.object) {
+            if (proxy.mode != ColliderProxy::Mode::Child) {
                 proxy.world->dynamics.refreshBroadphaseProxy(proxy.object.get());
                 wake(*proxy.world);
             }
