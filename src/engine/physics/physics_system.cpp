@@ -1,7 +1,6 @@
 #include "engine/physics/physics_system.hpp"
 
-#include <stdexcept>
-
+#include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/detail/physics_impl.hpp"
@@ -15,7 +14,10 @@ PhysicsSystem* currentSystem = nullptr;
 
 PhysicsSystem::PhysicsSystem(Runtime& runtime) : runtime_(&runtime) {
     if (currentSystem) {
-        throw std::logic_error("only one physics system may exist at a time");
+        Log::error(
+            "physics: only one physics system may exist at a time; the new one does nothing and "
+            "the current one stays");
+        return;
     }
     impl_ = std::make_unique<detail::PhysicsImpl>();
     currentSystem = this;
@@ -34,6 +36,9 @@ PhysicsSystem::PhysicsSystem(Runtime& runtime) : runtime_(&runtime) {
 }
 
 PhysicsSystem::~PhysicsSystem() {
+    if (currentSystem != this) {
+        return;
+    }
     if (Runtime::exists() && &Runtime::current() == runtime_) {
         runtime_->removeHook(hook_);
     }
@@ -46,11 +51,13 @@ PhysicsSystem* PhysicsSystem::current() {
 }
 
 void PhysicsSystem::step() {
-    impl_->step(Time::fixedDeltaTime());
+    if (impl_) {
+        impl_->step(Time::fixedDeltaTime());
+    }
 }
 
 std::size_t PhysicsSystem::worldCount() const {
-    return impl_->worlds().size();
+    return impl_ ? impl_->worlds().size() : 0;
 }
 
 }  // namespace engine

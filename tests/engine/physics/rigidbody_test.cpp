@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.hpp"
 #include "physics_fixture.hpp"
 
 namespace engine::testing {
@@ -346,6 +347,22 @@ TEST_F(RigidbodyTest, ComponentsDestroyedOutOfTheWorldLeaveNothingBehind) {
     steps(1);
     physics.reset();  // frees whatever it kept; a dangling record would be touched here
     EXPECT_FALSE(Physics::raycast({0, 10, 0}, Vector3::down()));
+}
+
+TEST_F(RigidbodyTest, ASecondPhysicsSystemIsRefusedWithOneErrorAndTheFirstKeepsStepping) {
+    ground();
+    Rigidbody& ball = sphereBody("ball", {0, 3, 0});
+    ScopedLogCapture log;
+    {
+        PhysicsSystem second(*runtime);
+        EXPECT_EQ(PhysicsSystem::current(), &*physics);
+        EXPECT_EQ(second.worldCount(), 0u);
+    }
+    EXPECT_EQ(log.sink().count(LogSeverity::Error), 1u);
+    EXPECT_TRUE(log.sink().contains(LogSeverity::Error, "only one physics system"));
+    EXPECT_EQ(PhysicsSystem::current(), &*physics);
+    steps(25);
+    EXPECT_LT(ball.object().transform().position().y, 3.0f);
 }
 
 }  // namespace
