@@ -12,10 +12,12 @@
 #include <string>
 
 #include "engine/render/image_file.hpp"
+#include "window_shot.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using arena::testing::WindowShot;
 
 const char* const LANGUAGES[] = {"English",  "German",  "Spanish", "French",  "Chinese",
                                  "Japanese", "Russian", "Korean",  "Italian", "Portuguese"};
@@ -26,21 +28,8 @@ class LoadingTextScreenshots : public ::testing::Test {
         dir_ = fs::temp_directory_path() / ("arena-loading-text-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         for (const char* language : LANGUAGES) {
-            const fs::path shot = dir_ / (std::string(language) + ".png");
-            const fs::path log = dir_ / (std::string(language) + ".log");
-            const std::string command =
-                "SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "
-                "xvfb-run -a -s '-screen 0 1280x720x24' '" ARENA_BINARY
-                "' --scene LoadingText --size 1280x720 --frames 5 --language " +
-                std::string(language) + " --screenshot '" + shot.string() + "' --data-dir '" +
-                (dir_ / "data").string() + "' > '" + log.string() + "' 2>&1";
-            Run& run = runs_[language];
-            run.status = std::system(command.c_str());
-            run.image = engine::readImage(shot);
-            std::ifstream in(log);
-            std::stringstream text;
-            text << in.rdbuf();
-            run.log = text.str();
+            runs_[language] = WindowShot::take(
+                dir_, language, "--scene LoadingText --language " + std::string(language), 5);
         }
     }
     static void TearDownTestSuite() {
@@ -48,11 +37,7 @@ class LoadingTextScreenshots : public ::testing::Test {
         fs::remove_all(dir_, ignored);
     }
 
-    struct Run {
-        int status = -1;
-        engine::ImagePixels image;
-        std::string log;
-    };
+    using Run = arena::testing::WindowShot;
     // The yellow glyph pixels of the label's box, as a picture of their own.
     static std::vector<bool> labelPixels(const engine::ImagePixels& image) {
         std::vector<bool> lit;

@@ -8,30 +8,22 @@
 #include <string>
 
 #include "engine/render/image_file.hpp"
+#include "window_shot.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r, g, b;
-};
+using arena::testing::Rgb;
+using arena::testing::WindowShot;
 
 class ArenaScreenshot : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = fs::temp_directory_path() / ("arena-eyes-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        const fs::path shot = dir_ / "arena.png";
         // No --scene: the window's own default.
-        const std::string command =
-            "SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "
-            "xvfb-run -a -s '-screen 0 1280x720x24' '" ARENA_BINARY
-            "' --size 1280x720 --frames 30 --screenshot '" +
-            shot.string() + "' --data-dir '" + (dir_ / "data").string() + "' > '" +
-            (dir_ / "run.log").string() + "' 2>&1";
-        status_ = std::system(command.c_str());
-        image_ = engine::readImage(shot);
+        shot_ = WindowShot::take(dir_, "arena", "", 30);
     }
     static void TearDownTestSuite() {
         std::error_code ignored;
@@ -39,24 +31,14 @@ class ArenaScreenshot : public ::testing::Test {
     }
 
     // (x, y) in pixels from the top left.
-    static Rgb at(int x, int y) {
-        const std::size_t i = (static_cast<std::size_t>(y) * image_.width + x) * 4;
-        return {image_.rgba[i], image_.rgba[i + 1], image_.rgba[i + 2]};
-    }
+    static Rgb at(int x, int y) { return shot_.at(x, y); }
     template <class Pred>
     static int count(int x0, int y0, int x1, int y1, Pred pred) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                n += pred(at(x, y)) ? 1 : 0;
-            }
-        }
-        return n;
+        return shot_.count(x0, y0, x1, y1, pred);
     }
 
     static inline fs::path dir_;
-    static inline int status_ = -1;
-    static inline engine::ImagePixels image_;
+    static inline WindowShot shot_;
 };
 
 bool sky(Rgb c) {
@@ -86,9 +68,9 @@ const Sample SAMPLES[] = {
 };
 
 TEST_F(ArenaScreenshot, ThePlayerSeesTheArenaWithItsHands) {
-    ASSERT_EQ(status_, 0) << "see the run log in " << dir_;
-    ASSERT_EQ(image_.width, 1280);
-    ASSERT_EQ(image_.height, 720);
+    ASSERT_EQ(shot_.status, 0) << "see the run log in " << dir_;
+    ASSERT_EQ(shot_.image.width, 1280);
+    ASSERT_EQ(shot_.image.height, 720);
     for (const Sample& s : SAMPLES) {
         EXPECT_GE(count(s.x0, s.y0, s.x1, s.y1, s.looks), s.atLeast) << s.what;
     }

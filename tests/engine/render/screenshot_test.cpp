@@ -9,30 +9,21 @@
 #include <string>
 
 #include "engine/render/image_file.hpp"
+#include "window_shot.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r, g, b;
-};
+using arena::testing::Rgb;
+using arena::testing::WindowShot;
 
 class ShowcaseScreenshot : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = fs::temp_directory_path() / ("arena-screenshot-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        const fs::path shot = dir_ / "showcase.png";
-        const std::string command =
-            "SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null "
-            "xvfb-run -a -s '-screen 0 1280x720x24' '" ARENA_BINARY
-            "' --scene Showcase "
-            "--size 1280x720 --frames 20 --screenshot '" +
-            shot.string() + "' --data-dir '" + (dir_ / "data").string() + "' > '" +
-            (dir_ / "run.log").string() + "' 2>&1";
-        status_ = std::system(command.c_str());
-        image_ = engine::readImage(shot);
+        shot_ = WindowShot::take(dir_, "showcase", "--scene Showcase", 20);
     }
     static void TearDownTestSuite() {
         std::error_code ignored;
@@ -40,31 +31,21 @@ class ShowcaseScreenshot : public ::testing::Test {
     }
 
     // (x, y) in pixels from the top left, as an image viewer shows them.
-    static Rgb at(int x, int y) {
-        const std::size_t i = (static_cast<std::size_t>(y) * image_.width + x) * 4;
-        return {image_.rgba[i], image_.rgba[i + 1], image_.rgba[i + 2]};
-    }
+    static Rgb at(int x, int y) { return shot_.at(x, y); }
     // How many pixels of a box pass a test.
     template <class Pred>
     static int count(int x0, int y0, int x1, int y1, Pred pred) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                n += pred(at(x, y)) ? 1 : 0;
-            }
-        }
-        return n;
+        return shot_.count(x0, y0, x1, y1, pred);
     }
 
     static inline fs::path dir_;
-    static inline int status_ = -1;
-    static inline engine::ImagePixels image_;
+    static inline WindowShot shot_;
 };
 
 TEST_F(ShowcaseScreenshot, HasTheWindowSizeAndIsNotBlank) {
-    ASSERT_EQ(status_, 0) << "see the run log in " << dir_;
-    ASSERT_EQ(image_.width, 1280);
-    ASSERT_EQ(image_.height, 720);
+    ASSERT_EQ(shot_.status, 0) << "see the run log in " << dir_;
+    ASSERT_EQ(shot_.image.width, 1280);
+    ASSERT_EQ(shot_.image.height, 720);
     std::set<int> colours;
     for (int y = 0; y < 720; y += 3) {
         for (int x = 0; x < 1280; x += 3) {
@@ -107,14 +88,14 @@ const Sample SAMPLES[] = {
 };
 
 TEST_F(ShowcaseScreenshot, SampledPlacesShowWhatTheSceneDrawsThere) {
-    ASSERT_EQ(image_.width, 1280);
+    ASSERT_EQ(shot_.image.width, 1280);
     for (const Sample& s : SAMPLES) {
         EXPECT_GE(count(s.x0, s.y0, s.x1, s.y1, s.looks), s.atLeast) << s.what;
     }
 }
 
 TEST_F(ShowcaseScreenshot, EachScriptLineOfThePanelHasGlyphs) {
-    ASSERT_EQ(image_.width, 1280);
+    ASSERT_EQ(shot_.image.width, 1280);
     // Latin, Cyrillic, Chinese, Korean and Japanese lines, top to bottom.
     for (int top : {40, 90, 132, 174, 216}) {
         // The first glyphs of each line: a missing script leaves this part empty.
@@ -125,7 +106,7 @@ TEST_F(ShowcaseScreenshot, EachScriptLineOfThePanelHasGlyphs) {
 }
 
 TEST_F(ShowcaseScreenshot, PortalShowsTheOtherCamerasView) {
-    ASSERT_EQ(image_.width, 1280);
+    ASSERT_EQ(shot_.image.width, 1280);
     // The second camera looks down on the floor: a bright, varied picture inside a dark frame.
     std::set<int> colours;
     for (int y = 205; y < 320; y += 2) {
