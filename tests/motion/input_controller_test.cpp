@@ -203,7 +203,8 @@ TEST_F(ControllerTest, TheDesktopControllerTakesKeysMouseAndPad) {
 TEST_F(ControllerTest, ReleasingAKeyDoesNotStopAStickStillHeld) {
     CharacterInputController& holder = makeHolder();
     std::vector<Vector2> moves;
-    holder.InputController()->OnMove.subscribe([&](Vector2 v) { moves.push_back(v); });
+    const auto listening =
+        holder.InputController()->OnMove.subscribe([&](Vector2 v) { moves.push_back(v); });
     play(InputScript()
              .stick(GamepadStick::Left, {0, 1})
              .atFrame(2)
@@ -211,6 +212,7 @@ TEST_F(ControllerTest, ReleasingAKeyDoesNotStopAStickStillHeld) {
              .atFrame(4)
              .keyUp(Key::A),
          8);
+    holder.InputController()->OnMove.unsubscribe(listening);  // `moves` goes before the holder
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(text(moves.back()), "(0, 1)");
 }

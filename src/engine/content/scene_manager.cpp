@@ -23,10 +23,13 @@ SceneManager::SceneManager(Runtime& runtime, Resources& resources)
 }
 
 SceneManager::~SceneManager() {
-    runtime_.removeHook(hook_);
-    for (const auto& load : asyncLoads_) {
-        if (Scene* staging = load->staging_.get()) {
-            runtime_.unloadScene(*staging);
+    // The runtime may have gone first, taking its hooks and scenes with it.
+    if (Runtime::exists() && &Runtime::current() == &runtime_) {
+        runtime_.removeHook(hook_);
+        for (const auto& load : asyncLoads_) {
+            if (Scene* staging = load->staging_.get()) {
+                runtime_.unloadScene(*staging);
+            }
         }
     }
     currentManager = previous_;

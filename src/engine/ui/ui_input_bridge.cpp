@@ -14,7 +14,10 @@ UiInputBridge::UiInputBridge(Runtime& runtime) : runtime_(&runtime) {
 }
 
 UiInputBridge::~UiInputBridge() {
-    runtime_->removeHook(hook_);
+    // The runtime may have gone first, taking its hooks with it.
+    if (Runtime::exists() && &Runtime::current() == runtime_) {
+        runtime_->removeHook(hook_);
+    }
 }
 
 void UiInputBridge::frame() {
