@@ -175,6 +175,32 @@ TEST_F(ArenaTest, TheArenaLoadsCleanAndPlacesBothTeams) {
     }
 }
 
+// Opened straight, with no battle drawn by a menu, the arena draws its own teams and plays.
+TEST_F(ArenaTest, AnArenaOpenedStraightDrawsItsOwnTeams) {
+    engine::ScopedLogCapture capture;
+    counter_->ResetRounds();
+    holder_->Clear();
+    ASSERT_TRUE(scenes_->loadSceneNow("Game"));
+    enterRound();
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Warning), 0u);
+    EXPECT_EQ(battle_->State(), BattleController::RoundState::Fighting);
+    ASSERT_EQ(holder_->Teams().size(), 2u);
+    EXPECT_NE(holder_->Teams()[0]->Id(), holder_->Teams()[1]->Id());
+    ASSERT_EQ(enemy_->Characters().size(), 1u);
+    EXPECT_GE(playerSide(), 0);
+
+    // A drawn battle is not drawn again when the next round loads the arena.
+    const auto drawn = holder_->Teams();
+    wipeOut(*enemy_);
+    wait(BattleController::END_ROUND_DELAY + 0.1);
+    ASSERT_TRUE(BattleFlow::ContinueBattle(*counter_, *holder_));
+    frames(1);
+    enterRound();
+    EXPECT_EQ(holder_->Teams(), drawn);
+    EXPECT_EQ(holder_->Teams()[0]->CountWins() + holder_->Teams()[1]->CountWins(), 1);
+}
+
 TEST_F(ArenaTest, ThreeRoundsDecideABattle) {
     struct Round {
         int number;

@@ -76,10 +76,11 @@ struct Sample {
     int atLeast;
 };
 
-// Standing at the arena's centre, eyes 1.6 m up, looking along the floor to the far wall.
+// Standing on a spawn point of its side, eyes 1.6 m up, looking along the floor to the far wall
+// some 35 m away, a spawn point drawn among three 4 m apart.
 const Sample SAMPLES[] = {
     {"sky above the far wall", 500, 60, 780, 200, sky, 35000},
-    {"the far wall on the horizon", 300, 320, 1000, 390, stone, 40000},
+    {"the far wall on the horizon", 360, 330, 800, 380, stone, 20000},
     {"the floor in front", 200, 440, 1080, 520, stone, 60000},
     {"the left hand", 440, 560, 560, 660, skin, 1500},
     {"the right hand", 720, 560, 840, 660, skin, 1500},
