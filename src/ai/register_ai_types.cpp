@@ -3,6 +3,7 @@
 #include "ai/ai_character.hpp"
 #include "ai/ai_character_control.hpp"
 #include "ai/bot_attack_controller.hpp"
+#include "ai/bot_skill.hpp"
 #include "ai/character_ai_controller.hpp"
 #include "ai/movers.hpp"
 #include "ai/points.hpp"
@@ -13,6 +14,8 @@ void registerAiTypes() {
     using namespace ReviVar::Engines::RizaDed;
     auto& registry = engine::TypeRegistry::global();
     registry.addAsset<StrafeConfig>("StrafeConfig");
+    registry.addAsset<BotSkillConfig>("BotSkillConfig");
+    registry.addComponent<BotSkill>("BotSkill");
     registry.addComponent<TargetChecker>("TargetChecker");
     registry.addComponent<BotAttackController>("BotAttackController");
     registry.addComponent<CharacterAIController>("CharacterAIController");
