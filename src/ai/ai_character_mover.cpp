@@ -1,5 +1,7 @@
 #include "ai/ai_character_mover.hpp"
 
+#include <cmath>
+
 #include "engine/core/scene_object.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -42,10 +44,15 @@ bool AICharacterMover::SetDestination(engine::Vector3 position) {
 
 bool AICharacterMover::Arrived() const {
     const engine::NavMeshAgent* agent = agent_->get();
-    if (!agent || agent->pathPending() || !agent->isOnNavMesh()) {
+    if (!agent || !agent->hasPath() || !agent->isOnNavMesh()) {
         return false;
     }
-    return agent->remainingDistance() <= agent->stoppingDistance() + 0.05f;
+    // Straight to the destination rather than along the corridor, which would gather the
+    // path's corners every frame; at arrival the two agree.
+    const engine::Vector3 at = agent->nextPosition();
+    const engine::Vector3 to = agent->destination();
+    const float flat = std::hypot(at.x - to.x, at.z - to.z);
+    return flat <= agent->stoppingDistance() + 0.05f;
 }
 
 }  // namespace ReviVar::Engines::RizaDed
