@@ -171,7 +171,7 @@ std::string windowUsage() {
            "  --fullscreen        start fullscreen (F11 toggles)\n"
            "  --panels            start with the debug panels shown (F3 toggles)\n"
            "Simulator: --simulate [--seed S] --battles N [--team-size K] [--skill 0..2] [--json]\n"
-           "  plays N whole battles headless against bots as fast as it can and prints each\n";
+           "  plays N whole battles headless against bots as fast as it can, a line per battle\n";
 }
 
 void setSeenOffscreenCameras(engine::Runtime& runtime, bool enabled) {
