@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "battle/battle_config.hpp"
 #include "engine/animation/animation_system.hpp"
 #include "engine/app/command_line.hpp"
 #include "engine/app/desktop_runner.hpp"
@@ -34,6 +35,7 @@
 #include "engine/settings/settings.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "engine/ui/ui_input_bridge.hpp"
+#include "game/battle_simulator.hpp"
 #include "game/game_setup.hpp"
 
 namespace {
@@ -118,13 +120,59 @@ engine::Result<WindowArguments> takeWindowArguments(std::vector<std::string>& ar
     return window;
 }
 
+// The simulator's options, taken out like the window's; present when --simulate is given.
+engine::Result<std::optional<SimulationOptions>> takeSimulateArguments(
+    std::vector<std::string>& arguments) {
+    SimulationOptions simulation;
+    bool simulate = false;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--simulate") {
+            simulate = true;
+        } else if (a == "--json") {
+            simulation.json = true;
+        } else if (a == "--battles" || a == "--team-size" || a == "--skill") {
+            if (i + 1 >= arguments.size()) {
+                return engine::Error{a + " needs a value"};
+            }
+            const std::string& value = arguments[++i];
+            const engine::Result<std::uint64_t> n = engine::CommandLine::parseWholeNumber(value);
+            const std::uint64_t low = a == "--skill" ? 0 : 1;
+            const std::uint64_t high = a == "--battles"     ? 100000
+                                       : a == "--team-size" ? BattleConfig::MAX_TEAM_SIZE
+                                                            : BattleConfig::SKILL_LEVELS - 1;
+            if (!n || *n < low || *n > high) {
+                return engine::Error{fmt::format(
+                    "{} needs a whole number from {} to {}, not \"{}\"", a, low, high, value)};
+            }
+            const int number = static_cast<int>(*n);
+            (a == "--battles"     ? simulation.battles
+             : a == "--team-size" ? simulation.teamSize
+                                  : simulation.skill) = number;
+        } else {
+            rest.push_back(a);
+        }
+    }
+    if (!simulate) {
+        if (rest.size() != arguments.size()) {
+            return engine::Error{"--battles, --team-size, --skill and --json need --simulate"};
+        }
+        return std::optional<SimulationOptions>{};
+    }
+    arguments = std::move(rest);
+    return std::optional<SimulationOptions>{simulation};
+}
+
 std::string windowUsage() {
     return "Window options (without --headless):\n"
            "  --screenshot FILE   render --frames N frames (default 5), write the last as PNG\n"
            "  --bench-frames N    render N frames, print frame time figures, exit\n"
            "  --size WxH          window size in pixels (default 1280x720)\n"
            "  --fullscreen        start fullscreen (F11 toggles)\n"
-           "  --panels            start with the debug panels shown (F3 toggles)\n";
+           "  --panels            start with the debug panels shown (F3 toggles)\n"
+           "Simulator: --simulate [--seed S] --battles N [--team-size K] [--skill 0..2] [--json]\n"
+           "  plays N whole battles headless against bots as fast as it can, a line per battle\n";
 }
 
 void setSeenOffscreenCameras(engine::Runtime& runtime, bool enabled) {
@@ -147,6 +195,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const WindowArguments& window = *taken;
+    const engine::Result<std::optional<SimulationOptions>> simulating =
+        takeSimulateArguments(arguments);
+    if (!simulating) {
+        std::cerr << program << ": " << simulating.error() << "\n"
+                  << engine::CommandLine::usage(program) << windowUsage();
+        return 2;
+    }
     const engine::Result<engine::CommandLine> line = engine::CommandLine::parse(arguments);
     if (!line) {
         std::cerr << program << ": " << line.error() << "\n"
@@ -168,6 +223,27 @@ int main(int argc, char** argv) {
         std::cerr << program << ": cannot create the data folder " << line->dataDir << ": "
                   << made.message() << "\n";
         return 2;
+    }
+
+    if (*simulating) {
+        SimulationOptions simulation = **simulating;
+        simulation.seed = line->seedGiven ? line->seed : simulation.seed;
+        simulation.contentDir = line->contentDir.empty()
+                                    ? std::filesystem::path(ARENA_DEFAULT_CONTENT_DIR)
+                                    : line->contentDir;
+        simulation.dataDir = line->dataDir;
+        const engine::Result<SimulationSummary> summary = simulateBattles(simulation, std::cout);
+        if (!summary) {
+            std::cerr << program << ": " << summary.error() << "\n";
+            return 1;
+        }
+        // On the error stream: the standard output stays the same for the same seed.
+        std::cerr << fmt::format(
+            "simulated {} battles ({} undecided), {:.0f} game seconds in {:.2f} s: {:.0f}x real "
+            "time\n",
+            summary->battles.size(), summary->undecided, summary->gameSeconds, summary->wallSeconds,
+            summary->wallSeconds > 0 ? summary->gameSeconds / summary->wallSeconds : 0.0);
+        return summary->undecided == 0 ? 0 : 3;
     }
 
     engine::Runtime runtime;

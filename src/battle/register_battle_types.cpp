@@ -23,7 +23,8 @@ void BattleConfig::describe(engine::FieldSetBuilder<BattleConfig>& type) {
     type.field("maxRounds", &BattleConfig::maxRounds)
         .field("roundTime", &BattleConfig::roundTime)
         .field("teamSize", &BattleConfig::teamSize)
-        .field("teamsCount", &BattleConfig::teamsCount);
+        .field("teamsCount", &BattleConfig::teamsCount)
+        .field("botSkill", &BattleConfig::botSkill);
 }
 
 engine::Result<void> BattleConfig::validate() const {
@@ -42,6 +43,9 @@ engine::Result<void> BattleConfig::validate() const {
     }
     if (teamsCount < 2 || teamsCount > MAX_TEAMS) {
         return outside("teamsCount", teamsCount, 2, MAX_TEAMS);
+    }
+    if (botSkill < 0 || botSkill >= SKILL_LEVELS) {
+        return outside("botSkill", botSkill, 0, SKILL_LEVELS - 1);
     }
     return {};
 }

@@ -9,7 +9,8 @@ void Spawner::describe(engine::FieldSetBuilder<Spawner>& type) {
     type.field("teams", &Spawner::teams)
         .field("spawns", &Spawner::spawns)
         .field("teamHolder", &Spawner::teamHolder)
-        .field("roundCounter", &Spawner::roundCounter);
+        .field("roundCounter", &Spawner::roundCounter)
+        .field("teamGenerator", &Spawner::teamGenerator);
 }
 
 // The arena's objects are all created in one pass, and the team controllers take their teams
@@ -20,6 +21,10 @@ void Spawner::onCreated() {
     }
     if (!teamHolder) {
         return;
+    }
+    if (teamHolder->Teams().empty() && teamGenerator) {
+        // The generator logs why when nothing can be drawn; the round then does not start.
+        teamGenerator->GenerateAndSet();
     }
     const TeamHolder::TeamList& holderTeams = teamHolder->Teams();
     if (holderTeams.size() > teams.size()) {

@@ -1,5 +1,6 @@
 #include "game/game_setup.hpp"
 
+#include "ai/register_ai_types.hpp"
 #include "audio/register_audio_types.hpp"
 #include "battle/register_battle_types.hpp"
 #include "combat/game_config.hpp"
@@ -30,6 +31,7 @@ void setUpGame() {
     registerWindowTypes();
     registerBattleTypes();
     registerMotionTypes();
+    registerAiTypes();
     // Layer names reset with every runtime, so they are given here, after it exists.
     engine::PhysicsLayers::setLayerName(GameConfig::YELLOW_LAYER, GameConfig::YELLOW_ID);
     engine::PhysicsLayers::setLayerName(GameConfig::GREEN_LAYER, GameConfig::GREEN_ID);

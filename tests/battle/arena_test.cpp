@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "../engine/engine_fixture.hpp"
+#include "ai/ai_character_mover.hpp"
+#include "ai/bot_attack_controller.hpp"
+#include "ai/character_ai_controller.hpp"
 #include "battle/battle_config.hpp"
 #include "battle/battle_controller.hpp"
 #include "battle/battle_flow.hpp"
@@ -24,6 +27,7 @@
 #include "engine/content/scene_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -175,6 +179,32 @@ TEST_F(ArenaTest, TheArenaLoadsCleanAndPlacesBothTeams) {
     }
 }
 
+// Opened straight, with no battle drawn by a menu, the arena draws its own teams and plays.
+TEST_F(ArenaTest, AnArenaOpenedStraightDrawsItsOwnTeams) {
+    engine::ScopedLogCapture capture;
+    counter_->ResetRounds();
+    holder_->Clear();
+    ASSERT_TRUE(scenes_->loadSceneNow("Game"));
+    enterRound();
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Warning), 0u);
+    EXPECT_EQ(battle_->State(), BattleController::RoundState::Fighting);
+    ASSERT_EQ(holder_->Teams().size(), 2u);
+    EXPECT_NE(holder_->Teams()[0]->Id(), holder_->Teams()[1]->Id());
+    ASSERT_EQ(enemy_->Characters().size(), 1u);
+    EXPECT_GE(playerSide(), 0);
+
+    // A drawn battle is not drawn again when the next round loads the arena.
+    const auto drawn = holder_->Teams();
+    wipeOut(*enemy_);
+    wait(BattleController::END_ROUND_DELAY + 0.1);
+    ASSERT_TRUE(BattleFlow::ContinueBattle(*counter_, *holder_));
+    frames(1);
+    enterRound();
+    EXPECT_EQ(holder_->Teams(), drawn);
+    EXPECT_EQ(holder_->Teams()[0]->CountWins() + holder_->Teams()[1]->CountWins(), 1);
+}
+
 TEST_F(ArenaTest, ThreeRoundsDecideABattle) {
     struct Round {
         int number;
@@ -266,6 +296,19 @@ TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
     startBattle();
     Character& caster = *player_->Characters()[0];
     Character& dummy = *enemy_->Characters()[0];
+    // The bot stands still and holds its fire: a dummy.
+    for (engine::Component* part : std::vector<engine::Component*>{
+             dummy.getComponent<engine::NavMeshAgent>(),
+             dummy.getComponent<ReviVar::Engines::RizaDed::BotAttackController>(),
+             dummy.getComponent<CharacterAIController>()}) {
+        ASSERT_NE(part, nullptr);
+        part->setEnabled(false);
+    }
+    for (auto* mover :
+         dummy.object().getComponents<ReviVar::Engines::RizaDed::AICharacterMover>()) {
+        mover->setEnabled(false);
+    }
+    wait(4.0);  // whatever the bot cast in the round's first frames has burst and gone
     // Face to face, 8 m apart, in the middle of the arena's floor.
     caster.transform().setPositionAndRotation({0.0f, 0.0f, -4.0f}, engine::Quaternion::identity());
     dummy.transform().setPositionAndRotation({0.0f, 0.0f, 4.0f},

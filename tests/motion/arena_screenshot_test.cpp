@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -51,6 +52,11 @@ bool skin(Rgb c) {
     return c.r > 150 && c.r > c.g + 20 && c.g > c.b + 20;
 }
 
+// A team's colours on a bot's body, among the arena's greys.
+bool colourful(Rgb c) {
+    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 60;
+}
+
 struct Sample {
     const char* what;
     int x0, y0, x1, y1;
@@ -58,11 +64,13 @@ struct Sample {
     int atLeast;
 };
 
-// Standing at the arena's centre, eyes 1.6 m up, looking along the floor to the far wall.
+// Standing on a spawn point of its side, eyes 1.6 m up, looking along the floor to the far wall
+// some 35 m away, a spawn point drawn among three 4 m apart.
 const Sample SAMPLES[] = {
     {"sky above the far wall", 500, 60, 780, 200, sky, 35000},
-    {"the far wall on the horizon", 300, 320, 1000, 390, stone, 40000},
+    {"the far wall on the horizon", 360, 330, 800, 380, stone, 20000},
     {"the floor in front", 200, 440, 1080, 520, stone, 60000},
+    {"a bot on the far side, between the cover", 470, 340, 810, 398, colourful, 20},
     {"the left hand", 440, 560, 560, 660, skin, 1500},
     {"the right hand", 720, 560, 840, 660, skin, 1500},
 };

@@ -121,6 +121,8 @@ Json characterController() {
     parameters = castParameters(parameters);
     parameters.push_back(parameter("Damage", "trigger"));
     parameters.push_back(parameter("Dead", "trigger"));
+    // Set by a strafing bot, whose "Turn" then carries the sideways amount.
+    parameters.push_back(parameter("Strafed", "bool"));
     controller["parameters"] = parameters;
 
     Json base;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ai/bot_attack_controller.hpp"
+#include "ai/character_ai_controller.hpp"
+#include "combat/character.hpp"
+#include "engine/content/field_set_fwd.hpp"
+#include "engine/core/event.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
+
+// A bot: a character that wears its configuration's full-body skin, flinches when hurt and, when
+// it dies, stops casting, moving and steering and plays its death.
+class AICharacter : public ReviVar::Engines::RizaDed::Character {
+  public:
+    static constexpr const char* DEAD_ANIMATION = "Dead";
+    static constexpr const char* DAMAGE_ANIMATOR = "Damage";
+
+    AICharacter() = default;
+    AICharacter(const AICharacter&) = default;
+
+    engine::NavMeshAgent* NavMeshAgent() const { return navMeshAgent_->get(); }
+    ReviVar::Engines::RizaDed::BotAttackController* BotAttack() const {
+        return botAttackController_->get();
+    }
+    CharacterAIController* AIController() const { return characterAIController_->get(); }
+
+    void TakeDamage();
+    void KillCharacter();
+    void SetCharacter(engine::AssetRef<const CharacterConfig> characterConfig) override;
+
+    static void describe(engine::FieldSetBuilder<AICharacter>& type);
+
+  protected:
+    void onCreated() override;
+    void onStart() override;
+    void onDestroyed() override;
+
+  private:
+    engine::Transient<engine::Ref<engine::NavMeshAgent>> navMeshAgent_;
+    engine::Transient<engine::Ref<ReviVar::Engines::RizaDed::BotAttackController>>
+        botAttackController_;
+    engine::Transient<engine::Ref<CharacterAIController>> characterAIController_;
+    struct Watch {
+        engine::Ref<ReviVar::Engines::RizaDed::Health> health;
+        engine::Subscription zero = 0;
+        engine::Subscription damage = 0;
+    };
+    engine::Transient<Watch> watch_;
+};

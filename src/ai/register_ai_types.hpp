@@ -1,0 +1,4 @@
+#pragma once
+
+// The bots' components and assets.
+void registerAiTypes();

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "combat/character.hpp"
+#include "combat/target.hpp"
+#include "engine/content/field_set_fwd.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/sequence.hpp"
+#include "engine/core/transient.hpp"
+#include "engine/math/vector.hpp"
+#include "engine/physics/physics.hpp"
+
+class Lobby;
+
+// Picks the bot's enemy once, when the arena starts (the nearest one), and every CHECK_TIME
+// seconds decides whether it can be seen: it can unless an object on the "Default" layer lies on
+// the ray from the bot's eyes and is nearer than the enemy. A bot without an enemy never sees one.
+class TargetChecker : public engine::Component {
+  public:
+    using Character = ReviVar::Engines::RizaDed::Character;
+
+    static constexpr float CHECK_TIME = 0.5f;
+    static constexpr const char* LAYER_MASK = "Default";
+
+    float rayCastDistance = 100.0f;
+    engine::Vector3 characterOffset{0.0f, 1.0f, 0.0f};
+
+    // The aiming target at the chosen enemy; null until the first check, and without an enemy.
+    const std::shared_ptr<const ReviVar::Engines::RizaDed::Target>& Target() const {
+        return *target_;
+    }
+    bool IsVisible() const { return *isVisible_; }
+    // The chosen enemy's object; null without one or once it has been destroyed.
+    engine::SceneObject* TargetEnemy() const { return targetEnemy_->get(); }
+    const std::vector<engine::Ref<Character>>& Enemies() const { return *enemies_; }
+    std::uint32_t Mask() const { return *mask_; }
+
+    // One visibility check now (the sequence runs one every CHECK_TIME seconds).
+    void CheckVisibility();
+
+    static void describe(engine::FieldSetBuilder<TargetChecker>& type);
+
+  protected:
+    void onStart() override;
+
+  private:
+    void ChooseTarget();
+    engine::Sequence CheckSequence();
+
+    engine::Transient<std::uint32_t> mask_;
+    engine::Transient<std::vector<engine::Ref<Character>>> enemies_;
+    engine::Transient<engine::Ref<Lobby>> lobby_;
+    engine::Transient<engine::Ref<engine::SceneObject>> targetEnemy_;
+    engine::SequenceHandle checkCoroutine;
+    engine::Transient<bool> checkStarted_;
+    engine::Transient<std::shared_ptr<const ReviVar::Engines::RizaDed::Target>> target_;
+    engine::Transient<bool> isVisible_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/result.hpp"
+
+// Whole battles played headless through the real arena, each round a real load of "Game", the
+// player driven by an autopilot through the virtual gamepad.
+struct SimulationOptions {
+    std::uint64_t seed = 1;
+    int battles = 1;
+    int teamSize = 1;
+    int skill = 1;  // the bots' skill level, 0..2
+    bool json = false;
+    // Game seconds a battle may last before it is reported as undecided.
+    double maxBattleSeconds = 900.0;
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir;
+};
+
+struct RoundReport {
+    std::string winner;  // a team id, or "none" when the bound was reached
+    double seconds = 0.0;
+    float damage[2] = {};  // dealt by the player's team and by the other
+    int casts[2] = {};
+};
+
+struct BattleReport {
+    std::string winner;  // a team id, or "none"
+    bool timedOut = false;
+    int playerScore = 0;
+    int enemyScore = 0;
+    int coins = 0;
+    std::string teams[2];  // the player's team first
+    std::vector<RoundReport> rounds;
+    double gameSeconds = 0.0;
+};
+
+struct SimulationSummary {
+    std::vector<BattleReport> battles;
+    double gameSeconds = 0.0;
+    double wallSeconds = 0.0;
+    int undecided = 0;
+};
+
+// Plays the battles, writing one line per battle (one JSON object with json) and a summary line.
+engine::Result<SimulationSummary> simulateBattles(const SimulationOptions& options,
+                                                  std::ostream& out);
+// The line of one battle, as the simulator prints it.
+std::string describeBattle(int index, const BattleReport& report, bool json);
