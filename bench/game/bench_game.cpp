@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int WARM_UP_FRAMES = 600;
+constexpr int BATTLE_WARM_UP_FRAMES = 3600;
 
 // The user's files of a run go to a folder of its own, removed afterwards.
 class ScratchFolder {
@@ -66,13 +67,17 @@ void BM_HeadlessFrame(benchmark::State& state, const char* sceneName) {
         return;
     }
     constexpr float frameTime = engine::HeadlessRunner::FRAME_TIME;
-    for (int i = 0; i < WARM_UP_FRAMES; ++i) {
+    // A fight's first explosions, deaths and refills grow lists once; the arena needs longer.
+    const int warmUp = sceneName == std::string("Game") ? BATTLE_WARM_UP_FRAMES : WARM_UP_FRAMES;
+    for (int i = 0; i < warmUp; ++i) {
         runtime.frame(frameTime);
     }
     bench::runWithoutAllocating(state, "allocations_per_frame", "steady frames allocated memory",
                                 [&] { runtime.frame(frameTime); });
 }
-BENCHMARK_CAPTURE(BM_HeadlessFrame, Game, "Game")->Unit(benchmark::kMicrosecond);
+// The arena plays a real battle, whose round end and result window are events, not steady
+// frames: a fixed span of the fight (20 s after a minute's warm-up) is timed.
+BENCHMARK_CAPTURE(BM_HeadlessFrame, Game, "Game")->Iterations(1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HeadlessFrame, Showcase, "Showcase")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -75,8 +75,9 @@ void TargetChecker::CheckVisibility() {
     if (direction.magnitude() <= 0.0f) {
         return;
     }
-    const auto hits = engine::Physics::raycastAll(me + characterOffset, direction, rayCastDistance,
-                                                  *mask_, engine::QueryTriggerInteraction::Ignore);
+    std::vector<engine::RaycastHit>& hits = *hits_;
+    engine::Physics::raycastAll(me + characterOffset, direction, hits, rayCastDistance, *mask_,
+                                engine::QueryTriggerInteraction::Ignore);
     for (const engine::RaycastHit& hit : hits) {
         engine::SceneObject* hitObject = hit.object();
         if (!hitObject || hitObject == enemy || hitObject->isDescendantOf(*enemy)) {

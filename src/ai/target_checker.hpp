@@ -53,6 +53,8 @@ class TargetChecker : public engine::Component {
 
     engine::Transient<std::uint32_t> mask_;
     engine::Transient<std::vector<engine::Ref<Character>>> enemies_;
+    // The sight ray's hits, kept between checks.
+    engine::Transient<std::vector<engine::RaycastHit>> hits_;
     engine::Transient<engine::Ref<Lobby>> lobby_;
     engine::Transient<engine::Ref<engine::SceneObject>> targetEnemy_;
     engine::SequenceHandle checkCoroutine;

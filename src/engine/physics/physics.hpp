@@ -64,6 +64,13 @@ class Physics {
         Vector3 origin, Vector3 direction, float maxDistance = mathf::Infinity,
         std::uint32_t layerMask = PhysicsLayers::DEFAULT_RAYCAST_LAYERS,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same into a caller's list (replacing what it held), so a check made every few frames
+    // reuses its memory; returns how many.
+    static std::size_t raycastAll(
+        Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits,
+        float maxDistance = mathf::Infinity,
+        std::uint32_t layerMask = PhysicsLayers::DEFAULT_RAYCAST_LAYERS,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // A sphere of `radius` swept from origin along direction; the nearest hit.
     static bool sphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,

@@ -259,7 +259,9 @@ void cast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
         return;
     }
     const QueryFilter filter{layerMask, seesTriggers(triggers), origin, radius};
-    std::vector<Found> found;
+    // Kept between queries: ground checks cast every fixed step. Bullet calls back nothing of
+    // ours that could query again while it is in use.
+    static thread_local std::vector<Found> found;
     for (const auto& world : impl->worlds()) {
         if (!queryable(*world)) {
             continue;
@@ -301,9 +303,18 @@ void cast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
             }
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    // Stable insertion sort: a handful of hits, and std::stable_sort would take a buffer.
+    for (std::size_t i = 1; i < hits.size(); ++i) {
+        for (std::size_t j = i; j > 0 && hits[j].distance < hits[j - 1].distance; --j) {
+            std::swap(hits[j], hits[j - 1]);
+        }
+    }
+}
+
+// The one list the nearest-hit queries fill; kept so they allocate nothing once warm.
+std::vector<RaycastHit>& nearestScratch() {
+    static thread_local std::vector<RaycastHit> hits;
+    return hits;
 }
 
 }  // namespace
@@ -316,7 +327,7 @@ bool Physics::raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
 
 bool Physics::raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                       std::uint32_t layerMask, QueryTriggerInteraction triggers) {
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits = nearestScratch();
     cast(origin, 0.0f, direction, maxDistance, layerMask, triggers, false, hits);
     if (hits.empty()) {
         return false;
@@ -333,10 +344,17 @@ std::vector<RaycastHit> Physics::raycastAll(Vector3 origin, Vector3 direction, f
     return hits;
 }
 
+std::size_t Physics::raycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits,
+                                float maxDistance, std::uint32_t layerMask,
+                                QueryTriggerInteraction triggers) {
+    cast(origin, 0.0f, direction, maxDistance, layerMask, triggers, true, hits);
+    return hits.size();
+}
+
 bool Physics::sphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                          float maxDistance, std::uint32_t layerMask,
                          QueryTriggerInteraction triggers) {
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits = nearestScratch();
     cast(origin, std::max(radius, 0.0f), direction, maxDistance, layerMask, triggers, false, hits);
     if (hits.empty()) {
         return false;
