@@ -56,6 +56,17 @@ struct QueryFilter {
         // find the character itself. A ray starts inside no mesh: it only sees front faces.
         return !within(proxy, origin, radius);
     }
+    // Whether every collider of the actor holds the start, so that none of it can be hit.
+    bool holdsStart(const Actor& actor) const {
+        if (actor.kind != ActorKind::Body) {
+            return within(static_cast<const ColliderProxy&>(actor), origin, radius);
+        }
+        const auto& solids = static_cast<const detail::BodyProxy&>(actor).solids;
+        return !solids.empty() &&
+               std::all_of(solids.begin(), solids.end(), [this](const ColliderProxy* solid) {
+                   return within(*solid, origin, radius);
+               });
+    }
 };
 
 // Whether the collider comes within `radius` of the point (holds it, for a radius of 0).
@@ -156,10 +167,13 @@ class SweepCollector final : public btCollisionWorld::ConvexResultCallback {
     SweepCollector(const QueryFilter& filter, bool all, std::vector<Found>& found)
         : filter_(filter), all_(all), found_(found) {}
 
+    // What holds the start is skipped here already, not only when hit: a sweep that starts
+    // inside a shape (a ground check inside its own capsule, every step) would cost Bullet a
+    // penetration solve for nothing.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Actor* actor =
             detail::actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return actor && filter_.acceptsActor(*actor);
+        return actor && filter_.acceptsActor(*actor) && !filter_.holdsStart(*actor);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
