@@ -248,7 +248,12 @@ class Simulation {
     // What a player would do with a pad: face the nearest living enemy, walk in to about 9 m and
     // circle, fire when it is in the crosshair and in plain view, jump and dash from time to time.
     void autopilot() {
-        Player* player = runtime_.findObjectOfType<Player>();
+        // Found once a round: the reference empties when the round's scene goes.
+        Player* player = player_.get();
+        if (!player) {
+            player = runtime_.findObjectOfType<Player>();
+            player_ = engine::Ref<Player>(player);
+        }
         engine::InputScript script;
         engine::Vector2 move{0.0f, 0.0f};
         engine::Vector2 look{0.0f, 0.0f};
@@ -330,6 +335,7 @@ class Simulation {
     std::shared_ptr<RoundCounter> counter_;
     std::shared_ptr<RewardHolder> reward_;
     std::vector<Fighter> fighters_;
+    engine::Ref<Player> player_;
     std::vector<std::pair<engine::Ref<ReviVar::Engines::RizaDed::CharacterAttackController>,
                           engine::Subscription>>
         attacks_;
