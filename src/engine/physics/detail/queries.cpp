@@ -132,10 +132,12 @@ class RayCollector final : public btCollisionWorld::RayResultCallback {
                   btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
+    // As for sweeps: what holds the start (a bot's ground ray inside its own capsule) is skipped
+    // before Bullet casts against it.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Actor* actor =
             detail::actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return actor && filter_.acceptsActor(*actor);
+        return actor && filter_.acceptsActor(*actor) && !filter_.holdsStart(*actor);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
