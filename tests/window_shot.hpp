@@ -4,6 +4,9 @@
 // and its last frame as a picture to glance at. For tests made with arena_window_test (CMake),
 // which gives ARENA_BINARY.
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +64,32 @@ struct WindowShot {
         }
         return n;
     }
+};
+
+// A test suite over one run of the window, made once for all its cases: `Suite` names it
+// (NAME), says what to open (ARGUMENTS) and for how many frames (FRAMES).
+template <class Suite>
+class WindowShotSuite : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = std::filesystem::temp_directory_path() /
+               (std::string("arena-") + Suite::NAME + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        shot_ = WindowShot::take(dir_, Suite::NAME, Suite::ARGUMENTS, Suite::FRAMES);
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    static Rgb at(int x, int y) { return shot_.at(x, y); }
+    template <class Pred>
+    static int count(int x0, int y0, int x1, int y1, Pred pred) {
+        return shot_.count(x0, y0, x1, y1, pred);
+    }
+
+    static inline std::filesystem::path dir_;
+    static inline WindowShot shot_;
 };
 
 }  // namespace arena::testing

@@ -16,30 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using arena::testing::Rgb;
-using arena::testing::WindowShot;
 
-class ArenaScreenshot : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        dir_ = fs::temp_directory_path() / ("arena-eyes-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        // No --scene: the window's own default.
-        shot_ = WindowShot::take(dir_, "arena", "", 30);
-    }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    // (x, y) in pixels from the top left.
-    static Rgb at(int x, int y) { return shot_.at(x, y); }
-    template <class Pred>
-    static int count(int x0, int y0, int x1, int y1, Pred pred) {
-        return shot_.count(x0, y0, x1, y1, pred);
-    }
-
-    static inline fs::path dir_;
-    static inline WindowShot shot_;
+class ArenaScreenshot : public arena::testing::WindowShotSuite<ArenaScreenshot> {
+  public:
+    static constexpr const char* NAME = "eyes";
+    static constexpr const char* ARGUMENTS = "";  // no --scene: the window's own default
+    static constexpr int FRAMES = 30;
 };
 
 bool sky(Rgb c) {

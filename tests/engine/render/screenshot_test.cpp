@@ -16,30 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using arena::testing::Rgb;
-using arena::testing::WindowShot;
 
-class ShowcaseScreenshot : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        dir_ = fs::temp_directory_path() / ("arena-screenshot-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        shot_ = WindowShot::take(dir_, "showcase", "--scene Showcase", 20);
-    }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    // (x, y) in pixels from the top left, as an image viewer shows them.
-    static Rgb at(int x, int y) { return shot_.at(x, y); }
-    // How many pixels of a box pass a test.
-    template <class Pred>
-    static int count(int x0, int y0, int x1, int y1, Pred pred) {
-        return shot_.count(x0, y0, x1, y1, pred);
-    }
-
-    static inline fs::path dir_;
-    static inline WindowShot shot_;
+class ShowcaseScreenshot : public arena::testing::WindowShotSuite<ShowcaseScreenshot> {
+  public:
+    static constexpr const char* NAME = "screenshot";
+    static constexpr const char* ARGUMENTS = "--scene Showcase";
+    static constexpr int FRAMES = 20;
 };
 
 TEST_F(ShowcaseScreenshot, HasTheWindowSizeAndIsNotBlank) {
