@@ -19,8 +19,11 @@ void AuraView::ViewAura(const ::ReviVar::Engines::RizaDed::SpellView& spellView,
     shown_->spellView = &spellView;
     shown_->auraObject = &auraObject;
     auraObject.setActive(true);
-    auraObject.transform().setPosition(transform().position());
-    auraObject.setParent(&object(), true);
+    // Placed in the view's own frame: the view's scale sizes an aura made for the whole body
+    // to the hand.
+    auraObject.setParent(&object(), false);
+    auraObject.transform().setLocalPosition(engine::Vector3{});
+    auraObject.transform().setLocalRotation(engine::Quaternion::identity());
 }
 
 void SpellSelectedView::describe(engine::FieldSetBuilder<SpellSelectedView>& type) {

@@ -20,7 +20,8 @@ class AuraView : public engine::Component {
     const ::ReviVar::Engines::RizaDed::SpellView* SpellView() const { return shown_->spellView; }
     engine::SceneObject* AuraObject() const { return shown_->auraObject.get(); }
 
-    // Shows this aura of that spell here, as a child of this object.
+    // Shows this aura of that spell here, as a child of this object standing at its origin in
+    // its rotation and scale.
     void ViewAura(const ::ReviVar::Engines::RizaDed::SpellView& spellView,
                   engine::SceneObject& auraObject);
 

@@ -1,6 +1,7 @@
 #include "combat/vignette.hpp"
 
-// A flash, one step per frame: the image at enabledAlpha; hold while the elapsed game time is
+// A flash, one step per frame (only the image's alpha changes: its colour is the content's tint of
+// a white sprite): the image at enabledAlpha; hold while the elapsed game time is
 // under `duration`; then each frame move the alpha toward disabledAlpha by the factor
 // frame time x elapsed (clamped to 1), ending with it set exactly once it is within 1/255 of
 // disabledAlpha (one step of an 8-bit channel) or the factor has reached 1.
@@ -33,7 +34,9 @@ void Vignette::describeVignetteFields(engine::FieldSetBuilder<C>& type) {
 
 void Vignette::SetAlpha(float alpha) {
     if (engine::Image* image = vignetteImage.get()) {
-        image->setColor({1.0f, 1.0f, 1.0f, alpha});
+        engine::Color color = image->color();
+        color.a = alpha;
+        image->setColor(color);
     }
 }
 

@@ -27,7 +27,7 @@ class Vignette : public engine::Component {
 
     bool Flashing() const { return vignetteCoroutine.running(); }
 
-    // Stops a running flash and leaves the image at disabledAlpha; nothing without one.
+    // Stops a running flash and leaves the image's alpha at disabledAlpha; nothing without one.
     void StopView();
     // Restarts the flash, when the vignette's object is active.
     void ViewVignette();
