@@ -3,8 +3,9 @@
 //    the borders in canvas units (pixels * REFERENCE_PIXELS_PER_UNIT / pixelsPerUnit), all shrunk
 //    by one factor when they do not fit, so corners stay round; the texture grid is the sprite's
 //    region cut by the same borders in pixels.
-// 2. The visible outline (a convex polygon or a fan, Image::visibleOutline) falls into triangles,
-//    and each triangle is clipped to each cell of the grid (Sutherland-Hodgman on four edges).
+// 2. An image that is not filled shows every cell whole: a quad each. A filled one's visible
+//    outline (a convex polygon or a fan, Image::visibleOutline) falls into triangles, and each
+//    triangle is clipped to each cell of the grid (Sutherland-Hodgman on four edges).
 // 3. Inside a cell the mapping from position to texture is linear on each axis, so every clipped
 //    vertex takes its texture coordinate from its cell: corners keep their size, edges and
 //    centre stretch, and a fill cuts through the slices instead of squeezing them.
@@ -21,7 +22,13 @@
 namespace engine {
 
 namespace {
-using Polygon = std::vector<Vector2>;
+// A triangle clipped by the four sides of a cell has at most seven corners.
+struct Polygon {
+    std::array<Vector2, 8> points{};
+    std::size_t size = 0;
+
+    void push(Vector2 p) { points[size++] = p; }
+};
 
 // The part of a convex polygon on the kept side of x = at (axis 0) or y = at (axis 1).
 Polygon clip(const Polygon& polygon, int axis, float at, bool keepBelow) {
@@ -30,15 +37,15 @@ Polygon clip(const Polygon& polygon, int axis, float at, bool keepBelow) {
     const auto inside = [&](Vector2 p) {
         return keepBelow ? coordinate(p) <= at : coordinate(p) >= at;
     };
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Vector2 a = polygon[i];
-        const Vector2 b = polygon[(i + 1) % polygon.size()];
+    for (std::size_t i = 0; i < polygon.size; ++i) {
+        const Vector2 a = polygon.points[i];
+        const Vector2 b = polygon.points[(i + 1) % polygon.size];
         if (inside(a)) {
-            out.push_back(a);
+            out.push(a);
         }
         if (inside(a) != inside(b)) {
             const float t = (at - coordinate(a)) / (coordinate(b) - coordinate(a));
-            out.push_back(a + (b - a) * t);
+            out.push(a + (b - a) * t);
         }
     }
     return out;
@@ -77,9 +84,12 @@ float along(const Axis& axis, int cell, float value) {
 
 std::vector<ImageVertex> imageTriangles(const Image& image, Vector2 textureSize) {
     std::vector<ImageVertex> triangles;
-    const Polygon outline = image.visibleOutline();
-    if (outline.size() < 3) {
-        return triangles;
+    std::vector<Vector2> outline;
+    if (image.type() == Image::Type::Filled) {
+        outline = image.visibleOutline();
+        if (outline.size() < 3) {
+            return triangles;
+        }
     }
     const RectTransform* rectTransform = image.rectTransform();
     const Rect r = rectTransform ? rectTransform->rect() : Rect{};
@@ -113,27 +123,51 @@ std::vector<ImageVertex> imageTriangles(const Image& image, Vector2 textureSize)
     const Axis rows = axisOf(r.y, r.height, inset.y, inset.w, region.y, region.height, border.y,
                              border.w, texture.y);
 
-    for (std::size_t t = 1; t + 1 < outline.size(); ++t) {
-        const Polygon triangle{outline[0], outline[t], outline[t + 1]};
+    const auto emit = [&](const Polygon& cell, int column, int row) {
+        const auto vertex = [&](Vector2 p) {
+            return ImageVertex{p, {along(columns, column, p.x), along(rows, row, p.y)}};
+        };
+        for (std::size_t i = 1; i + 1 < cell.size; ++i) {
+            triangles.push_back(vertex(cell.points[0]));
+            triangles.push_back(vertex(cell.points[i]));
+            triangles.push_back(vertex(cell.points[i + 1]));
+        }
+    };
+    triangles.reserve(static_cast<std::size_t>(columns.cells * rows.cells) * 6);
+    const auto cellOpen = [](const Axis& axis, int cell) {
+        return axis.at[cell + 1] > axis.at[cell];
+    };
+    if (image.type() != Image::Type::Filled) {
+        // The whole rect shows: each cell is a quad.
         for (int column = 0; column < columns.cells; ++column) {
-            if (columns.at[column + 1] <= columns.at[column]) {
+            for (int row = 0; row < rows.cells; ++row) {
+                if (cellOpen(columns, column) && cellOpen(rows, row)) {
+                    Polygon quad;
+                    quad.push({columns.at[column], rows.at[row]});
+                    quad.push({columns.at[column + 1], rows.at[row]});
+                    quad.push({columns.at[column + 1], rows.at[row + 1]});
+                    quad.push({columns.at[column], rows.at[row + 1]});
+                    emit(quad, column, row);
+                }
+            }
+        }
+        return triangles;
+    }
+    for (std::size_t t = 1; t + 1 < outline.size(); ++t) {
+        Polygon triangle;
+        triangle.push(outline[0]);
+        triangle.push(outline[t]);
+        triangle.push(outline[t + 1]);
+        for (int column = 0; column < columns.cells; ++column) {
+            if (!cellOpen(columns, column)) {
                 continue;
             }
             Polygon strip = clip(triangle, 0, columns.at[column], false);
             strip = clip(strip, 0, columns.at[column + 1], true);
-            for (int row = 0; row < rows.cells && strip.size() >= 3; ++row) {
-                if (rows.at[row + 1] <= rows.at[row]) {
-                    continue;
-                }
-                Polygon cell = clip(strip, 1, rows.at[row], false);
-                cell = clip(cell, 1, rows.at[row + 1], true);
-                const auto vertex = [&](Vector2 p) {
-                    return ImageVertex{p, {along(columns, column, p.x), along(rows, row, p.y)}};
-                };
-                for (std::size_t i = 1; i + 1 < cell.size(); ++i) {
-                    triangles.push_back(vertex(cell[0]));
-                    triangles.push_back(vertex(cell[i]));
-                    triangles.push_back(vertex(cell[i + 1]));
+            for (int row = 0; row < rows.cells && strip.size >= 3; ++row) {
+                if (cellOpen(rows, row)) {
+                    Polygon cell = clip(strip, 1, rows.at[row], false);
+                    emit(clip(cell, 1, rows.at[row + 1], true), column, row);
                 }
             }
         }
