@@ -135,6 +135,26 @@ TEST_F(WindowExtensionsTest, AClosingWindowLeavesTheStackOnlyOnceFadedOut) {
     EXPECT_EQ(alpha(closing), 1.0f);
 }
 
+TEST_F(WindowExtensionsTest, AFadeWithNoGroupIsReportedOnceAndKeepsItsTime) {
+    const auto popup = makeAsset(
+        "Popup", [](engine::SceneObject& root) { root.addComponent<AnimationTransition>(); });
+    WindowAgregator& manager = makeManager(makeAsset("Hud"), {popup});
+    engine::ScopedLogCapture capture;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        WindowAgregator::SetWindow(*popup);
+        window(manager, "Popup").OnClose();
+        step(3);
+        EXPECT_EQ(*manager.idWindowsInHistory, (History{"Hud", "Popup"}));
+        step();
+        EXPECT_EQ(*manager.idWindowsInHistory, History{"Hud"});
+    }
+    EXPECT_THAT(capture.sink().entries(),
+                ::testing::ElementsAre(engine::LogEntry{
+                    engine::LogSeverity::Error,
+                    "the window \"Popup\" has an AnimationTransition but no CanvasGroup to fade"}));
+}
+
 TEST_F(WindowExtensionsTest, AWindowHiddenDuringItsCloseFadeStillClosesOnce) {
     struct Case {
         const char* name;

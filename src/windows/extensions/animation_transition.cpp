@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/content/type_registry.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
 #include "engine/math/mathf.hpp"
@@ -28,6 +29,12 @@ void AnimationTransition::remapReferences(const engine::CloneMap& map) {
 void AnimationTransition::onEnabled() {
     if (!canvas) {
         canvas = getComponent<engine::CanvasGroup>();
+    }
+    // The window still opens and closes on time, only without a fade: say so once.
+    if (!canvas && !*reported_) {
+        *reported_ = true;
+        engine::Log::error("the window \"" + object().name() +
+                           "\" has an AnimationTransition but no CanvasGroup to fade");
     }
     OnOpenWindowAnim();
 }

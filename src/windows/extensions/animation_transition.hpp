@@ -44,6 +44,7 @@ class AnimationTransition : public engine::Component, public IAnimationWindow {
     void FinishClose();
 
     engine::Transient<std::function<void()>> pendingClose_;
+    engine::Transient<bool> reported_;
 };
 
 }  // namespace ReviVar::UserInterfaceManager::Extenstions::Animations
