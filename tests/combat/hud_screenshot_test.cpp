@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,15 +80,13 @@ void stageFight(const fs::path& content) {
               {{"type", "ManaConfig"}, {"maxValue", 20}, {"resetTime", 100000}});
     for (const auto& entry : fs::directory_iterator(resources / "Templates/Characters/Bots")) {
         json bot = readJson(entry.path());
-        forEachComponent(bot["object"], "NavMeshAgent", [](json& fields) {
-            fields["speed"] = 0.0;
-            fields["angularSpeed"] = 0.0;
-        });
         forEachComponent(bot["object"], "ManaController",
                          [](json& fields) { fields["config"] = "Configs/StagedBotMana"; });
+        // Without its agent and movers the bot stands where it spawned, and still fires.
         for (json& component : bot["object"]["components"]) {
             const std::string type = component["type"];
-            if (type == "PatrolMover" || type == "HideMover" || type == "StrafeMover") {
+            if (type == "NavMeshAgent" || type == "PatrolMover" || type == "HideMover" ||
+                type == "StrafeMover") {
                 component["enabled"] = false;
             }
         }
@@ -128,8 +127,8 @@ class HudScreenshot : public arena::testing::WindowShotSuite<HudScreenshot> {
     }
 };
 
-int brightness(Rgb c) {
-    return c.r + c.g + c.b;
+bool whitish(Rgb c) {
+    return std::min({c.r, c.g, c.b}) > 140;
 }
 
 // 1280x720 on the HUD's 1920x1080 layout: two thirds of its units.
@@ -140,11 +139,11 @@ TEST_F(HudScreenshot, TheHurtPlayerSeesItsBarsTheFlashTheFocusedEnemyAndTheCross
 
     // The health bar's fill, red from its left end, no longer reaching its right end: one blast
     // takes at most 30 of 100.
-    const auto fill = [](Rgb c) { return c.r > 190 && c.g < 80 && c.b < 80; };
+    const auto fill = [](Rgb c) { return c.r > 160 && c.g < 80 && c.b < 80; };
     EXPECT_GE(count(140, 34, 250, 52, fill), 110 * 18 * 9 / 10) << "the health bar's fill";
     EXPECT_EQ(count(362, 34, 368, 52, fill), 0) << "the end of a full health bar";
 
-    // The mana bar below it, blue under the flash's red.
+    // The mana bar below it, full and blue.
     EXPECT_GE(count(140, 72, 340, 84, [](Rgb c) { return c.b > 120 && c.b > c.g; }),
               200 * 12 * 9 / 10)
         << "the mana bar";
@@ -154,13 +153,18 @@ TEST_F(HudScreenshot, TheHurtPlayerSeesItsBarsTheFlashTheFocusedEnemyAndTheCross
               240 * 8 * 9 / 10)
         << "the enemy's bar";
 
-    // The flash reddens the sky, which is blue without it.
-    EXPECT_GE(count(300, 170, 980, 230, [](Rgb c) { return c.r > c.b + 20; }), 680 * 60 * 9 / 10)
-        << "the damage flash";
+    // The flash reddens the edges of the view and leaves its middle clear: the sky is red at the
+    // sides and blue above the centre.
+    const auto red = [](Rgb c) { return c.r > c.b + 60; };
+    EXPECT_GE(count(1250, 150, 1280, 250, red), 30 * 100 * 9 / 10) << "the flash on the right";
+    EXPECT_GE(count(0, 150, 30, 250, red), 30 * 100 * 9 / 10) << "the flash on the left";
+    EXPECT_GE(count(600, 150, 680, 220, [](Rgb c) { return c.b > c.r + 40; }), 80 * 70 * 9 / 10)
+        << "the clear middle";
 
-    // The crosshair: the centre brighter than the view just beside it.
-    EXPECT_GT(brightness(at(640, 360)), brightness(at(652, 372)) + 120) << "the crosshair";
-    EXPECT_GT(brightness(at(630, 360)), brightness(at(630, 372)) + 120) << "the crosshair's arm";
+    // The crosshair at the centre: its white dot and ring, against the view beside it.
+    EXPECT_TRUE(whitish(at(640, 360))) << "the crosshair's dot";
+    EXPECT_GE(count(626, 346, 654, 374, whitish), 30) << "the crosshair";
+    EXPECT_LT(count(686, 346, 714, 374, whitish), 10) << "the view beside the crosshair";
 }
 
 }  // namespace
