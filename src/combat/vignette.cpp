@@ -1,9 +1,9 @@
 #include "combat/vignette.hpp"
 
-// A flash, one step per frame (only the image's alpha changes: its colour is the content's tint of
-// a white sprite): the image at enabledAlpha; hold while the elapsed game time is
-// under `duration`; then each frame move the alpha toward disabledAlpha by the factor
-// frame time x elapsed (clamped to 1), ending with it set exactly once it is within 1/255 of
+// A flash, one step per frame in the vignette's update (only the image's alpha changes: its colour
+// is the content's tint of a white sprite): the image at enabledAlpha; hold while the elapsed game
+// time is under `duration`; then each frame move the alpha toward disabledAlpha by the factor frame
+// time x elapsed (clamped to 1), ending with it set exactly once it is within 1/255 of
 // disabledAlpha (one step of an 8-bit channel) or the factor has reached 1.
 
 #include <cmath>
@@ -41,10 +41,10 @@ void Vignette::SetAlpha(float alpha) {
 }
 
 void Vignette::StopView() {
-    if (!vignetteCoroutine.running()) {
+    if (!flash_->running) {
         return;
     }
-    vignetteCoroutine.stop();
+    *flash_ = {};
     SetAlpha(disabledAlpha);
 }
 
@@ -53,33 +53,39 @@ void Vignette::ViewVignette() {
     if (!object().activeInHierarchy()) {
         return;
     }
-    vignetteCoroutine = startSequence(Flash());
+    *flash_ = {true, false, 0.0f};
+    SetAlpha(enabledAlpha);
     OnViewVignette.raise(this);
 }
 
-engine::Sequence Vignette::Flash() {
-    SetAlpha(enabledAlpha);
-    float elapsed = 0.0f;
-    while (elapsed < duration) {
-        elapsed += engine::Time::deltaTime();
-        co_await engine::nextFrame();
+void Vignette::update() {
+    Flash& flash = *flash_;
+    if (!flash.running) {
+        return;
     }
-    while (true) {
-        const engine::Image* image = vignetteImage.get();
-        const float alpha = image ? image->color().a : disabledAlpha;
-        if (std::fabs(alpha - disabledAlpha) <= ALPHA_STEP) {
-            SetAlpha(disabledAlpha);
-            co_return;
+    const float frameTime = engine::Time::deltaTime();
+    if (!flash.fading) {
+        if (flash.elapsed < duration) {
+            flash.elapsed += frameTime;
+            return;
         }
-        elapsed += engine::Time::deltaTime();
-        const float factor = engine::mathf::clamp01(engine::Time::deltaTime() * elapsed);
-        SetAlpha(factor >= 1.0f ? disabledAlpha
-                                : engine::mathf::lerp(alpha, disabledAlpha, factor));
-        if (factor >= 1.0f) {
-            co_return;
-        }
-        co_await engine::nextFrame();
+        flash.fading = true;
     }
+    const engine::Image* image = vignetteImage.get();
+    const float alpha = image ? image->color().a : disabledAlpha;
+    if (std::fabs(alpha - disabledAlpha) <= ALPHA_STEP) {
+        SetAlpha(disabledAlpha);
+        flash = {};
+        return;
+    }
+    flash.elapsed += frameTime;
+    const float factor = engine::mathf::clamp01(frameTime * flash.elapsed);
+    if (factor >= 1.0f) {
+        SetAlpha(disabledAlpha);
+        flash = {};
+        return;
+    }
+    SetAlpha(engine::mathf::lerp(alpha, disabledAlpha, factor));
 }
 
 void DamageVignette::describe(engine::FieldSetBuilder<DamageVignette>& type) {

@@ -7,7 +7,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/sequence.hpp"
 #include "engine/core/transient.hpp"
 #include "engine/ui/image.hpp"
 
@@ -25,7 +24,7 @@ class Vignette : public engine::Component {
     float disabledAlpha = 0.0f;
     engine::Ref<engine::Image> vignetteImage;
 
-    bool Flashing() const { return vignetteCoroutine.running(); }
+    bool Flashing() const { return flash_->running; }
 
     // Stops a running flash and leaves the image's alpha at disabledAlpha; nothing without one.
     void StopView();
@@ -42,13 +41,22 @@ class Vignette : public engine::Component {
     virtual void Subscribe() = 0;
     virtual void Unsubscribe() = 0;
     void onStart() override { Subscribe(); }
+    // A hidden vignette's flash ends, as a timed sequence would with its object.
+    void onDisabled() override { StopView(); }
     void onDestroyed() override { Unsubscribe(); }
+    void update() override;
 
   private:
-    engine::Sequence Flash();
     void SetAlpha(float alpha);
 
-    engine::SequenceHandle vignetteCoroutine;
+    // The running flash, stepped each frame rather than by a timed sequence, so that the first
+    // flash of a round allocates nothing.
+    struct Flash {
+        bool running = false;
+        bool fading = false;
+        float elapsed = 0.0f;
+    };
+    engine::Transient<Flash> flash_;
 };
 
 // Flashes when the arena's Player takes damage.
