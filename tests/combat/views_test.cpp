@@ -20,6 +20,7 @@
 #include "combat/enemy_health_bar.hpp"
 #include "combat/health_view.hpp"
 #include "combat/mana_view.hpp"
+#include "combat/selected_spell_mark.hpp"
 #include "combat/spell_attack_view.hpp"
 #include "combat/vignette.hpp"
 #include "combat_fixture.hpp"
@@ -448,6 +449,41 @@ TEST_F(ViewsTest, TheCastFlashGoesBackToItsPoolTwoGameSecondsLaterNotWhileTimeSt
     runFor(0.1);
     EXPECT_FALSE(flash->activeSelf());
     EXPECT_EQ(inUse("Flash"), 0u);
+}
+
+TEST_F(ViewsTest, TheHudsSpellButtonsPickOnThePlayersSelectorAndMarkItsCurrentSpell) {
+    Player& player = makePlayer();
+    player.object().setActive(false);
+    auto& selector = player.object().addComponent<SpellSelector>();
+    selector.spells = {makeAuraSpell("Fire", false), makeAuraSpell("Ice", false)};
+    player.object().setActive(true);
+    struct Button {
+        engine::Button* button;
+        engine::SceneObject* mark;
+    };
+    std::vector<Button> buttons;
+    for (const char* id : {"Fire", "Ice"}) {
+        engine::SceneObject& object = scene().createObject(id);
+        object.setActive(false);
+        auto& button = object.addComponent<engine::Button>();
+        object.addComponent<SelectSpellButton>().id = id;  // no selector: the player's
+        engine::SceneObject& mark = scene().createObject("Selected", &object);
+        auto& marker = object.addComponent<SelectedSpellMark>();
+        marker.id = id;
+        marker.mark = &mark;
+        object.setActive(true);
+        buttons.push_back({&button, &mark});
+    }
+    frames(1);
+    auto marked = [&] {
+        return std::vector<bool>{buttons[0].mark->activeSelf(), buttons[1].mark->activeSelf()};
+    };
+    EXPECT_EQ(marked(), (std::vector<bool>{true, false}));  // the first spell, chosen at start
+    buttons[1].button->press();
+    EXPECT_EQ(selector.CurrentSpell()->Id(), "Ice");
+    EXPECT_EQ(marked(), (std::vector<bool>{false, true}));
+    selector.SelectNextSpell();
+    EXPECT_EQ(marked(), (std::vector<bool>{true, false}));
 }
 
 // Score texts
