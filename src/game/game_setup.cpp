@@ -15,6 +15,7 @@
 #include "localisation/register_localisation_types.hpp"
 #include "motion/register_motion_types.hpp"
 #include "pooling/register_pooling_types.hpp"
+#include "portals/register_portal_types.hpp"
 #include "windows/register_window_types.hpp"
 
 void setUpGame() {
@@ -32,6 +33,7 @@ void setUpGame() {
     registerBattleTypes();
     registerMotionTypes();
     registerAiTypes();
+    registerPortalTypes();
     // Layer names reset with every runtime, so they are given here, after it exists.
     engine::PhysicsLayers::setLayerName(GameConfig::YELLOW_LAYER, GameConfig::YELLOW_ID);
     engine::PhysicsLayers::setLayerName(GameConfig::GREEN_LAYER, GameConfig::GREEN_ID);
