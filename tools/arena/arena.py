@@ -34,6 +34,9 @@ PORTAL_ENTRIES = [[-17.0, 17.0], [17.0, 17.0], [-17.0, -3.0], [17.0, -3.0]]
 PORTAL_EXITS = [[17.0, -17.0, 315.0], [-17.0, -17.0, 45.0], [-17.0, 5.0, 90.0], [17.0, 5.0, 270.0]]
 PORTAL_CENTRE = 1.2  # the opening is 2 wide and 2.4 high
 PORTAL_VIEW = "Portal/View"
+# The view through the portal is drawn at half the screen's size (Portal/View) and every other
+# frame: the software renderer then spends under a quarter of a frame on it.
+PORTAL_EVERY_NTH_FRAME = 2
 
 POOLS = [f"Configs/Pools/{spell}{kind}"
          for spell in ["FireBolt", "FrostLob", "ArcaneOrb", "LightningSpark"]
@@ -101,7 +104,8 @@ def portal(active=False, source=None, destination=None):
     trigger and its camera. Hidden until the controller opens it, unless made open here (with its
     entry centre and exit given) for a view of it."""
     w, h, t = 2.0, 2.4, 0.16
-    fields = {"PortalCameras": [ref("portalcamera")]}
+    fields = {"PortalCameras": [ref("portalcamera")],
+              "renderEveryNthFrame": PORTAL_EVERY_NTH_FRAME}
     if source:
         fields["Source"] = ref(source)
         fields["Destination"] = ref(destination)
