@@ -322,6 +322,8 @@ TEST_F(PortalTest, OnlyTheFirstPortableObjectOfAStepIsCarried) {
     openAt(0);
     int used = 0;
     trigger->OnPortalUsed.subscribe([&] { ++used; });
+    // Even with nobody hiding the portal, it is closed once it has carried.
+    controller->setEnabled(false);
     // Side by side, the same distance out: they reach the trigger in the same step.
     Spell& left = launchSpell(entryCentre() + Vector3{0.4f, 0, -1.0f}, {0, 0, 5});
     Spell& right = launchSpell(entryCentre() + Vector3{-0.4f, 0, -1.0f}, {0, 0, 5});
@@ -331,6 +333,16 @@ TEST_F(PortalTest, OnlyTheFirstPortableObjectOfAStepIsCarried) {
     const bool leftCarried = (left.transform().position() - exit).magnitude() < 3.0f;
     const bool rightCarried = (right.transform().position() - exit).magnitude() < 3.0f;
     EXPECT_NE(leftCarried, rightCarried) << "exactly one of the two is carried";
+    // Nor does it carry a later one until it opens again.
+    Spell& late = launchSpell(entryCentre() + Vector3{0, 0, -1.0f}, {0, 0, 5});
+    frames(20);
+    EXPECT_EQ(used, 1);
+    EXPECT_GT((late.transform().position() - exit).magnitude(), 3.0f);
+    trigger->UpdatePositions(portal->Source.get(), portal->Destination.get());
+    Spell& next = launchSpell(entryCentre() + Vector3{0, 0, -1.0f}, {0, 0, 5});
+    frames(20);
+    EXPECT_EQ(used, 2);
+    EXPECT_LT((next.transform().position() - exit).magnitude(), 3.0f);
 }
 
 // The portal's cameras; no physics needed, but the game's types are there all the same.
@@ -486,6 +498,7 @@ TEST_F(TeleporterTest, FiresOnlyWhenTheRigCrossesFromTheFrontToTheBackWithinTheO
         {"1.5 beside the centre", {1.5f, 0.0f, 0.5f}, 180.0f, false},
         {"above the opening", {0.0f, 1.3f, 0.5f}, 180.0f, false},
         {"from the back to the front", {0.0f, 0.0f, -0.5f}, 0.0f, false},
+        {"already behind, flying on", {0.0f, 0.0f, -0.2f}, 180.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
