@@ -33,6 +33,7 @@ void CharacterTeleporter::Teleport(const engine::Transform& portPosition, engine
     }
     if (auto* look = rigidbodyFirstPersonController.get()) {
         look->mouseLook().SetLook(portPosition.rotation());
+        look->SnapView();
     }
     transform().setLocalRotation(portPosition.localRotation() * transform().localRotation());
 }

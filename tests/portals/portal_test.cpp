@@ -269,8 +269,13 @@ TEST_F(PortalTest, ThePlayerArrivesExactlyOnTheExitWithItsLookTurnedByIt) {
     trigger->OnPortalUsed.subscribe([&] { arrived = body.object->transform().position(); });
     // Stepping into the opening.
     body.object->transform().setPosition(entryCentre() + Vector3{0, -1.2f, 0});
-    frames(3);
+    for (int i = 0; i < 3 && portalObject->activeSelf(); ++i) {
+        frames(1);
+    }
     ASSERT_FALSE(portalObject->activeSelf()) << "the player never reached the trigger";
+    // In the frame of the carry the view is already there, not on its way across the arena.
+    const Vector3 eyesAt = body.pivot->transform().position();
+    EXPECT_LT((eyesAt - (ends[1]->transform().position() + Vector3{0, 1.6f, 0})).magnitude(), 0.2f);
     const engine::Transform& exit = ends[1]->transform();
     EXPECT_EQ(arrived, exit.position());
     expectSameRotation(look.mouseLook().m_CharacterTargetRot, targetBefore * exit.rotation());
