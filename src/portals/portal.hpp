@@ -19,9 +19,9 @@ namespace ReviVar::Engines::Portal {
 // is drawn (the BeforeRender phase). The cameras draw into a render texture that follows the
 // screen; the surface samples it at each fragment's screen position.
 //
-// Budget: the portal's cameras draw the whole arena a second time. Their texture is at half the
-// screen's size (its screenScale), which keeps them under a quarter of the frame in the software
-// renderer; renderEveryNthFrame can trade smoothness for more when a device needs it.
+// Budget: the portal's cameras draw the arena a second time, which cost about a third of a frame
+// in the software renderer. The arena's portal draws at half the screen's size (its texture's
+// screenScale) and every other frame (renderEveryNthFrame 2), which brings it under a quarter.
 class Portal : public engine::Component {
   public:
     Portal() = default;
