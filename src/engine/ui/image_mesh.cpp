@@ -106,16 +106,16 @@ std::vector<ImageVertex> imageTriangles(const Image& image, Vector2 textureSize)
             image.type() == Image::Type::Sliced || image.type() == Image::Type::Filled;
         if (sliced && sprite->hasBorder()) {
             border = sprite->border;
-            const float units = Sprite::REFERENCE_PIXELS_PER_UNIT / sprite->pixelsPerUnit;
-            inset = border * units;
-            float shrink = 1.0f;
-            if (inset.x + inset.z > r.width) {
-                shrink = std::min(shrink, r.width / (inset.x + inset.z));
+            // Units per pixel, lowered so that the borders fit; taken as the least of the
+            // ratios rather than a product, so a pixel scale beyond a float stays finite.
+            float units = Sprite::REFERENCE_PIXELS_PER_UNIT / sprite->pixelsPerUnit;
+            if (border.x + border.z > 0) {
+                units = std::min(units, r.width / (border.x + border.z));
             }
-            if (inset.y + inset.w > r.height) {
-                shrink = std::min(shrink, r.height / (inset.y + inset.w));
+            if (border.y + border.w > 0) {
+                units = std::min(units, r.height / (border.y + border.w));
             }
-            inset = inset * std::max(shrink, 0.0f);
+            inset = border * std::max(units, 0.0f);
         }
     }
     const Axis columns = axisOf(r.x, r.width, inset.x, inset.z, region.x, region.width, border.x,
