@@ -134,9 +134,11 @@ TEST_F(ImageMeshTest, AFillCutsTheSlicesInsteadOfSqueezingThem) {
         EXPECT_LE(v.position.x, at(image, {100, 0}).x + 1e-3f);
     }
     // The left corner as it is unfilled; at the cut, the stretched centre as it is unfilled.
-    EXPECT_NEAR(texelAt(triangles, at(image, {5, 5}), {64, 32})->x, 5.0f, 1e-3f);
-    EXPECT_NEAR(texelAt(triangles, at(image, {99, 50}), {64, 32})->x,
-                10.0f + (99.0f - 10.0f) / 180.0f * 44.0f, 1e-3f);
+    const auto corner = texelAt(triangles, at(image, {5, 5}), {64, 32});
+    const auto cut = texelAt(triangles, at(image, {99, 50}), {64, 32});
+    ASSERT_TRUE(corner && cut);
+    EXPECT_NEAR(corner->x, 5.0f, 1e-3f);
+    EXPECT_NEAR(cut->x, 10.0f + (99.0f - 10.0f) / 180.0f * 44.0f, 1e-3f);
     EXPECT_FALSE(texelAt(triangles, at(image, {101, 50}), {64, 32}));
 }
 
