@@ -7,7 +7,7 @@ stack of layers (a colour and a shape, or a colour per pixel) blended front over
 are white on transparent, to be tinted by the Image's colour, except the Coin. Nine-slice sprites
 carry their border in the JSON. The output is committed; run
 `python3 tools/sprites/generate_sprites.py` after changing it (or with names, to redraw only
-those). Deterministic: the same script writes the same bytes (PNG rows filtered by a fixed rule,
+those; with --check it only compares, as the test suite does). Deterministic: the same script writes the same bytes (PNG rows filtered by a fixed rule,
 zlib at a fixed level, JSON with a fixed key order).
 """
 
@@ -627,19 +627,42 @@ def sprite_json(name, picture, border):
 
 
 def main(arguments):
+    """Writes the named sprites (all without names); with --check writes nothing and fails when
+    a committed file differs from what this script draws."""
     folder = pathlib.Path(__file__).resolve().parents[2] / "content" / "resources" / "Sprites"
-    names = arguments or list(SPRITES)
+    check = "--check" in arguments
+    names = [a for a in arguments if a != "--check"] or list(SPRITES)
     unknown = [name for name in names if name not in SPRITES]
     if unknown:
         sys.exit("unknown sprites: " + ", ".join(unknown))
-    folder.mkdir(parents=True, exist_ok=True)
+    stale = []
     for name in names:
         picture, border = SPRITES[name]()
-        (folder / (name + ".png")).write_bytes(
-            png_bytes(picture.width, picture.height, picture.rgba_rows())
-        )
-        (folder / (name + ".json")).write_text(sprite_json(name, picture, border))
-    print(f"wrote {len(names)} sprites to {folder}")
+        files = {
+            name + ".png": png_bytes(picture.width, picture.height, picture.rgba_rows()),
+            name + ".json": sprite_json(name, picture, border).encode(),
+        }
+        for file, data in files.items():
+            path = folder / file
+            if check:
+                if not path.is_file() or path.read_bytes() != data:
+                    stale.append(file)
+            else:
+                folder.mkdir(parents=True, exist_ok=True)
+                path.write_bytes(data)
+    if check and names == list(SPRITES) and folder.is_dir():
+        drawn = {name + ext for name in SPRITES for ext in (".png", ".json")}
+        stale += sorted(f.name for f in folder.iterdir() if f.name not in drawn)
+    if check:
+        if stale:
+            sys.exit(
+                f"{len(stale)} files below {folder} differ from what tools/sprites draws: "
+                + ", ".join(stale)
+                + "; run python3 tools/sprites/generate_sprites.py"
+            )
+        print(f"{len(names)} sprites below {folder} are as tools/sprites draws them")
+    else:
+        print(f"wrote {len(names)} sprites to {folder}")
 
 
 if __name__ == "__main__":
