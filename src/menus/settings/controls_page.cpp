@@ -19,6 +19,7 @@
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "localisation/localizator.hpp"
+#include "menus/settings/window_navigation.hpp"
 #include "motion/character_input_controller.hpp"
 
 namespace {
@@ -236,6 +237,13 @@ void ControlsPage::BuildRows() {
         if (engine::Text* label = row->actionLabel.get()) {
             label->setText(loc(Rows()[i].labelKey));
         }
+    }
+    // Keys and pads start on the first row.
+    auto* navigation = getComponent<WindowNavigation>();
+    ControlsRow* first = rows_->empty() ? nullptr : rows_->front().get();
+    if (navigation && first && first->keyboardButton.get() && !navigation->firstSelected.get()) {
+        navigation->firstSelected = &first->keyboardButton.get()->object();
+        navigation->SelectFirst();
     }
 }
 
