@@ -13,7 +13,7 @@ class SettingsWindowScreenshot : public arena::testing::WindowShotSuite<Settings
   public:
     static constexpr const char* NAME = "settings";
     static constexpr const char* ARGUMENTS = "--scene SettingsWindow";
-    static constexpr int FRAMES = 10;
+    static constexpr int FRAMES = 60;  // past the window's fade in
 };
 
 bool accent(Rgb c) {
@@ -45,10 +45,10 @@ const Sample SAMPLES[] = {
     {"the backdrop dimmed by the shade", 4, 4, 40, 716, dimmed, 36 * 712},
     {"the panel", 60, 560, 300, 660, panel, 22000},
     {"the title", 540, 75, 740, 130, lettering, 600},
-    {"the music volume full", 300, 186, 530, 200, accent, 2800},
-    {"the sound volume full", 300, 260, 530, 274, accent, 2800},
-    {"the music switch on", 550, 325, 585, 355, accent, 900},
-    {"the sound effects switch on", 550, 398, 585, 428, accent, 900},
+    {"the music volume full", 300, 186, 530, 200, accent, 2400},
+    {"the sound volume full", 300, 260, 530, 274, accent, 2400},
+    {"the music switch on", 550, 325, 585, 355, accent, 600},
+    {"the sound effects switch on", 550, 398, 585, 428, accent, 600},
     {"the frame round the first control", 980, 176, 1090, 188, frame, 150},
     {"the back button", 670, 595, 930, 645, accent, 11000},
     {"the language's name", 990, 475, 1090, 500, lettering, 150},

@@ -166,6 +166,7 @@ TEST_F(SettingsWindowTest, KeysAndThePadReachEveryControlAndStepTheSliders) {
     auto* page = controls->getComponent<ControlsPage>();
     EXPECT_EQ(ui.selectedObject(), &page->RowAt(0)->keyboardButton->object());
     play(InputScript().keyDown(Key::Escape).atFrame(1).keyUp(Key::Escape), 3);
+    seconds(0.6f);  // the window's fade out
     EXPECT_FALSE(controls->object().activeInHierarchy());
     EXPECT_TRUE(window.activeInHierarchy());
     EXPECT_EQ(ui.selectedObject()->parent()->name(), "MouseSensitivity");
