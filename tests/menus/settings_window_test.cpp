@@ -245,7 +245,7 @@ TEST_F(SettingsWindowTest, AClickListensAndTheNewKeyIsSavedWithItsConflictShown)
     EXPECT_EQ(jump.keyboardLabel->text(), "E");
     EXPECT_EQ(jump.conflictLabel->text(), "!");
     EXPECT_EQ(page->RowAt(8)->conflictLabel->text(), "!") << "the cast row shares E";
-    EXPECT_EQ(page->statusLabel->text(), "Also used by: Attack");
+    EXPECT_EQ(page->statusLabel->text(), "Also used by: Cast");
     EXPECT_FALSE(page->inputGroup->interactable()) << "E is still held";
     play(InputScript().keyUp(Key::E), 2);
     EXPECT_TRUE(page->inputGroup->interactable());

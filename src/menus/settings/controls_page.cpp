@@ -324,7 +324,7 @@ void ControlsPage::Finish(const engine::InteractiveRebinding::Outcome& outcome) 
         if (!outcome.conflicts.empty()) {
             status = loc("controls_conflict");
             for (std::size_t i = 0; i < outcome.conflicts.size(); ++i) {
-                status += (i == 0 ? " " : ", ") + outcome.conflicts[i].action->name();
+                status += (i == 0 ? " " : ", ") + RowNameOf(outcome.conflicts[i]);
             }
         }
         SetStatus(std::move(status));
@@ -336,6 +336,17 @@ void ControlsPage::Finish(const engine::InteractiveRebinding::Outcome& outcome) 
                               : std::string("<Keyboard>/escape");
     }
     Refresh();
+}
+
+std::string ControlsPage::RowNameOf(const engine::BindingSlot& slot) const {
+    for (std::size_t row = 0; row < Rows().size(); ++row) {
+        for (Column column : {Column::Keyboard, Column::Gamepad}) {
+            if (Slot(row, column) == slot) {
+                return loc(Rows()[row].labelKey);
+            }
+        }
+    }
+    return slot.action->name();  // a binding without a row (touch)
 }
 
 void ControlsPage::ResetToDefaults() {

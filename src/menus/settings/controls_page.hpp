@@ -75,6 +75,8 @@ class ControlsPage : public engine::Component {
     bool Listening() const { return rebinding_->listening(); }
     CharacterControl* Control() const { return control_->get(); }
     ControlsRow* RowAt(std::size_t row) const;
+    // The words of the row that shows the slot, in the player's language.
+    std::string RowNameOf(const engine::BindingSlot& slot) const;
 
     // "W", "Left Shift", "Mouse left", "A", "Left stick"; "-" for nothing.
     static std::string DisplayName(std::string_view path);
