@@ -296,6 +296,16 @@ TEST_F(SettingsWindowTest, KeysAloneRebindAndEscapeCancelsWithoutLeavingThePage)
     EXPECT_TRUE(window.activeInHierarchy());
     EXPECT_TRUE(page->inputGroup->interactable());
     EXPECT_TRUE(window.getComponent<ReviVar::UserInterfaceManager::Window>()->Focus());
+
+    // Hidden while it listens, the page comes back idle and taking clicks.
+    tap(Key::Enter);
+    ASSERT_TRUE(page->Listening());
+    window.setActive(false);
+    window.setActive(true);
+    EXPECT_FALSE(page->Listening());
+    EXPECT_TRUE(page->inputGroup->interactable());
+    EXPECT_EQ(page->RowAt(0)->keyboardLabel->text(), "Enter");
+    EXPECT_EQ(page->statusLabel->text(), "");
 }
 
 TEST_F(SettingsWindowTest, ARunningPlayerTakesTheNewControlsAtOnce) {

@@ -206,6 +206,18 @@ void ControlsPage::onDestroyed() {
     rows_->clear();
 }
 
+void ControlsPage::onDisabled() {
+    // A page hidden while it listens comes back idle.
+    if (rebinding_->listening() && engine::InputSystem::exists()) {
+        rebinding_->cancel();
+        rebinding_->poll(engine::InputSystem::current());
+    }
+    settling_->reset();
+    SetInteractable(true);
+    SetStatus("");
+    Refresh();
+}
+
 void ControlsPage::BuildRows() {
     engine::SceneObject* parent = rows.get();
     if (!rowTemplate || !parent) {

@@ -86,6 +86,7 @@ class ControlsPage : public engine::Component {
   protected:
     void onStart() override;
     void update() override;
+    void onDisabled() override;
     void onDestroyed() override;
 
   private:
