@@ -17,6 +17,7 @@
 #include "menus/settings/setting_slider.hpp"
 #include "motion/register_motion_types.hpp"
 #include "pooling/register_pooling_types.hpp"
+#include "portals/register_portal_types.hpp"
 #include "windows/register_window_types.hpp"
 
 void setUpGame() {
@@ -34,6 +35,7 @@ void setUpGame() {
     registerBattleTypes();
     registerMotionTypes();
     registerAiTypes();
+    registerPortalTypes();
     registerMenuSettingsTypes();
     // Layer names reset with every runtime, so they are given here, after it exists.
     engine::PhysicsLayers::setLayerName(GameConfig::YELLOW_LAYER, GameConfig::YELLOW_ID);
