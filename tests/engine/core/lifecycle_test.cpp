@@ -108,6 +108,22 @@ TEST_F(LifecycleTest, NewSceneCreatesEveryObjectBeforeAnyStarts) {
     EXPECT_EQ(take(), (Journal{"a:start", "b:start", "c:start"}));
 }
 
+TEST_F(LifecycleTest, ARootKeptAcrossLoadsAsItIsCreatedLeavesTheOthersToComeUp) {
+    // As the music player does, first in a scene file.
+    struct KeptWhenCreated : Component {
+        void onCreated() override { Runtime::current().keepAcrossLoads(object()); }
+    };
+    Scene& loaded = runtime->createScene("Loaded", 1, false);
+    loaded.createObject("music").addComponent<KeptWhenCreated>();
+    for (const char* name : {"windows", "camera"}) {
+        record(loaded.createObject(name), name);
+    }
+    runtime->makeLive(loaded);
+    EXPECT_EQ(take(),
+              (Journal{"windows:created", "windows:enabled", "camera:created", "camera:enabled"}));
+    EXPECT_EQ(loaded.rootCount(), 2u);
+}
+
 TEST_F(LifecycleTest, HookThatDeactivatesItsOwnObjectLeavesAConsistentState) {
     struct SelfDeactivating : Component {
         void onEnabled() override { object().setActive(false); }
