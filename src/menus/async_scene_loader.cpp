@@ -168,7 +168,7 @@ void LoadingView::onStart() {
     asyncSceneLoader.get() = AsyncSceneLoader::Find();
 }
 
-void LoadingView::update() {
+void LoadingView::lateUpdate() {
     const AsyncSceneLoader* loader = asyncSceneLoader->get();
     const float progress = loader ? loader->Progress() : 0.0f;
     if (engine::Slider* slider = progressSlider.get()) {

@@ -85,7 +85,8 @@ class LoadingView : public engine::Component {
 
   protected:
     void onStart() override;
-    void update() override;
+    // After the sequences, so that the frame that lets the scene in shows 100%.
+    void lateUpdate() override;
 };
 
 // A button that goes to a scene through the loading screen.
