@@ -32,4 +32,6 @@ void registerMenuTypes() {
     registry.addComponent<Scroller>("Scroller", &Scroller::describe);
     registry.addComponent<IPhoneXFixer>("IPhoneXFixer", &IPhoneXFixer::describe);
     registry.addComponent<MenuNavigation>("MenuNavigation");
+    registry.addComponent<QuitButton>("QuitButton");
+    registry.addComponent<SliderFill>("SliderFill", &SliderFill::describe);
 }

@@ -31,6 +31,28 @@ void OpenURLButton::OnButtonClicked() {
     engine::Device::openUrl(url);
 }
 
+void QuitButton::onCreated() {
+    AbstractButtonView::onCreated();
+    if (engine::Device::touchSupported()) {
+        object().setActive(false);
+    }
+}
+
+void QuitButton::OnButtonClicked() {
+    engine::Device::quit();
+}
+
+void SliderFill::describe(engine::FieldSetBuilder<SliderFill>& type) {
+    type.field("slider", &SliderFill::slider).field("fill", &SliderFill::fill);
+}
+
+void SliderFill::lateUpdate() {
+    const engine::Slider* source = slider.get();
+    if (engine::Image* image = fill.get(); source && image) {
+        image->setFillAmount(source->normalizedValue());
+    }
+}
+
 void RandomObjectView::describe(engine::FieldSetBuilder<RandomObjectView>& type) {
     type.field("gameObjects", &RandomObjectView::gameObjects);
 }

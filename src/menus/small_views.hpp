@@ -8,8 +8,10 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
 #include "engine/core/transient.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_rect.hpp"
+#include "engine/ui/slider.hpp"
 #include "windows/abstract_views.hpp"
 
 // Plays the interface click.
@@ -34,6 +36,32 @@ class OpenURLButton : public ReviVar::Extensions::AbstractButtonView {
 
   protected:
     void OnButtonClicked() override;
+};
+
+// Leaves the game; handhelds leave by their own means, so there it hides itself.
+class QuitButton : public ReviVar::Extensions::AbstractButtonView {
+  public:
+    QuitButton() = default;
+    QuitButton(const QuitButton&) = default;
+
+  protected:
+    void onCreated() override;
+    void OnButtonClicked() override;
+};
+
+// An image filled as far as a slider's value, for sliders drawn without a fill of their own.
+class SliderFill : public engine::Component {
+  public:
+    SliderFill() = default;
+    SliderFill(const SliderFill&) = default;
+
+    engine::Ref<engine::Slider> slider;
+    engine::Ref<engine::Image> fill;
+
+    static void describe(engine::FieldSetBuilder<SliderFill>& type);
+
+  protected:
+    void lateUpdate() override;
 };
 
 // Shows one object of its list, drawn each time its object is activated.

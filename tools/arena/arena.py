@@ -133,5 +133,7 @@ def scene():
             "gameplayInputController": ref("player"), "battleController": ref("battlecontroller")}}]},
         {"name": "TouchControls", "components": [{"type": "TouchControlsView"}], "children": [
             {"template": "Templates/UI/TouchControls", "name": "TouchControlsCanvas"}]},
+        # Keys and pad drive the pause, result and settings windows while the cursor is free.
+        {"name": "Navigation", "components": [{"type": "MenuNavigation"}]},
     ]
     return {"objects": objects}

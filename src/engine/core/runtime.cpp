@@ -103,8 +103,17 @@ void Runtime::makeLive(Scene& scene) {
         return;
     }
     scene.live_ = true;
-    for (std::size_t i = 0; i < scene.roots_.size(); ++i) {
-        scene.roots_[i]->refreshActive();
+    // A root that moves itself to the persistent scene while it is created (a process-wide
+    // player) must not make the walk pass over the root after it.
+    std::vector<Ref<SceneObject>> roots;
+    roots.reserve(scene.roots_.size());
+    for (const auto& root : scene.roots_) {
+        roots.emplace_back(root.get());
+    }
+    for (const Ref<SceneObject>& root : roots) {
+        if (SceneObject* object = root.get()) {
+            object->refreshActive();
+        }
     }
 }
 
