@@ -17,13 +17,13 @@ void MenuButtonConfig::describe(engine::FieldSetBuilder<MenuButtonConfig>& type)
         .field("selectedText", &MenuButtonConfig::selectedText);
 }
 
-void MenuButtonView::View(std::shared_ptr<const engine::Sprite> iconSprite,
-                          std::shared_ptr<const engine::Sprite> buttonSprite) {
+void MenuButtonView::View(const engine::AssetRef<const engine::Sprite>& iconSprite,
+                          const engine::AssetRef<const engine::Sprite>& buttonSprite) {
     if (engine::Image* image = icon.get()) {
-        image->setSprite(std::move(iconSprite));
+        image->setSprite(iconSprite);
     }
     if (engine::Image* image = button.get()) {
-        image->setSprite(std::move(buttonSprite));
+        image->setSprite(buttonSprite);
     }
 }
 

@@ -30,17 +30,11 @@ class MenuButtonConfig {
     // A source text for the localisation, normally a bracketed key.
     std::string selectedText;
 
-    const std::shared_ptr<const engine::Sprite>& SelectedIcon() const {
-        return selectedIcon.shared();
-    }
-    const std::shared_ptr<const engine::Sprite>& UnselectedIcon() const {
-        return unselectedIcon.shared();
-    }
-    const std::shared_ptr<const engine::Sprite>& SelectedButton() const {
-        return selectedButton.shared();
-    }
-    const std::shared_ptr<const engine::Sprite>& UnselectedButton() const {
-        return unselectedButton.shared();
+    const engine::AssetRef<const engine::Sprite>& SelectedIcon() const { return selectedIcon; }
+    const engine::AssetRef<const engine::Sprite>& UnselectedIcon() const { return unselectedIcon; }
+    const engine::AssetRef<const engine::Sprite>& SelectedButton() const { return selectedButton; }
+    const engine::AssetRef<const engine::Sprite>& UnselectedButton() const {
+        return unselectedButton;
     }
     const std::string& SelectedText() const { return selectedText; }
 
@@ -56,8 +50,8 @@ class MenuButtonView : public engine::Component {
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::Image> button;
 
-    void View(std::shared_ptr<const engine::Sprite> iconSprite,
-              std::shared_ptr<const engine::Sprite> buttonSprite);
+    void View(const engine::AssetRef<const engine::Sprite>& iconSprite,
+              const engine::AssetRef<const engine::Sprite>& buttonSprite);
 
     static void describe(engine::FieldSetBuilder<MenuButtonView>& type);
 };

@@ -13,6 +13,7 @@
 #include "engine/input/keyboard.hpp"
 #include "engine/platform/device.hpp"
 #include "windows/window.hpp"
+#include "windows/window_agregator.hpp"
 
 namespace {
 // One press per key press: the resume control of a window that the same press opened must not
@@ -61,6 +62,25 @@ void PauseButtonDisabler::onEndDrag(engine::PointerEventData&) {
     }
 }
 
+void PauseKeyButton::onStart() {
+    windows_.get() = engine::Runtime::current()
+                         .findObjectOfType<ReviVar::UserInterfaceManager::WindowAgregator>();
+}
+
+bool PauseKeyButton::InFront() const {
+    const auto* window = object().getComponentInParent<ReviVar::UserInterfaceManager::Window>();
+    if (!window) {
+        return true;
+    }
+    // The HUD's pause control stays shown, and may keep its focus, under a pause window that
+    // opened by itself (on focus loss): only the current window's control acts.
+    const auto* windows = windows_->get();
+    if (windows && !windows->idWindowsInHistory->empty()) {
+        return windows->idWindowsInHistory->back() == window->object().name();
+    }
+    return window->Focus();
+}
+
 void PauseKeyButton::update() {
     if (engine::Device::touchSupported() || !engine::InputSystem::exists()) {
         return;
@@ -74,12 +94,8 @@ void PauseKeyButton::update() {
     if (!pressed || (pressedOnce && pressedInFrame == frame)) {
         return;
     }
-    // Only the control of the window in front: the HUD's pause control stays shown under the
-    // pause window.
-    const auto* window = object().getComponentInParent<ReviVar::UserInterfaceManager::Window>();
     engine::Button* button = getComponent<engine::Button>();
-    if (button && button->isInteractable() && button->isActiveAndEnabled() &&
-        (!window || window->Focus())) {
+    if (button && button->isInteractable() && button->isActiveAndEnabled() && InFront()) {
         pressedInFrame = frame;
         pressedOnce = true;
         button->press();

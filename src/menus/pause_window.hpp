@@ -7,6 +7,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/event_handlers.hpp"
 #include "motion/character_input_controller.hpp"
+#include "windows/window_agregator.hpp"
 
 // The pause window's hold on the player's input: off while the window is shown. Its own lock is
 // the only one it lifts, so closing it after the round ended leaves the input off.
@@ -54,5 +55,11 @@ class PauseKeyButton : public engine::Component {
     PauseKeyButton(const PauseKeyButton&) = default;
 
   protected:
+    void onStart() override;
     void update() override;
+
+  private:
+    bool InFront() const;
+
+    engine::Transient<engine::Ref<ReviVar::UserInterfaceManager::WindowAgregator>> windows_;
 };

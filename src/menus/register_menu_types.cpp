@@ -31,7 +31,7 @@ void registerMenuTypes() {
     registry.addComponent<RandomObjectView>("RandomObjectView", &RandomObjectView::describe);
     registry.addComponent<Scroller>("Scroller", &Scroller::describe);
     registry.addComponent<IPhoneXFixer>("IPhoneXFixer", &IPhoneXFixer::describe);
-    registry.addComponent<MenuNavigation>("MenuNavigation");
+    registry.addComponent<MenuNavigation>("MenuNavigation", &MenuNavigation::describe);
     registry.addComponent<QuitButton>("QuitButton");
     registry.addComponent<SliderFill>("SliderFill", &SliderFill::describe);
 }

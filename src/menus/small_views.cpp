@@ -9,6 +9,7 @@
 #include "audio/sound_player.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/random.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/cursor.hpp"
 #include "engine/input/gamepad.hpp"
@@ -157,9 +158,30 @@ bool pressedThisFrame(engine::Key a, engine::Key b, engine::GamepadButton padBut
 }
 }  // namespace
 
+void MenuNavigation::describe(engine::FieldSetBuilder<MenuNavigation>& type) {
+    type.field("gameWindows", &MenuNavigation::gameWindows);
+}
+
+void MenuNavigation::onStart() {
+    windows_.get() = engine::Runtime::current()
+                         .findObjectOfType<ReviVar::UserInterfaceManager::WindowAgregator>();
+}
+
+bool MenuNavigation::GameHasInput() const {
+    if (engine::Cursor::lockState() != engine::CursorLockMode::None) {
+        return true;
+    }
+    const auto* windows = windows_->get();
+    if (!windows || windows->idWindowsInHistory->empty()) {
+        return false;
+    }
+    const std::string& current = windows->idWindowsInHistory->back();
+    return std::find(gameWindows.begin(), gameWindows.end(), current) != gameWindows.end();
+}
+
 void MenuNavigation::update() {
     engine::UiEventSystem* events = engine::UiEventSystem::current();
-    if (!events || engine::Cursor::lockState() != engine::CursorLockMode::None) {
+    if (!events || GameHasInput()) {
         heldDirection_.get() = 0;
         return;
     }

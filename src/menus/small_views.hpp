@@ -13,6 +13,7 @@
 #include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/slider.hpp"
 #include "windows/abstract_views.hpp"
+#include "windows/window_agregator.hpp"
 
 // Plays the interface click.
 class ClickButton : public ReviVar::Extensions::AbstractButtonView {
@@ -119,10 +120,11 @@ class IPhoneXFixer : public engine::Component {
     static void describe(engine::FieldSetBuilder<IPhoneXFixer>& type);
 };
 
-// Keys and the pad move the interface's selection and press the selected control while the
-// cursor is free: arrows, WASD or the d-pad and left stick move it, Enter, Space or the pad's
-// South button submit, Backspace or East cancel (Escape is the pause key's). While the player
-// fights (cursor locked) they are the game's.
+// Keys and the pad move the interface's selection and press the selected control: arrows, WASD
+// or the d-pad and left stick move it, Enter, Space or the pad's South button submit, Backspace
+// or East cancel (Escape is the pause key's). They are the game's while the cursor is locked and
+// while one of gameWindows is the scene's current window (the HUD: a dead player's jump must not
+// press the pause control).
 class MenuNavigation : public engine::Component {
   public:
     static constexpr float STICK_THRESHOLD = 0.5f;
@@ -132,10 +134,18 @@ class MenuNavigation : public engine::Component {
     MenuNavigation() = default;
     MenuNavigation(const MenuNavigation&) = default;
 
+    std::vector<std::string> gameWindows;
+
+    static void describe(engine::FieldSetBuilder<MenuNavigation>& type);
+
   protected:
+    void onStart() override;
     void update() override;
 
   private:
+    bool GameHasInput() const;
+
+    engine::Transient<engine::Ref<ReviVar::UserInterfaceManager::WindowAgregator>> windows_;
     engine::Transient<int> heldDirection_;  // the direction + 1; 0 for none
     engine::Transient<double> nextRepeat_;
 };

@@ -196,9 +196,21 @@ TEST_F(GameLoopTest, StartMenuBattleRewardAndBackToTheMenu) {
     auto* pause = find<PauseWindow>();
     ASSERT_NE(pause, nullptr);
     EXPECT_TRUE(player->IsLocked(InputLock::Paused));
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     key(engine::Key::Escape);
+    EXPECT_TRUE(until([&] { return find<PauseWindow>() == nullptr; }, 60));  // faded out
     EXPECT_FALSE(player->IsLocked(InputLock::Paused));
-    EXPECT_EQ(find<PauseWindow>(), nullptr);  // closed
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    // So does the window losing its focus; the HUD's pause control resumes by the same key.
+    engine::Device::notifyFocus(false);
+    frame();
+    EXPECT_NE(find<PauseWindow>(), nullptr);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    engine::Device::notifyFocus(true);
+    key(engine::Key::Escape);
+    EXPECT_TRUE(until([&] { return find<PauseWindow>() == nullptr; }, 60));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 
     // Round one won: the end-of-round window's continue control, through Loading again.
     winRound();

@@ -27,10 +27,10 @@ class CountingMode : public MenuButton {
 const engine::Color SELECTED{1.0f, 0.9f, 0.2f, 1.0f};
 const engine::Color UNSELECTED{0.5f, 0.5f, 0.5f, 1.0f};
 
-std::shared_ptr<const engine::Sprite> sprite(const std::string& name) {
+engine::AssetRef<const engine::Sprite> sprite(const std::string& name) {
     auto made = std::make_shared<engine::Sprite>();
     made->name = name;
-    return made;
+    return {"Sprites/" + name, made};
 }
 
 // A menu as content makes it: two modes with their views and labels, and the start button.
@@ -68,10 +68,10 @@ class MenuButtonsTest : public menus_testing::MenusTest {
             made.mode = &object.addComponent<CountingMode>();
             auto config = std::make_shared<MenuButtonConfig>();
             const std::string n = std::to_string(i);
-            config->selectedIcon = {"on" + n, sprite("icon on " + n)};
-            config->unselectedIcon = {"off" + n, sprite("icon off " + n)};
-            config->selectedButton = {"bon" + n, sprite("button on " + n)};
-            config->unselectedButton = {"boff" + n, sprite("button off " + n)};
+            config->selectedIcon = sprite("icon on " + n);
+            config->unselectedIcon = sprite("icon off " + n);
+            config->selectedButton = sprite("button on " + n);
+            config->unselectedButton = sprite("button off " + n);
             config->selectedText = i == 0 ? "[menu_play]" : "Mode " + n;
             made.mode->config = {"Config" + n, config};
             made.mode->view = &view;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the menus' content below content/: the start scene (SceneCustomCode), the main menu
-(Menu), the loading screen (Loading), the pause window (Templates/Windows/Pause with its window
+(Menu), the loading screen (Loading), a scene that shows the pause window alone
+(PauseShowcase, for its screenshot), the pause window (Templates/Windows/Pause with its window
 asset) and the menu modes' configurations. Its output is committed; run
 `python3 tools/menus/generate_menus.py` after changing it. Deterministic: the same script writes
 the same bytes."""
@@ -14,7 +15,8 @@ PANEL = [0.13, 0.15, 0.22, 0.94]
 GOLD = [0.95, 0.75, 0.2, 1]
 TEXT = [0.94, 0.95, 0.98, 1]
 DIM = [0.6, 0.63, 0.7, 1]
-MODE_FACE = [0.2, 0.24, 0.34, 1]
+MODE_FACE = [0.3, 0.36, 0.5, 1]
+SECONDARY = [0.26, 0.3, 0.42, 1]
 
 
 def ref(target):
@@ -54,19 +56,24 @@ def label(name, text, font, colour=TEXT, **placement):
     return node(name, [rect(**placement)] + text_components(text, font, colour))
 
 
-def image(colour, cid=None, raycast=True):
+def image(colour, cid=None, raycast=True, sprite=None, sliced=False):
+    """An image tinted `colour`: the sprites are white on transparent."""
     made = {"type": "Image", "fields": {"color": colour, "raycastTarget": raycast}}
+    if sprite:
+        made["fields"]["sprite"] = "Sprites/" + sprite
+    if sliced:
+        made["fields"]["type"] = "Sliced"
     if cid:
         made["id"] = cid
     return made
 
 
-def button(name, caption, controls, colour=PANEL, size=(420, 110), font=44, oid=None,
-           **placement):
+def button(name, caption, controls, colour=SECONDARY, size=(420, 110), font=44, oid=None,
+           caption_colour=TEXT, **placement):
     """A button with a centred caption; controls are the components that act on its click."""
-    return node(name, [rect(size=size, **placement), image(colour), {"type": "Button"},
-                       {"type": "ClickButton"}] + controls,
-                [label("Label", caption, font, stretch=True)], oid=oid)
+    return node(name, [rect(size=size, **placement), image(colour, sprite="Button", sliced=True),
+                       {"type": "Button"}, {"type": "ClickButton"}] + controls,
+                [label("Label", caption, font, caption_colour, stretch=True)], oid=oid)
 
 
 def camera():
@@ -97,12 +104,12 @@ def start_scene():
         {"name": "StartUp", "components": [{"type": "LoadMenuOnStart"}]}]}
 
 
-def mode(oid, kind, caption, config, unlock, position, extra=None):
+def mode(oid, kind, caption, config, unlock, position, icon, extra=None):
     fields = {"view": ref(oid + "view"), "config": config, "unlock": unlock}
     fields.update(extra or {})
     return node(oid, [
         rect(size=(560, 300), position=position),
-        image(MODE_FACE, cid=oid + "face"),
+        image(MODE_FACE, cid=oid + "face", sprite="Outline", sliced=True),
         {"type": "Button"},
         {"type": "ClickButton"},
         {"type": "MenuButtonView", "id": oid + "view",
@@ -110,7 +117,7 @@ def mode(oid, kind, caption, config, unlock, position, extra=None):
         {"type": kind, "id": oid + "mode", "fields": fields},
     ], [
         node("Icon", [rect(size=(120, 120), position=(0, 50)),
-                      image([0.42, 0.47, 0.62, 1], cid=oid + "icon", raycast=False)]),
+                      image([1, 1, 1, 1], cid=oid + "icon", raycast=False, sprite=icon)]),
         node("Label", [rect(size=(520, 90), position=(0, -80))] +
              text_components(caption, 48, DIM, cid=oid + "label") +
              [{"type": "ButtonTextView", "fields": {
@@ -121,12 +128,13 @@ def mode(oid, kind, caption, config, unlock, position, extra=None):
 
 def menu_scene():
     battle = mode("battle", "MenuButtonStart", "[menu_mode_battle]", "Configs/Menu/BattleMode",
-                  True, (-320, 90), {"revardHolder": "Battle/RewardHolder",
+                  True, (-320, 90), "IconSwords", {"revardHolder": "Battle/RewardHolder",
                                      "roundCounter": "Battle/RoundCounter",
                                      "teamHolder": "Battle/TeamHolder"})
     flag = mode("flag", "MenuButtonOrvexEvent", "[menu_mode_flag]", "Configs/Menu/FlagMode",
-                False, (320, 90))
-    start = node("StartButton", [rect(size=(560, 120), position=(0, -170)), image(GOLD),
+                False, (320, 90), "IconLock")
+    start = node("StartButton", [rect(size=(560, 120), position=(0, -170)),
+                                 image(GOLD, sprite="Button", sliced=True),
                                  {"type": "Button", "id": "startbutton"}, {"type": "ClickButton"}],
                  [node("Label", [rect(stretch=True)] +
                        text_components("", 56, [0.1, 0.08, 0.05, 1], localise=False,
@@ -140,9 +148,12 @@ def menu_scene():
         "soonObject": ref("soon"), "buttonStart": ref("startbutton")}}],
                  [battle, flag, start, soon])
     coins = node("Coins", [rect(anchor=(1, 1), size=(420, 150), position=(-40, -40),
-                                pivot=(1, 1)), image(PANEL, raycast=False)], [
+                                pivot=(1, 1)),
+                           image(PANEL, raycast=False, sprite="Panel", sliced=True)], [
         label("Label", "[menu_coins]", 36, DIM, size=(380, 60), position=(0, 35)),
-        node("Balance", [rect(size=(380, 70), position=(0, -30))] +
+        node("Coin", [rect(size=(64, 64), position=(-130, -30)),
+                      image([1, 1, 1, 1], raycast=False, sprite="Coin")]),
+        node("Balance", [rect(size=(300, 70), position=(30, -30))] +
              text_components("0", 60, GOLD, localise=False) + [{"type": "CoinsView"}]),
     ])
     bottom = node("Bottom", [rect(anchor=(0.5, 0), size=(1800, 140), position=(0, 100))], [
@@ -164,7 +175,8 @@ def menu_scene():
 
 def loading_scene():
     bar = node("Progress", [rect(size=(1100, 36), position=(0, -60)),
-                            image([0.2, 0.22, 0.3, 1], raycast=False),
+                            image([0.2, 0.22, 0.3, 1], raycast=False, sprite="BarBack",
+                                  sliced=True),
                             {"type": "Slider", "id": "slider",
                              "fields": {"minValue": 0, "maxValue": 1, "value": 0,
                                         "interactable": False}},
@@ -172,7 +184,8 @@ def loading_scene():
                              "fields": {"slider": ref("slider"), "fill": ref("fill")}}],
                [node("Fill", [rect(stretch=True),
                               {"type": "Image", "id": "fill", "fields": {
-                                  "color": GOLD, "type": "Filled", "fillMethod": "Horizontal",
+                                  "color": GOLD, "sprite": "Sprites/BarFill", "type": "Filled",
+                                  "fillMethod": "Horizontal",
                                   "fillAmount": 0, "raycastTarget": False}}])])
     progress = node("Label", [rect(size=(1400, 120), position=(0, 60))] +
                     text_components("[parkour_011]", 72, TEXT, localise=False, cid="label") +
@@ -188,19 +201,34 @@ def loading_scene():
 def pause_window():
     resume = button("Resume", "[pause_resume]", [{"type": "ButtonClose"},
                                                  {"type": "PauseKeyButton"}],
-                    colour=GOLD, position=(0, 40))
+                    colour=GOLD, caption_colour=[0.1, 0.08, 0.05, 1], position=(0, 40))
     menu = button("Menu", "[pause_menu]", [{"type": "ReturnToMenuButton"}], position=(0, -200))
-    panel = node("Panel", [rect(size=(760, 720)), image(PANEL)], [
+    panel = node("Panel", [rect(size=(760, 720)), image(PANEL, sprite="Panel", sliced=True)], [
         label("Title", "[pause_title]", 80, GOLD, anchor=(0.5, 1), size=(700, 140),
               position=(0, -100)),
         resume, menu])
-    return {"object": node("Pause", [rect(stretch=True), {"type": "CanvasGroup"},
-                                     {"type": "Window"}, {"type": "PauseWindow"}], [
+    # Shown, it stops the game (time, input, free cursor) and fades in and out in real time.
+    return {"object": node("Pause", [
+        rect(stretch=True), {"type": "CanvasGroup", "id": "group"}, {"type": "Window"},
+        {"type": "PauseWindow"}, {"type": "WindowPauseEvent", "fields": {"pauseOnEnable": True}},
+        {"type": "AnimationTransition", "fields": {"canvas": ref("group"), "timeAnimation": 0.2}}],
+        [
         node("Shade", [rect(stretch=True), image([0, 0, 0, 0.6])]), panel])}
 
 
-def mode_config(text):
-    return {"type": "MenuButtonConfig", "selectedText": text}
+def pause_showcase_scene():
+    """The pause window alone over an empty scene, for its screenshot."""
+    return {"objects": [camera(), {"name": "Windows", "components": [
+        {"type": "WindowAgregator", "fields": {
+            "StateLoad": "ResourceLoad", "StateWindow": "RectTransform",
+            "Canvas": "Templates/UI/Canvas", "StartWindow": "WindowAssets/Pause"}}]}]}
+
+
+def mode_config(text, icon):
+    # The face is a frame while the mode is not chosen, filled once it is.
+    return {"type": "MenuButtonConfig", "selectedText": text,
+            "selectedIcon": "Sprites/" + icon, "unselectedIcon": "Sprites/" + icon,
+            "selectedButton": "Sprites/Button", "unselectedButton": "Sprites/Outline"}
 
 
 def main():
@@ -209,11 +237,13 @@ def main():
         root / "scenes" / "SceneCustomCode.json": start_scene(),
         root / "scenes" / "Menu.json": menu_scene(),
         root / "scenes" / "Loading.json": loading_scene(),
+        root / "scenes" / "PauseShowcase.json": pause_showcase_scene(),
         root / "resources" / "Templates" / "Windows" / "Pause.json": pause_window(),
         root / "resources" / "WindowAssets" / "Pause.json":
             {"type": "WindowAsset", "id": "Pause", "window": "Templates/Windows/Pause"},
-        root / "resources" / "Configs" / "Menu" / "BattleMode.json": mode_config("[menu_play]"),
-        root / "resources" / "Configs" / "Menu" / "FlagMode.json": mode_config("[menu_soon]"),
+        root / "resources" / "Configs" / "Menu" / "BattleMode.json": mode_config("[menu_play]",
+                                                                             "IconSwords"),
+        root / "resources" / "Configs" / "Menu" / "FlagMode.json": mode_config("[menu_soon]", "IconLock"),
     }
     for path, content in files.items():
         path.parent.mkdir(parents=True, exist_ok=True)
