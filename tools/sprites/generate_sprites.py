@@ -5,9 +5,10 @@ Every shape is a signed distance function in pixels (negative inside); a pixel's
 clamp(0.5 - distance at its centre), so edges are anti-aliased by about one pixel. A sprite is a
 stack of layers (a colour and a shape, or a colour per pixel) blended front over back. All sprites
 are white on transparent, to be tinted by the Image's colour, except the Coin. Nine-slice sprites
-carry their border in the JSON. The output is committed; run `python3 tools/sprites/generate_sprites.py`
-after changing it. Deterministic: the same script writes the same bytes (PNG rows filtered by a
-fixed rule, zlib at a fixed level, JSON with a fixed key order).
+carry their border in the JSON. The output is committed; run
+`python3 tools/sprites/generate_sprites.py` after changing it (or with names, to redraw only
+those; with --check it only compares, as the test suite does). Deterministic: the same script writes the same bytes (PNG rows filtered by a fixed rule,
+zlib at a fixed level, JSON with a fixed key order).
 """
 
 import json
@@ -163,7 +164,7 @@ class Picture:
     def __init__(self, width, height, background=(1.0, 1.0, 1.0)):
         self.width = width
         self.height = height
-        self.pixels = [[background[0], background[1], background[2], 0.0] for _ in range(width * height)]
+        self.pixels = [[*background, 0.0] for _ in range(width * height)]
 
     def layer(self, shape, colour=(1.0, 1.0, 1.0), alpha=1.0):
         """Paints a shape in one colour, or in colour(x, y) when colour is a function."""
@@ -200,7 +201,8 @@ def png_bytes(width, height, rows):
 
     def chunk(kind, data):
         body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+        crc = zlib.crc32(body) & 0xFFFFFFFF
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", crc)
 
     stride = width * 4
     previous = bytes(stride)
@@ -491,7 +493,9 @@ def icon_flag():
 
 def icon_fire():
     body = smooth_union(circle(48, 62, 21), polygon([(52, 8), (69, 52), (27, 52)]), 10)
-    tongues = union(polygon([(22, 30), (38, 56), (27, 66)]), polygon([(76, 36), (70, 66), (60, 54)]))
+    tongues = union(
+        polygon([(22, 30), (38, 56), (27, 66)]), polygon([(76, 36), (70, 66), (60, 54)])
+    )
     flame = smooth_union(body, tongues, 8)
     inner = smooth_union(circle(48, 70, 9), polygon([(50, 42), (57, 70), (39, 70)]), 5)
     return subtract(flame, inner)
@@ -549,16 +553,14 @@ def icon_language():
 
 
 def icon_reset():
-    centre, r, start, end = (48, 50), 27, -40, 230
+    cx, cy, r, start, end = 48, 50, 27, -40, 230
     a = math.radians(start)
     # The arrow's head at the arc's start, pointing back along it.
-    tangent = (math.sin(a), -math.cos(a))
-    tip = (centre[0] + r * math.cos(a) + tangent[0] * 14, centre[1] + r * math.sin(a) + tangent[1] * 14)
-    base = [
-        (centre[0] + (r + s) * math.cos(a) - tangent[0] * 2, centre[1] + (r + s) * math.sin(a) - tangent[1] * 2)
-        for s in (-13, 13)
-    ]
-    return union(arc(centre[0], centre[1], r, 7, start + 8, end), polygon([tip, base[1], base[0]]))
+    tx, ty = math.sin(a), -math.cos(a)
+    ox, oy = math.cos(a), math.sin(a)
+    tip = (cx + r * ox + tx * 14, cy + r * oy + ty * 14)
+    base = [(cx + (r + s) * ox - tx * 2, cy + (r + s) * oy - ty * 2) for s in (-13, 13)]
+    return union(arc(cx, cy, r, 7, start + 8, end), polygon([tip, base[1], base[0]]))
 
 
 def icon(shape_of):
@@ -625,19 +627,42 @@ def sprite_json(name, picture, border):
 
 
 def main(arguments):
+    """Writes the named sprites (all without names); with --check writes nothing and fails when
+    a committed file differs from what this script draws."""
     folder = pathlib.Path(__file__).resolve().parents[2] / "content" / "resources" / "Sprites"
-    names = arguments or list(SPRITES)
+    check = "--check" in arguments
+    names = [a for a in arguments if a != "--check"] or list(SPRITES)
     unknown = [name for name in names if name not in SPRITES]
     if unknown:
         sys.exit("unknown sprites: " + ", ".join(unknown))
-    folder.mkdir(parents=True, exist_ok=True)
+    stale = []
     for name in names:
         picture, border = SPRITES[name]()
-        (folder / (name + ".png")).write_bytes(
-            png_bytes(picture.width, picture.height, picture.rgba_rows())
-        )
-        (folder / (name + ".json")).write_text(sprite_json(name, picture, border))
-    print(f"wrote {len(names)} sprites to {folder}")
+        files = {
+            name + ".png": png_bytes(picture.width, picture.height, picture.rgba_rows()),
+            name + ".json": sprite_json(name, picture, border).encode(),
+        }
+        for file, data in files.items():
+            path = folder / file
+            if check:
+                if not path.is_file() or path.read_bytes() != data:
+                    stale.append(file)
+            else:
+                folder.mkdir(parents=True, exist_ok=True)
+                path.write_bytes(data)
+    if check and names == list(SPRITES) and folder.is_dir():
+        drawn = {name + ext for name in SPRITES for ext in (".png", ".json")}
+        stale += sorted(f.name for f in folder.iterdir() if f.name not in drawn)
+    if check:
+        if stale:
+            sys.exit(
+                f"{len(stale)} files below {folder} differ from what tools/sprites draws: "
+                + ", ".join(stale)
+                + "; run python3 tools/sprites/generate_sprites.py"
+            )
+        print(f"{len(names)} sprites below {folder} are as tools/sprites draws them")
+    else:
+        print(f"wrote {len(names)} sprites to {folder}")
 
 
 if __name__ == "__main__":

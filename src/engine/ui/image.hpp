@@ -13,7 +13,8 @@ namespace engine {
 
 // A sprite (or a plain colour without one) stretched over the rect; a sliced image keeps the
 // sprite's nine-slice corners at their size and stretches its edges and centre. A filled image
-// shows only part of its rect, as health bars, cooldown dials and progress rings do.
+// shows only part of its rect, as health bars, cooldown dials and progress rings do; with a
+// bordered sprite it is sliced too, and the fill cuts through the slices.
 class Image : public Graphic {
   public:
     enum class Type { Simple, Sliced, Tiled, Filled };

@@ -22,12 +22,17 @@
 namespace engine {
 
 namespace {
-// A triangle clipped by the four sides of a cell has at most seven corners.
+// A triangle clipped by the four sides of a cell has at most seven corners. Rounding could put
+// corners of a sliver a hair either side of a line and make more; those past the room are dropped.
 struct Polygon {
     std::array<Vector2, 8> points{};
     std::size_t size = 0;
 
-    void push(Vector2 p) { points[size++] = p; }
+    void push(Vector2 p) {
+        if (size < points.size()) {
+            points[size++] = p;
+        }
+    }
 };
 
 // The part of a convex polygon on the kept side of x = at (axis 0) or y = at (axis 1).
@@ -37,16 +42,23 @@ Polygon clip(const Polygon& polygon, int axis, float at, bool keepBelow) {
     const auto inside = [&](Vector2 p) {
         return keepBelow ? coordinate(p) <= at : coordinate(p) >= at;
     };
+    if (polygon.size == 0) {
+        return out;
+    }
+    Vector2 a = polygon.points[polygon.size - 1];
+    bool aInside = inside(a);
     for (std::size_t i = 0; i < polygon.size; ++i) {
-        const Vector2 a = polygon.points[i];
-        const Vector2 b = polygon.points[(i + 1) % polygon.size];
-        if (inside(a)) {
-            out.push(a);
-        }
-        if (inside(a) != inside(b)) {
+        const Vector2 b = polygon.points[i];
+        const bool bInside = inside(b);
+        if (aInside != bInside) {
             const float t = (at - coordinate(a)) / (coordinate(b) - coordinate(a));
             out.push(a + (b - a) * t);
         }
+        if (bInside) {
+            out.push(b);
+        }
+        a = b;
+        aInside = bInside;
     }
     return out;
 }
@@ -106,16 +118,16 @@ std::vector<ImageVertex> imageTriangles(const Image& image, Vector2 textureSize)
             image.type() == Image::Type::Sliced || image.type() == Image::Type::Filled;
         if (sliced && sprite->hasBorder()) {
             border = sprite->border;
-            const float units = Sprite::REFERENCE_PIXELS_PER_UNIT / sprite->pixelsPerUnit;
-            inset = border * units;
-            float shrink = 1.0f;
-            if (inset.x + inset.z > r.width) {
-                shrink = std::min(shrink, r.width / (inset.x + inset.z));
+            // Units per pixel, lowered so that the borders fit; taken as the least of the
+            // ratios rather than a product, so a pixel scale beyond a float stays finite.
+            float units = Sprite::REFERENCE_PIXELS_PER_UNIT / sprite->pixelsPerUnit;
+            if (border.x + border.z > 0) {
+                units = std::min(units, r.width / (border.x + border.z));
             }
-            if (inset.y + inset.w > r.height) {
-                shrink = std::min(shrink, r.height / (inset.y + inset.w));
+            if (border.y + border.w > 0) {
+                units = std::min(units, r.height / (border.y + border.w));
             }
-            inset = inset * std::max(shrink, 0.0f);
+            inset = border * std::max(units, 0.0f);
         }
     }
     const Axis columns = axisOf(r.x, r.width, inset.x, inset.z, region.x, region.width, border.x,

@@ -90,101 +90,34 @@ TEST_F(ImageMeshTest, SlicedCornersKeepTheirPixelsWhileEdgesAndCentreStretch) {
         Vector2 size;
         Type type;
         float pixelsPerUnit;
-        Rect region;
-        Vector2 textureSize;
+        bool onASheet;   // the region (64, 32, 64, 32) of a 128 x 64 texture
         Vector2 offset;  // from the rect's bottom left
         Vector2 texel;   // expected, in texture pixels
     };
     const Case cases[] = {
-        {"sliced: bottom left corner", {200, 100}, Type::Sliced, 100, {}, {64, 32}, {5, 5}, {5, 5}},
-        {"sliced: top right corner",
-         {200, 100},
-         Type::Sliced,
-         100,
-         {},
-         {64, 32},
-         {195, 95},
-         {59, 27}},
-        {"sliced: centre", {200, 100}, Type::Sliced, 100, {}, {64, 32}, {100, 50}, {32, 16}},
-        {"sliced: left edge stretches up",
-         {200, 100},
-         Type::Sliced,
-         100,
-         {},
-         {64, 32},
-         {5, 50},
-         {5, 16}},
-        {"sliced: top edge stretches across",
-         {200, 100},
-         Type::Sliced,
-         100,
-         {},
-         {64, 32},
-         {100, 97},
-         {32, 29}},
-        {"simple: stretched whole",
-         {200, 100},
-         Type::Simple,
-         100,
-         {},
-         {64, 32},
-         {50, 50},
-         {16, 16}},
-        {"too small: borders shrink together",
-         {10, 10},
-         Type::Sliced,
-         100,
-         {},
-         {64, 32},
-         {2.5f, 2.5f},
-         {5, 5}},
-        {"too low: corners stay square",
-         {100, 10},
-         Type::Sliced,
-         100,
-         {},
-         {64, 32},
-         {2.5f, 2.5f},
-         {5, 5}},
-        {"too low: the bottom edge",
-         {100, 10},
-         Type::Sliced,
-         100,
-         {},
-         {64, 32},
-         {50, 2.5f},
-         {32, 5}},
-        {"denser sprite: smaller corners",
-         {200, 100},
-         Type::Sliced,
-         200,
-         {},
-         {64, 32},
-         {2.5f, 2.5f},
-         {5, 5}},
-        {"a region of a sheet",
-         {200, 100},
-         Type::Sliced,
-         100,
-         {64, 32, 64, 32},
-         {128, 64},
-         {5, 5},
-         {69, 37}},
-        {"a region of a sheet: its centre",
-         {200, 100},
-         Type::Sliced,
-         100,
-         {64, 32, 64, 32},
-         {128, 64},
-         {100, 50},
-         {96, 48}},
+        {"sliced: bottom left corner", {200, 100}, Type::Sliced, 100, false, {5, 5}, {5, 5}},
+        {"sliced: top right corner", {200, 100}, Type::Sliced, 100, false, {195, 95}, {59, 27}},
+        {"sliced: centre", {200, 100}, Type::Sliced, 100, false, {100, 50}, {32, 16}},
+        {"sliced: left edge, up", {200, 100}, Type::Sliced, 100, false, {5, 50}, {5, 16}},
+        {"sliced: top edge, across", {200, 100}, Type::Sliced, 100, false, {100, 97}, {32, 29}},
+        {"simple: stretched whole", {200, 100}, Type::Simple, 100, false, {50, 50}, {16, 16}},
+        {"too small: borders shrink", {10, 10}, Type::Sliced, 100, false, {2.5f, 2.5f}, {5, 5}},
+        {"too low: corners square", {100, 10}, Type::Sliced, 100, false, {2.5f, 2.5f}, {5, 5}},
+        {"too low: bottom edge", {100, 10}, Type::Sliced, 100, false, {50, 2.5f}, {32, 5}},
+        {"denser: smaller corners", {200, 100}, Type::Sliced, 200, false, {2.5f, 2.5f}, {5, 5}},
+        // Units per pixel beyond a float: the corners as large as fit.
+        {"tiny pixels per unit", {200, 100}, Type::Sliced, 1e-38f, false, {25, 25}, {5, 5}},
+        {"a sheet's region", {200, 100}, Type::Sliced, 100, true, {5, 5}, {69, 37}},
+        {"a sheet's region: centre", {200, 100}, Type::Sliced, 100, true, {100, 50}, {96, 48}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Image& image = imageOf(c.size, c.type, c.pixelsPerUnit, c.region, c.textureSize);
-        const auto triangles = imageTriangles(image, c.textureSize);
+        const Rect region = c.onASheet ? Rect{64, 32, 64, 32} : Rect{};
+        const Vector2 textureSize = c.onASheet ? Vector2{128, 64} : Vector2{64, 32};
+        Image& image = imageOf(c.size, c.type, c.pixelsPerUnit, region, textureSize);
+        const auto triangles = imageTriangles(image, textureSize);
         EXPECT_NEAR(areaOf(triangles), c.size.x * c.size.y, 1e-2f);
-        const auto texel = texelAt(triangles, at(image, c.offset), c.textureSize);
+        const auto texel = texelAt(triangles, at(image, c.offset), textureSize);
         ASSERT_TRUE(texel);
         EXPECT_NEAR(texel->x, c.texel.x, 1e-3f);
         EXPECT_NEAR(texel->y, c.texel.y, 1e-3f);
@@ -201,9 +134,11 @@ TEST_F(ImageMeshTest, AFillCutsTheSlicesInsteadOfSqueezingThem) {
         EXPECT_LE(v.position.x, at(image, {100, 0}).x + 1e-3f);
     }
     // The left corner as it is unfilled; at the cut, the stretched centre as it is unfilled.
-    EXPECT_NEAR(texelAt(triangles, at(image, {5, 5}), {64, 32})->x, 5.0f, 1e-3f);
-    EXPECT_NEAR(texelAt(triangles, at(image, {99, 50}), {64, 32})->x,
-                10.0f + (99.0f - 10.0f) / 180.0f * 44.0f, 1e-3f);
+    const auto corner = texelAt(triangles, at(image, {5, 5}), {64, 32});
+    const auto cut = texelAt(triangles, at(image, {99, 50}), {64, 32});
+    ASSERT_TRUE(corner && cut);
+    EXPECT_NEAR(corner->x, 5.0f, 1e-3f);
+    EXPECT_NEAR(cut->x, 10.0f + (99.0f - 10.0f) / 180.0f * 44.0f, 1e-3f);
     EXPECT_FALSE(texelAt(triangles, at(image, {101, 50}), {64, 32}));
 }
 

@@ -29,14 +29,9 @@ constexpr Element SMALL_PANEL{"SmallPanel", "Panel", 40, 440, 120, 100, R"("type
 constexpr Element LARGE_PANEL{"LargePanel", "Panel", 200, 340, 420, 300, R"("type": "Sliced",)"};
 constexpr Element BAR_BACK{
     "BarBack", "BarBack", 40, 240, 400, 32, R"("type": "Sliced", "color": [0.08, 0.08, 0.1, 1],)"};
-constexpr Element BAR_FILL{"BarFill",
-                           "BarFill",
-                           40,
-                           240,
-                           400,
-                           32,
-                           R"("type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.5,
-                              "color": [0.2, 0.85, 0.3, 1],)"};
+constexpr const char* HALF_FILLED_GREEN =
+    R"("type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.5, "color": "#33D94D",)";
+constexpr Element BAR_FILL{"BarFill", "BarFill", 40, 240, 400, 32, HALF_FILLED_GREEN};
 constexpr Element HEART{"Heart", "IconHeart", 700, 80, 96, 96, R"("color": [1, 0.2, 0.25, 1],)"};
 constexpr Element GEAR{"Gear", "IconSettings", 820, 80, 96, 96, ""};
 constexpr Element COIN{"Coin", "Coin", 940, 80, 96, 96, ""};

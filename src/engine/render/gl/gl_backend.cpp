@@ -10,6 +10,7 @@
 #include "engine/core/content_path.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/gl/gl_portal.hpp"
 #include "engine/render/gl/gl_shared.hpp"
 #include "engine/render/mesh_renderer.hpp"
 
@@ -248,6 +249,7 @@ struct GlBackend::Programs {
 GlBackend::GlBackend(std::filesystem::path resourcesFolder)
     : resources_(std::move(resourcesFolder)),
       programs_(std::make_unique<Programs>()),
+      screenSpace_(std::make_unique<ScreenSpaceSurfaces>()),
       fonts_(std::make_unique<FontAtlas>(FontAtlas::defaultFonts())) {
     programs_->lit = linkShaderProgram(LIT_VS, LIT_FS);
     programs_->shadow = linkShaderProgram(SHADOW_VS, SHADOW_FS);
@@ -381,12 +383,15 @@ GlBackend::GpuMesh& GlBackend::meshFor(const DrawItem& item) {
 
 GlBackend::Target& GlBackend::targetFor(const RenderTexture& texture) {
     auto& slot = targets_[&texture];
-    if (slot && slot->width == texture.width && slot->height == texture.height) {
+    // A texture that follows the screen is made again when the screen's size changes.
+    const int width = std::max(1, texture.pixelWidth());
+    const int height = std::max(1, texture.pixelHeight());
+    if (slot && slot->width == width && slot->height == height) {
         return *slot;
     }
     slot = std::make_unique<Target>();
-    slot->width = std::max(1, texture.width);
-    slot->height = std::max(1, texture.height);
+    slot->width = width;
+    slot->height = height;
     glGenTextures(1, &slot->color);
     glBindTexture(GL_TEXTURE_2D, slot->color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, slot->width, slot->height, 0, GL_RGBA,
@@ -513,8 +518,14 @@ void GlBackend::renderShadows(const FramePlan& plan) {
 }
 
 void GlBackend::drawItem(const FramePlan& plan, const CameraPass& pass, const DrawItem& item) {
-    (void)pass;
     const Material& material = item.material ? *item.material : defaultMaterial();
+    if (material.screenSpaceTexture && material.renderTexture) {
+        auto found = targets_.find(material.renderTexture.get());
+        GpuMesh& mesh = meshFor(item);
+        screenSpace_->draw(pass, item, material, mesh.vao, mesh.count,
+                           found != targets_.end() ? found->second->color : white_);
+        return;
+    }
     const GLuint p = programs_->lit;
     const Color c = material.color * item.tint;
     glUniform4f(glGetUniformLocation(p, "uColor"), c.r, c.g, c.b, c.a);
