@@ -41,6 +41,7 @@
 #include "menus/pause_window.hpp"
 #include "motion/character_input_controller.hpp"
 #include "windows/window.hpp"
+#include "windows/window_buttons.hpp"
 
 namespace {
 
@@ -177,6 +178,30 @@ TEST_F(GameLoopTest, StartMenuBattleRewardAndBackToTheMenu) {
     for (auto* mode : runtime_.findObjectsOfType<MenuButton>()) {
         EXPECT_FALSE(mode->Selected()) << mode->object().name();
     }
+
+    // The settings window opens over the menu and its back control returns to it.
+    engine::Component* settings = nullptr;
+    for (auto* open : runtime_.findObjectsOfType<ReviVar::UserInterfaceManager::ButtonOpen>()) {
+        settings = open->object().name() == "Settings" ? open : settings;
+    }
+    ASSERT_NE(settings, nullptr);
+    click(*settings);
+    const auto window = [&](const char* id) -> ReviVar::UserInterfaceManager::Window* {
+        for (auto* shown : runtime_.findObjectsOfType<ReviVar::UserInterfaceManager::Window>()) {
+            if (shown->object().name() == id) {
+                return shown;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(window("Settings"), nullptr);
+    auto* back = window("Settings")
+                     ->object()
+                     .getComponentInChildren<ReviVar::UserInterfaceManager::ButtonClose>();
+    ASSERT_NE(back, nullptr);
+    click(*back);
+    EXPECT_TRUE(until([&] { return window("Settings") == nullptr; }, 60));
+    EXPECT_TRUE(window("MainMenu")->Focus());
 
     // The first click selects the mode, the second starts it.
     click(*battleMode);

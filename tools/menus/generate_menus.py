@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the menus' content below content/: the start scene (SceneCustomCode), the main menu
-(Menu), the loading screen (Loading), a scene that shows the pause window alone
+(Menu, its start window Templates/Windows/MainMenu), the loading screen (Loading), a scene that shows the pause window alone
 (PauseShowcase, for its screenshot), the pause window (Templates/Windows/Pause with its window
 asset) and the menu modes' configurations. Its output is committed; run
 `python3 tools/menus/generate_menus.py` after changing it. Deterministic: the same script writes
@@ -157,20 +157,32 @@ def menu_scene():
              text_components("0", 60, GOLD, localise=False) + [{"type": "CoinsView"}]),
     ])
     bottom = node("Bottom", [rect(anchor=(0.5, 0), size=(1800, 140), position=(0, 100))], [
+        button("Settings", "[menu_settings]",
+               [{"type": "ButtonOpen", "fields": {"targetWindow": "WindowAssets/Settings"}}],
+               size=(360, 100), font=40, anchor=(0, 0.5), position=(180, 0)),
+        button("Controls", "[settings_controls]",
+               [{"type": "ButtonOpen", "fields": {"targetWindow": "WindowAssets/Controls"}}],
+               size=(360, 100), font=40, anchor=(0, 0.5), position=(570, 0)),
         button("Quit", "[menu_quit]", [{"type": "QuitButton"}], size=(300, 100), font=40,
                anchor=(1, 0.5), position=(-160, 0)),
     ])
-    ui = canvas([
+    # The menu is the scene's start window, so the settings and controls windows open over it
+    # and close back to it.
+    main_menu = {"object": node("MainMenu", [rect(stretch=True), {"type": "CanvasGroup"},
+                                             {"type": "Window"}], [
         node("Background", [rect(stretch=True), image(BACKGROUND, raycast=False)]),
         label("Title", "[menu_title]", 120, GOLD, anchor=(0.5, 1), size=(1200, 180),
               position=(0, -150)),
         coins, modes, bottom,
-    ])
+    ])}
+    windows = {"name": "Windows", "components": [{"type": "WindowAgregator", "fields": {
+        "StateLoad": "ResourceLoad", "StateWindow": "RectTransform",
+        "Canvas": "Templates/UI/Canvas", "StartWindow": "WindowAssets/MainMenu"}}]}
     generator = {"name": "Teams", "components": [{"type": "TeamGenerator", "fields": {
         "battleConfig": "Configs/BattleConfig", "teamHolder": "Battle/TeamHolder",
         "teamConfigs": ["Configs/Teams/yellow", "Configs/Teams/green"]}}]}
     navigation = {"name": "Navigation", "components": [{"type": "MenuNavigation"}]}
-    return {"objects": process_wide() + [camera(), generator, navigation, ui]}
+    return {"objects": process_wide() + [camera(), generator, navigation, windows]}, main_menu
 
 
 def loading_scene():
@@ -201,12 +213,15 @@ def loading_scene():
 def pause_window():
     resume = button("Resume", "[pause_resume]", [{"type": "ButtonClose"},
                                                  {"type": "PauseKeyButton"}],
-                    colour=GOLD, caption_colour=[0.1, 0.08, 0.05, 1], position=(0, 40))
-    menu = button("Menu", "[pause_menu]", [{"type": "ReturnToMenuButton"}], position=(0, -200))
+                    colour=GOLD, caption_colour=[0.1, 0.08, 0.05, 1], position=(0, 60))
+    settings = button("Settings", "[menu_settings]",
+                      [{"type": "ButtonOpen", "fields": {"targetWindow": "WindowAssets/Settings"}}],
+                      position=(0, -90))
+    menu = button("Menu", "[pause_menu]", [{"type": "ReturnToMenuButton"}], position=(0, -220))
     panel = node("Panel", [rect(size=(760, 720)), image(PANEL, sprite="Panel", sliced=True)], [
         label("Title", "[pause_title]", 80, GOLD, anchor=(0.5, 1), size=(700, 140),
               position=(0, -100)),
-        resume, menu])
+        resume, settings, menu])
     # Shown, it stops the game (time, input, free cursor) and fades in and out in real time.
     return {"object": node("Pause", [
         rect(stretch=True), {"type": "CanvasGroup", "id": "group"}, {"type": "Window"},
@@ -233,9 +248,13 @@ def mode_config(text, icon):
 
 def main():
     root = pathlib.Path(__file__).resolve().parents[2] / "content"
+    menu, main_menu = menu_scene()
     files = {
         root / "scenes" / "SceneCustomCode.json": start_scene(),
-        root / "scenes" / "Menu.json": menu_scene(),
+        root / "scenes" / "Menu.json": menu,
+        root / "resources" / "Templates" / "Windows" / "MainMenu.json": main_menu,
+        root / "resources" / "WindowAssets" / "MainMenu.json":
+            {"type": "WindowAsset", "id": "MainMenu", "window": "Templates/Windows/MainMenu"},
         root / "scenes" / "Loading.json": loading_scene(),
         root / "scenes" / "PauseShowcase.json": pause_showcase_scene(),
         root / "resources" / "Templates" / "Windows" / "Pause.json": pause_window(),
