@@ -20,7 +20,7 @@ using arena::testing::Rgb;
 class ArenaScreenshot : public arena::testing::WindowShotSuite<ArenaScreenshot> {
   public:
     static constexpr const char* NAME = "eyes";
-    static constexpr const char* ARGUMENTS = "";  // no --scene: the window's own default
+    static constexpr const char* ARGUMENTS = "--scene Game";
     static constexpr int FRAMES = 30;
 };
 

@@ -323,6 +323,28 @@ TEST_F(LifecycleTest, ObjectsKeptAcrossLoadsSurviveUnloadingTheirScene) {
     EXPECT_EQ(runtime->findObjectOfType<Recorder>(), child.getComponent<Recorder>());
 }
 
+// Moves its own object to the persistent scene as soon as it is created.
+class KeepsItself : public Component {
+  public:
+    KeepsItself() = default;
+    KeepsItself(const KeepsItself&) = default;
+
+  protected:
+    void onCreated() override { Runtime::current().keepAcrossLoads(object()); }
+};
+
+TEST_F(LifecycleTest, RootsThatKeepThemselvesWhileALoadedSceneGoesLiveSkipNoOtherRoot) {
+    Scene& loaded = runtime->createScene("Loaded", 1, false);
+    loaded.createObject("loader").addComponent<KeepsItself>();
+    loaded.createObject("music").addComponent<KeepsItself>();
+    record(loaded.createObject("mover"), "mover");
+    record(loaded.createObject("camera"), "camera");
+    runtime->makeLive(loaded);
+    EXPECT_EQ(take(),
+              (Journal{"mover:created", "mover:enabled", "camera:created", "camera:enabled"}));
+    EXPECT_EQ(runtime->persistentScene().rootCount(), 2u);
+}
+
 TEST_F(LifecycleTest, FindingComponentsOfATypeWithAndWithoutInactiveObjects) {
     SceneObject& visible = main.createObject("visible");
     Recorder& a = record(visible, "a");
