@@ -51,7 +51,7 @@
 #include "engine/settings/settings.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "engine/ui/ui_input_bridge.hpp"
-#include "game/game_setup.hpp"
+#include "game/headless_game.hpp"
 
 namespace {
 
@@ -70,21 +70,7 @@ struct Fighter {
 class Simulation {
   public:
     explicit Simulation(const SimulationOptions& options)
-        : options_(options),
-          physics_(runtime_),
-          navigation_(runtime_),
-          resources_(runtime_, options.contentDir),
-          scenes_(runtime_, resources_) {
-        engine::DataFolders::setUserData(options.dataDir);
-        engine::Settings::open(engine::DataFolders::userData());
-        setUpGame();
-        engine::AnimationSystem::install(runtime_);
-        input_.emplace(runtime_);
-        scripted_ = &input_->addBackend<engine::ScriptedInput>();
-        render_.emplace(runtime_, std::make_unique<engine::NullRenderBackend>());
-        audio_.emplace(runtime_, std::make_unique<engine::NullAudioBackend>());
-        uiEvents_.emplace(runtime_);
-        uiInput_.emplace(runtime_);
+        : options_(options), game_(options.contentDir, options.dataDir) {
         holder_ = resources_.loadShared<TeamHolder>("Battle/TeamHolder");
         counter_ = resources_.loadShared<RoundCounter>("Battle/RoundCounter");
         reward_ = resources_.loadShared<RewardHolder>("Battle/RewardHolder");
@@ -320,17 +306,11 @@ class Simulation {
     }
 
     SimulationOptions options_;
-    engine::Runtime runtime_;
-    engine::PhysicsSystem physics_;
-    engine::NavigationSystem navigation_;
-    engine::Resources resources_;
-    engine::SceneManager scenes_;
-    std::optional<engine::InputSystem> input_;
-    engine::ScriptedInput* scripted_ = nullptr;
-    std::optional<engine::RenderSystem> render_;
-    std::optional<engine::AudioSystem> audio_;
-    std::optional<engine::UiEventSystem> uiEvents_;
-    std::optional<engine::UiInputBridge> uiInput_;
+    HeadlessGame game_;
+    engine::Runtime& runtime_ = game_.runtime();
+    engine::Resources& resources_ = game_.resources();
+    engine::SceneManager& scenes_ = game_.scenes();
+    engine::ScriptedInput* scripted_ = &game_.scripted();
     std::shared_ptr<TeamHolder> holder_;
     std::shared_ptr<RoundCounter> counter_;
     std::shared_ptr<RewardHolder> reward_;

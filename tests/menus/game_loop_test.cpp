@@ -16,26 +16,16 @@
 #include "battle/team_controller.hpp"
 #include "combat/character.hpp"
 #include "combat/health.hpp"
-#include "engine/animation/animation_system.hpp"
-#include "engine/audio/audio_system.hpp"
-#include "engine/content/resources.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
-#include "engine/input/input_system.hpp"
 #include "engine/input/scripted_input.hpp"
-#include "engine/navigation/navigation_system.hpp"
-#include "engine/physics/physics_system.hpp"
 #include "engine/platform/data_folders.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/render/render_system.hpp"
-#include "engine/settings/settings.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
-#include "engine/ui/ui_event_system.hpp"
-#include "engine/ui/ui_input_bridge.hpp"
-#include "game/game_setup.hpp"
+#include "game/headless_game.hpp"
 #include "menus/async_scene_loader.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/pause_window.hpp"
@@ -52,27 +42,20 @@ using ReviVar::Engines::RizaDed::InputLock;
 
 constexpr float FRAME = 1.0f / 60.0f;
 
+// The run's own user data folder, emptied first.
+std::filesystem::path freshFolder() {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / "arena-game-loop";
+    std::filesystem::remove_all(folder);
+    return folder;
+}
+
 class GameLoopTest : public ::testing::Test {
   protected:
-    GameLoopTest()
-        : physics_(runtime_),
-          navigation_(runtime_),
-          resources_(runtime_, ARENA_CONTENT_DIR),
-          scenes_(runtime_, resources_) {
-        std::filesystem::remove_all(data_);
-        engine::DataFolders::setUserData(data_);
-        engine::Settings::open(engine::DataFolders::userData());
+    GameLoopTest() {
         engine::DataFolders::setPackagedData(std::filesystem::path(ARENA_CONTENT_DIR) / "packaged");
         engine::Device::setLanguageOverride(engine::SystemLanguage::English);
         engine::Device::setDeviceTypeOverride(engine::DeviceType::Desktop);
-        setUpGame();
-        engine::AnimationSystem::install(runtime_);
-        input_.emplace(runtime_);
-        scripted_ = &input_->addBackend<engine::ScriptedInput>();
-        render_.emplace(runtime_, std::make_unique<engine::NullRenderBackend>());
-        audio_.emplace(runtime_, std::make_unique<engine::NullAudioBackend>());
-        uiEvents_.emplace(runtime_);
-        uiInput_.emplace(runtime_);
     }
     ~GameLoopTest() override { std::filesystem::remove_all(data_); }
 
@@ -152,19 +135,11 @@ class GameLoopTest : public ::testing::Test {
         frame();
     }
 
-    const std::filesystem::path data_ =
-        std::filesystem::path(::testing::TempDir()) / "arena-game-loop";
-    engine::Runtime runtime_;
-    engine::PhysicsSystem physics_;
-    engine::NavigationSystem navigation_;
-    engine::Resources resources_;
-    engine::SceneManager scenes_;
-    std::optional<engine::InputSystem> input_;
-    engine::ScriptedInput* scripted_ = nullptr;
-    std::optional<engine::RenderSystem> render_;
-    std::optional<engine::AudioSystem> audio_;
-    std::optional<engine::UiEventSystem> uiEvents_;
-    std::optional<engine::UiInputBridge> uiInput_;
+    const std::filesystem::path data_ = freshFolder();
+    HeadlessGame game_{ARENA_CONTENT_DIR, data_};
+    engine::Runtime& runtime_ = game_.runtime();
+    engine::SceneManager& scenes_ = game_.scenes();
+    engine::ScriptedInput* scripted_ = &game_.scripted();
 };
 
 TEST_F(GameLoopTest, StartMenuBattleRewardAndBackToTheMenu) {
