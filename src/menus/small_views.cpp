@@ -17,6 +17,7 @@
 #include "engine/input/keyboard.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/ui_event_system.hpp"
+#include "menus/settings/window_navigation.hpp"
 
 void ClickButton::OnButtonClicked() {
     if (SoundPlayer* player = SoundPlayer::Instance()) {
@@ -179,9 +180,24 @@ bool MenuNavigation::GameHasInput() const {
     return std::find(gameWindows.begin(), gameWindows.end(), current) != gameWindows.end();
 }
 
+bool MenuNavigation::CurrentWindowNavigatesItself() const {
+    const auto* windows = windows_->get();
+    if (!windows) {
+        return false;
+    }
+    for (const auto& window : *windows->windowsPool) {
+        if (const auto* shown = window.get(); shown && shown->Focus()) {
+            return shown->getComponent<WindowNavigation>() != nullptr;
+        }
+    }
+    return false;
+}
+
 void MenuNavigation::update() {
     engine::UiEventSystem* events = engine::UiEventSystem::current();
-    if (!events || GameHasInput()) {
+    // A window with navigation of its own (the settings) takes the keys alone, or a press would
+    // move its selection twice.
+    if (!events || GameHasInput() || CurrentWindowNavigatesItself()) {
         heldDirection_.get() = 0;
         return;
     }

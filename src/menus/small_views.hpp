@@ -144,6 +144,7 @@ class MenuNavigation : public engine::Component {
 
   private:
     bool GameHasInput() const;
+    bool CurrentWindowNavigatesItself() const;
 
     engine::Transient<engine::Ref<ReviVar::UserInterfaceManager::WindowAgregator>> windows_;
     engine::Transient<int> heldDirection_;  // the direction + 1; 0 for none

@@ -25,6 +25,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_event_system.hpp"
 #include "game/headless_game.hpp"
 #include "menus/async_scene_loader.hpp"
 #include "menus/menu_button.hpp"
@@ -170,6 +171,16 @@ TEST_F(GameLoopTest, StartMenuBattleRewardAndBackToTheMenu) {
         return nullptr;
     };
     ASSERT_NE(window("Settings"), nullptr);
+    // Keys move its selection one control a press, however many navigators the scene holds.
+    const auto selectedRow = [&]() -> std::string {
+        engine::SceneObject* selected = engine::UiEventSystem::current()->selectedObject();
+        return selected && selected->transform().parent()
+                   ? selected->transform().parent()->object().name()
+                   : std::string("(nothing selected)");
+    };
+    EXPECT_TRUE(until([&] { return selectedRow() == "MouseSensitivity"; }, 60)) << selectedRow();
+    key(engine::Key::DownArrow);
+    EXPECT_EQ(selectedRow(), "PadSensitivity");
     auto* back = window("Settings")
                      ->object()
                      .getComponentInChildren<ReviVar::UserInterfaceManager::ButtonClose>();
