@@ -26,6 +26,7 @@
 #include "engine/render/immediate_panels.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/settings/settings.hpp"
 #include "engine/ui/ui_screen.hpp"
 
 namespace engine {
@@ -456,9 +457,25 @@ Result<void> DesktopRunner::open() {
         std::make_unique<TimedBackend>(std::make_unique<GlBackend>(options_.resourcesFolder));
     gl_ = &backend->gl();
     timed_ = backend.get();
+    std::optional<QualityLevel> quality = options_.quality;
+    if (!quality) {
+        const std::string saved = Settings::instance().getString("graphics_quality", "high");
+        quality = RenderQuality::parse(saved);
+        if (!quality) {
+            Log::warning("the saved graphics quality \"" + saved +
+                         "\" is none of low, medium and high: drawing at high");
+        }
+    }
+    setQuality(quality.value_or(QualityLevel::High));
     render_ = std::make_unique<RenderSystem>(runtime_, std::move(backend));
     audio_ = std::make_unique<AudioSystem>(runtime_, AudioSystem::openDevice());
     return {};
+}
+
+void DesktopRunner::setQuality(QualityLevel level) {
+    if (gl_) {
+        gl_->setQuality(RenderQuality::of(level));
+    }
 }
 
 void DesktopRunner::toggleFullscreen() {

@@ -10,6 +10,7 @@
 
 #include "engine/core/result.hpp"
 #include "engine/input/keyboard.hpp"
+#include "engine/render/render_quality.hpp"
 
 namespace engine {
 
@@ -34,6 +35,8 @@ struct DesktopOptions {
     std::filesystem::path screenshot;
     // When set, a fixed-size run that prints frame time figures at the end.
     bool bench = false;
+    // Without one, the settings store's "graphics_quality" ("low", "medium", "high"), else high.
+    std::optional<QualityLevel> quality;
 };
 
 // Median times of a bench run, in milliseconds. A frame's wall time splits into the main
@@ -71,6 +74,8 @@ class DesktopRunner {
     void stop() { stopRequested_ = true; }
 
     const FrameFigures& figures() const { return figures_; }
+    // The picture's quality from the next frame on (after open()).
+    void setQuality(QualityLevel level);
     RenderSystem* renderSystem() const { return render_.get(); }
 
   private:
