@@ -22,6 +22,22 @@ class ShowcaseScreenshot : public arena::testing::WindowShotSuite<ShowcaseScreen
     static constexpr const char* NAME = "screenshot";
     static constexpr const char* ARGUMENTS = "--scene Showcase";
     static constexpr int FRAMES = 20;
+
+  protected:
+    // Mean colour of a box.
+    static Rgb mean(int x0, int y0, int x1, int y1) {
+        long r = 0, g = 0, b = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const Rgb c = at(x, y);
+                r += c.r;
+                g += c.g;
+                b += c.b;
+            }
+        }
+        const long n = static_cast<long>(x1 - x0) * (y1 - y0);
+        return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+    }
 };
 
 TEST_F(ShowcaseScreenshot, HasTheWindowSizeAndIsNotBlank) {
@@ -53,8 +69,9 @@ const Sample SAMPLES[] = {
      2500},
     {"the blue crate", 300, 400, 370, 460, [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 40; },
      3500},
+    // Tone mapping rolls the sun's highlight on the ball towards white.
     {"the gold ball", 780, 380, 830, 420, [](Rgb c) { return c.r > 150 && c.g > 90 && c.b < 90; },
-     1500},
+     1400},
     {"the lit stone ground", 600, 560, 700, 620,
      [](Rgb c) { return c.r > 120 && std::abs(c.r - c.b) < 50; }, 4000},
     {"the filled part of the health bar", 440, 658, 700, 676,
@@ -74,6 +91,24 @@ TEST_F(ShowcaseScreenshot, SampledPlacesShowWhatTheSceneDrawsThere) {
     for (const Sample& s : SAMPLES) {
         EXPECT_GE(count(s.x0, s.y0, s.x1, s.y1, s.looks), s.atLeast) << s.what;
     }
+}
+
+TEST_F(ShowcaseScreenshot, TheSkyDeepensFromTheHorizonUp) {
+    ASSERT_EQ(shot_.image.width, 1280);
+    // Open sky right of the portal: a deeper blue high up than at the horizon.
+    const Rgb high = mean(940, 90, 1000, 110);
+    const Rgb low = mean(940, 255, 1000, 268);
+    EXPECT_GT(high.b, high.r + 60);
+    EXPECT_GT(high.b - high.r, low.b - low.r + 20);
+    EXPECT_GT(low.r, high.r + 10);
+}
+
+TEST_F(ShowcaseScreenshot, TheSparkFountainGlowsBrighterThanTheFloorAroundIt) {
+    ASSERT_EQ(shot_.image.width, 1280);
+    const auto sparkling = [](Rgb c) { return c.r + c.g + c.b > 660 && c.b >= c.r; };
+    // Added light: brighter than any of the lit floor, which never passes the test on its own.
+    EXPECT_GT(count(980, 400, 1100, 520, sparkling), 600);
+    EXPECT_EQ(count(900, 540, 1100, 660, sparkling), 0);
 }
 
 TEST_F(ShowcaseScreenshot, EachScriptLineOfThePanelHasGlyphs) {
