@@ -2,8 +2,9 @@
 //   1. age every particle and drop those past their lifetime (swapping the last into the gap);
 //   2. move the rest: gravity into the velocity, the velocity into the position;
 //   3. emit: the burst owed since play(), then rate x dt more (fractions carried to the next
-//      step) while the duration lasts, each from the emitter's place (its origin in local space)
-//      at a random point of the shape, along a random direction of the cone;
+//      step) while the duration lasts, each from the emitter's place (its origin in local space;
+//      in world space spread evenly from where the last emission was to where it is now) at a
+//      random point of the shape, along a random direction of the cone;
 // nothing of which allocates: the store was made with room for maxParticles. The mesh, when the
 // render system asks, is four corners a particle around its centre (turned to the camera by the
 // back end), in world space.
@@ -65,6 +66,7 @@ void ParticleSystem::play() {
     state_->burstDue = burst > 0;
     state_->elapsed = 0.0f;
     state_->owed = 0.0;
+    state_->hasOrigin = false;
 }
 
 void ParticleSystem::stop() {
@@ -144,8 +146,10 @@ void ParticleSystem::emit(int count) {
     const std::size_t n = std::min(room, static_cast<std::size_t>(std::max(count, 0)));
     const bool world = space == ParticleSpace::World;
     const Vector3 origin = world ? transform().position() : Vector3::zero();
+    const Vector3 from = world && s.hasOrigin ? s.lastOrigin : origin;
     const Quaternion turn = world ? transform().rotation() : Quaternion::identity();
     for (std::size_t i = 0; i < n; ++i) {
+        const float alongWay = static_cast<float>(i + 1) / static_cast<float>(n);
         const Vector3 along = randomDirection();
         const float speed =
             startSpeed * (1.0f - std::clamp(speedJitter, 0.0f, 1.0f) * nextRandom());
@@ -159,7 +163,7 @@ void ParticleSystem::emit(int count) {
                      (shapeRadius * std::cbrt(nextRandom()));
         }
         Particle& p = s.particles.emplace_back();
-        p.position = origin + turn * offset;
+        p.position = Vector3::lerpUnclamped(from, origin, alongWay) + turn * offset;
         p.velocity = turn * (along * speed);
         p.age = 0.0f;
     }
@@ -192,6 +196,10 @@ void ParticleSystem::update() {
     if (!s.playing) {
         return;
     }
+    const auto remember = [this, &s] {
+        s.lastOrigin = transform().position();
+        s.hasOrigin = true;
+    };
     if (s.burstDue) {
         s.burstDue = false;
         emit(burst);
@@ -207,6 +215,7 @@ void ParticleSystem::update() {
         s.owed = std::max(0.0, s.owed - due);
         emit(static_cast<int>(std::min(due, static_cast<double>(MAX_PARTICLES))));
     }
+    remember();
 }
 
 const std::shared_ptr<Mesh>& ParticleSystem::buildMesh(MeshBounds& bounds) {

@@ -30,17 +30,18 @@ struct Particle {
 
 // Emits camera-facing additive glows: a burst when it starts playing, then `rate` a second for
 // `duration` seconds (0: until stopped). Each particle leaves at a speed along a random direction
-// inside a cone around `direction`, falls with `gravity`, and goes from the start colour and size
-// to the end ones over its lifetime. The particles live in a store of `maxParticles` made once;
-// emission beyond it is dropped. The simulation runs in game time (frozen while the time scale is
-// 0) from a generator of its own, so it never draws from the shared random source; the render
-// system asks for the mesh only when its back end wants plans. Disabling (returning to a pool)
-// stops and clears it; enabling plays again when `playOnEnable`.
-// Content fields: "maxParticles", "duration", "rate", "burst", "lifetime", "startSpeed",
-// "speedJitter" (0..1, the part of the speed a particle may lose), "direction" (local), "coneAngle"
-// (degrees from the direction, 180 all round), "shapeRadius" (particles start in a ball this big),
-// "gravity" (metres per second squared, downwards), "startColor", "endColor", "startSize",
-// "endSize" (the quad's width in metres), "space" (World, Local), "playOnEnable".
+// inside a cone around `direction` (in world space spread along the way the emitter moved since
+// the last step, so a fast projectile leaves an even trail), falls with `gravity`, and goes from
+// the start colour and size to the end ones over its lifetime. The particles live in a store of
+// `maxParticles` made once; emission beyond it is dropped. The simulation runs in game time (frozen
+// while the time scale is 0) from a generator of its own, so it never draws from the shared random
+// source; the render system asks for the mesh only when its back end wants plans. Disabling
+// (returning to a pool) stops and clears it; enabling plays again when `playOnEnable`. Content
+// fields: "maxParticles", "duration", "rate", "burst", "lifetime", "startSpeed", "speedJitter"
+// (0..1, the part of the speed a particle may lose), "direction" (local), "coneAngle" (degrees from
+// the direction, 180 all round), "shapeRadius" (particles start in a ball this big), "gravity"
+// (metres per second squared, downwards), "startColor", "endColor", "startSize", "endSize" (the
+// quad's width in metres), "space" (World, Local), "playOnEnable".
 class ParticleSystem : public Component {
   public:
     static constexpr int MAX_PARTICLES = 10000;
@@ -108,6 +109,10 @@ class ParticleSystem : public Component {
         bool burstDue = false;
         float elapsed = 0.0f;
         double owed = 0.0;  // particles the rate owes, fractions included
+        // Where the emitter was at the last emission (world space), so that a fast emitter
+        // spreads a step's particles along the way it came instead of dropping them in clumps.
+        Vector3 lastOrigin;
+        bool hasOrigin = false;
         std::uint64_t random = 0;
     };
 

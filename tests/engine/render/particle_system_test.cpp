@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -246,6 +247,27 @@ TEST_F(ParticleSystemTest, WorldParticlesStayBehindAndLocalOnesMoveWithTheEmitte
         EXPECT_LT((item.mesh->vertices[0] - expected).magnitude(), 1e-4f)
             << (isLocal ? "local" : "world");
     }
+}
+
+TEST_F(ParticleSystemTest, AMovingEmitterSpreadsAStepsParticlesAlongTheWayItCame) {
+    ParticleSystem& trail = emitter();
+    trail.maxParticles = 1000;
+    trail.rate = 600.0f;  // ten a frame
+    trail.object().setActive(true);
+    frames(1);
+    trail.clear();
+    trail.object().transform().setPosition({6.0f, 0.0f, 0.0f});
+    frames(1);
+    ASSERT_EQ(trail.particleCount(), 10u);
+    float lowest = 100.0f;
+    float highest = -100.0f;
+    for (const Particle& p : trail.particles()) {
+        lowest = std::min(lowest, p.position.x);
+        highest = std::max(highest, p.position.x);
+    }
+    // Evenly from the last step's place (x 0, excluded) to this one's (x 6).
+    EXPECT_NEAR(lowest, 0.6f, 1e-4f);
+    EXPECT_NEAR(highest, 6.0f, 1e-4f);
 }
 
 }  // namespace
