@@ -51,7 +51,9 @@ void main() {
     vWorld = world.xyz;
     vNormal = mat3(uNormalMatrix) * normal;
     vUv = aUv;
-    vColor = aColor;
+    // Vertex colours are authored in sRGB; decoded here, once a vertex.
+    vec3 c = max(aColor.rgb, vec3(0.0));
+    vColor = vec4(mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)), aColor.a);
     vShadow = uShadowMatrix * world;
     gl_Position = uViewProj * world;
 }
@@ -107,7 +109,7 @@ vec3 decodeSrgb(vec3 c) {
 void main() {
     vec4 texel = texture(uTexture, vUv);
     if (uTextureSrgb == 1) texel.rgb = decodeSrgb(texel.rgb);
-    vec4 base = uColor * vec4(decodeSrgb(max(vColor.rgb, vec3(0.0))), vColor.a) * texel;
+    vec4 base = uColor * vColor * texel;
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
@@ -555,8 +557,9 @@ void GlBackend::drawItem(const FramePlan& plan, const CameraPass& pass, const Dr
         auto found = targets_.find(material.renderTexture.get());
         texture = found != targets_.end() ? found->second->color : white_;
     }
-    // Render textures hold linear light already.
-    glUniform1i(glGetUniformLocation(p, "uTextureSrgb"), material.renderTexture ? 0 : 1);
+    // Render textures hold linear light already; the plain white needs no decoding.
+    glUniform1i(glGetUniformLocation(p, "uTextureSrgb"),
+                material.renderTexture || texture == white_ ? 0 : 1);
     glBindTexture(GL_TEXTURE_2D, texture);
     if (material.doubleSided || material.blend != BlendMode::Opaque) {
         glDisable(GL_CULL_FACE);
