@@ -16,9 +16,9 @@ namespace engine {
 float srgbToLinear(float value);
 Color srgbToLinear(Color colour);
 
-// The screen cameras draw linear light into a floating-point target of the window's size times
-// the render scale, multisampled when the quality asks; present() resolves it, applies exposure
-// and the ACES filmic curve, encodes sRGB and writes the window's framebuffer.
+// The screen cameras draw linear light into a packed floating-point (11-11-10 bit) target of the
+// window's size times the render scale, multisampled when the quality asks; present() resolves it,
+// applies exposure and the ACES filmic curve, encodes sRGB and writes the window's framebuffer.
 class GlScreenTarget {
   public:
     GlScreenTarget();

@@ -1,5 +1,5 @@
 // The screen's picture, from light to pixels:
-//   1. screen cameras draw linear light (authored colours decoded from sRGB) into a half-float
+//   1. screen cameras draw linear light (authored colours decoded from sRGB) into a packed float
 //      target of the window's size times the render scale, multisampled at the quality's count;
 //   2. a multisampled target is resolved (averaged) into a single-sample texture;
 //   3. one full-window triangle samples it, scales by the exposure, maps it through the ACES
@@ -103,7 +103,8 @@ void GlScreenTarget::bind(int windowWidth, int windowHeight) {
         samples_ = samples;
         glGenTextures(1, &resolved_);
         glBindTexture(GL_TEXTURE_2D, resolved_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width_, height_, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R11F_G11F_B10F, width_, height_, 0, GL_RGB, GL_FLOAT,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -121,7 +122,7 @@ void GlScreenTarget::bind(int windowWidth, int windowHeight) {
         } else {
             glGenRenderbuffers(1, &msColor_);
             glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA16F, width_,
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_R11F_G11F_B10F, width_,
                                              height_);
             glGenRenderbuffers(1, &msDepth_);
             glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
