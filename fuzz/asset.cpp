@@ -3,6 +3,7 @@
 // type names, wrapping). What loads is then used the way the engine uses it: clips sampled,
 // controllers played, rigs built, meshes skinned.
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/animation/animation_clip.hpp"
 #include "engine/animation/animator.hpp"
@@ -16,6 +17,10 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/image_mesh.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "harness.hpp"
 
 namespace {
@@ -77,6 +82,32 @@ void play(const std::shared_ptr<void>& asset, const std::string& kind, engine::R
         renderer.setBones(bones);
         engine::Mesh skinned;
         renderer.bakeMesh(skinned);
+    } else if (kind == "Sprite") {
+        // Drawn sliced and filled at sizes down to nothing, whatever texture size loads.
+        auto sprite = std::static_pointer_cast<const engine::Sprite>(asset);
+        engine::SceneObject& canvas = runtime.createObject("Canvas");
+        canvas.addComponent<engine::RectTransform>();
+        canvas.addComponent<engine::Canvas>();
+        engine::SceneObject& object = runtime.createObject("Image", &canvas);
+        auto& rect = object.addComponent<engine::RectTransform>();
+        auto& image = object.addComponent<engine::Image>();
+        image.setSprite(engine::AssetRef<const engine::Sprite>("Fuzz/Input", sprite));
+        for (engine::Vector2 size :
+             {engine::Vector2{300, 40}, engine::Vector2{3, 500}, engine::Vector2{0, 0}}) {
+            rect.setSizeDelta(size);
+            for (auto type : {engine::Image::Type::Sliced, engine::Image::Type::Filled}) {
+                image.setType(type);
+                image.setFillAmount(0.6f);
+                for (engine::Vector2 texture : {engine::Vector2{}, engine::Vector2{64, 32}}) {
+                    for (const engine::ImageVertex& v : engine::imageTriangles(image, texture)) {
+                        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) ||
+                            !std::isfinite(v.uv.x) || !std::isfinite(v.uv.y)) {
+                            std::abort();
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 

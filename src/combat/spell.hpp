@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/lobby_lookup.hpp"
+#include "combat/portable_object.hpp"
 #include "combat/spell_config.hpp"
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
@@ -53,7 +54,9 @@ class SpellAutoAim : public engine::Component {
 // The pooled projectile: launched by a force towards its target, it explodes on its first
 // contact, hurting everything that can take damage within the spell's radius, and goes back to
 // its pool.
-class Spell : public engine::Component, public engine::PhysicsReceiver {
+class Spell : public engine::Component,
+              public engine::PhysicsReceiver,
+              public ReviVar::Engines::Portal::IPortableObject {
   public:
     static constexpr float ARCH_ROFCE = 300.0f;
 
@@ -65,7 +68,7 @@ class Spell : public engine::Component, public engine::PhysicsReceiver {
     // arc for a gravity spell).
     void Force(const engine::AssetRef<const SpellConfig>& initedConfig, engine::Vector3 target);
     // Through a portal: at the exit plus the offset, turned as the exit is.
-    void Teleport(const engine::Transform& portPosition, engine::Vector3 offset);
+    void Teleport(const engine::Transform& portPosition, engine::Vector3 offset) override;
 
     const SpellConfig* CurrentSpell() const { return spellConfig->get(); }
     engine::Rigidbody* Body() const { return rigidbody->get(); }

@@ -13,8 +13,11 @@
 #include "engine/render/render_types.hpp"
 #include "engine/ui/ui_types.hpp"
 #include "localisation/register_localisation_types.hpp"
+#include "menus/settings/register_menu_settings_types.hpp"
+#include "menus/settings/setting_slider.hpp"
 #include "motion/register_motion_types.hpp"
 #include "pooling/register_pooling_types.hpp"
+#include "portals/register_portal_types.hpp"
 #include "windows/register_window_types.hpp"
 
 void setUpGame() {
@@ -32,7 +35,11 @@ void setUpGame() {
     registerBattleTypes();
     registerMotionTypes();
     registerAiTypes();
+    registerPortalTypes();
+    registerMenuSettingsTypes();
     // Layer names reset with every runtime, so they are given here, after it exists.
     engine::PhysicsLayers::setLayerName(GameConfig::YELLOW_LAYER, GameConfig::YELLOW_ID);
     engine::PhysicsLayers::setLayerName(GameConfig::GREEN_LAYER, GameConfig::GREEN_ID);
+    // The player's interface scale, from the settings opened before.
+    SettingSlider::ApplyStoredInterfaceScale();
 }

@@ -10,6 +10,7 @@
 #include "engine/platform/data_folders.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/settings/settings.hpp"
+#include "localisation/localized_labels.hpp"
 
 namespace {
 const engine::ClassStateRegistration registration{&Localizator::reset};
@@ -29,6 +30,11 @@ engine::Event<>& Localizator::onInitedEvent() {
     return initedEvent();
 }
 
+engine::Event<>& Localizator::onLanguageChanged() {
+    static engine::Event<> event;
+    return event;
+}
+
 const std::map<std::string, Localizator::Language, std::less<>>& Localizator::LanguageKeyCompare() {
     static const std::map<std::string, Language, std::less<>> tokens{
         {"US", Language::English},    {"EN", Language::English},  {"GB", Language::English},
@@ -43,6 +49,8 @@ const std::map<std::string, Localizator::Language, std::less<>>& Localizator::La
 
 void Localizator::reset() {
     initedEvent().clear();
+    onLanguageChanged().clear();
+    PlayerLanguage.reset();
     isInited = false;
     DebugLanguage.reset();
     languages.clear();
@@ -85,6 +93,7 @@ void Localizator::Init() {
         LoadDebugLanguage();
     }
     LoadDefaultLanguage();
+    LoadPlayerLanguage();
     ImportStrings();
     isInited = true;
     initedEvent().raise();
@@ -188,11 +197,29 @@ void Localizator::LoadDefaultLanguage() {
     DefLangLoaded = true;
 }
 
-std::string Localizator::GetString(std::string_view str) {
+void Localizator::LoadPlayerLanguage() {
+    PlayerLanguage.reset();
+    const std::string name = engine::Settings::instance().getString(PLAYER_LANGUAGE_KEY, "");
+    if (name.empty()) {
+        return;
+    }
+    const std::optional<Language> language = engine::parseSystemLanguage(name);
+    if (!language || !IsSupported(SafeLanguage(*language))) {
+        // A stored name the game cannot speak is forgotten, so the device language applies.
+        DebugError("Localizator: the stored language \"" + name + "\" is not one of the game's");
+        return;
+    }
+    PlayerLanguage = SafeLanguage(*language);
+}
+
+Localizator::Language Localizator::CurrentLanguage() {
     if (!isInited) {
         Init();
     }
     Language language = SafeLanguage(engine::Device::language());
+    if (PlayerLanguage && !engine::Device::languageOverride()) {
+        language = *PlayerLanguage;
+    }
     if (!IsSupported(language)) {
         language = Language::English;
     }
@@ -200,7 +227,30 @@ std::string Localizator::GetString(std::string_view str) {
     if (engine::Device::isDevelopmentEnvironment() && DebugLanguage) {
         language = *DebugLanguage;
     }
-    return GetString(str, language);
+    return language;
+}
+
+std::string Localizator::GetString(std::string_view str) {
+    return GetString(str, CurrentLanguage());
+}
+
+void Localizator::SetPlayerLanguage(Language language) {
+    language = SafeLanguage(language);
+    if (!IsSupported(language)) {
+        engine::Log::error("Localizator: cannot play in " +
+                           std::string(engine::toString(language)) +
+                           ": the game does not speak it");
+        return;
+    }
+    if (!isInited) {
+        Init();
+    }
+    PlayerLanguage = language;
+    engine::SettingsStore& store = engine::Settings::instance();
+    store.setString(PLAYER_LANGUAGE_KEY, std::string(engine::toString(language)));
+    store.save();
+    LocalizedLabels::Refresh();
+    onLanguageChanged().raise();
 }
 
 std::string Localizator::GetString(std::string_view str, Language language) {

@@ -23,6 +23,8 @@ class Localizator {
 
     // Raised at the end of every Init, after the tables are loaded.
     static engine::Event<>& onInitedEvent();
+    // Raised by SetPlayerLanguage, after the labels already shown were relabelled.
+    static engine::Event<>& onLanguageChanged();
     static inline bool isInited = false;
     static inline const std::string DebugLanguageEntry = "debug_language";
     static inline const std::string EditorDebugEntry = "localizator_editor_debug";
@@ -38,6 +40,10 @@ class Localizator {
     static inline const std::vector<std::string> ext_filenames = {"user_loc", "fake_update_loc"};
     static inline Strings strings;
     static inline std::map<std::string, Language, std::less<>> languageTags;
+    // The player's own choice from the settings window, kept under PLAYER_LANGUAGE_KEY and read
+    // by Init; it wins over the device language (but not over the command line's --language).
+    static inline std::optional<Language> PlayerLanguage;
+    static inline const std::string PLAYER_LANGUAGE_KEY = "language";
 
     // Reloads everything from scratch and raises onInitedEvent.
     static void Init();
@@ -58,6 +64,12 @@ class Localizator {
     static engine::Result<void> ImportTable(std::string_view bytes, std::string_view name,
                                             bool main);
 
+    // Stores the choice (a language the game does not speak is refused with an error), relabels
+    // every label LocalizeUIText localised and raises onLanguageChanged.
+    static void SetPlayerLanguage(Language language);
+    // The language GetString(key) answers in.
+    static Language CurrentLanguage();
+
     static void SetEditorDebug(bool state);
     static bool IsEditorDebug();
 
@@ -71,6 +83,7 @@ class Localizator {
 
   private:
     static void LoadDebugLanguage();
+    static void LoadPlayerLanguage();
     static void LoadDefaultLanguage();
     static void ImportStrings();
     static void Debug(std::string_view message);

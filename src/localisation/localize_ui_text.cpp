@@ -1,5 +1,6 @@
 // Self-localising labels. LocalizeUIText: at start, load the tables if needed (its step then runs
-// from the tables' loaded event), replace the label's keys, apply the case flags, remove itself.
+// from the tables' loaded event), replace the label's keys, apply the case flags, remember the
+// label for a later change of language, remove itself.
 // FormatedLocalizeKey: at start, fill the key's format from its inputs and set the label.
 #include "localisation/localize_ui_text.hpp"
 
@@ -9,6 +10,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/platform/device.hpp"
 #include "localisation/localizator.hpp"
+#include "localisation/localized_labels.hpp"
 #include "localisation/text_case.hpp"
 #include "localisation/text_format.hpp"
 
@@ -46,14 +48,10 @@ void LocalizeUIText::Localize() {
         Localizator::Init();
     }
     if (engine::Text* label = text->get()) {
-        std::string localized = Localizator::Localize(label->text());
-        if (upperText) {
-            localized = TextCase::ToUpper(localized);
-        }
-        if (firstToUpper) {
-            localized = TextCase::Capitalize(localized);
-        }
-        label->setText(std::move(localized));
+        std::string source = label->text();
+        const LocalizedLabels::Flags flags{upperText, firstToUpper};
+        label->setText(LocalizedLabels::Render(source, flags));
+        LocalizedLabels::Remember(*label, std::move(source), flags);
     }
     engine::Runtime::current().destroy(*this);
 }

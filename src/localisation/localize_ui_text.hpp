@@ -10,7 +10,8 @@
 #include "localisation/ingoing_text.hpp"
 
 // Turns the bracketed keys of the label on its object into the player's language when it starts,
-// optionally changing the letter case, then removes itself: a label is localised once.
+// optionally changing the letter case, then removes itself: a label is localised once, and
+// LocalizedLabels relabels it when the player picks another language.
 class LocalizeUIText : public engine::Component {
   public:
     LocalizeUIText() = default;

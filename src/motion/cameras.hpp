@@ -75,6 +75,9 @@ class RigidbodyFirstPersonController : public engine::Component {
     engine::Vector3 Velocity() const;
 
     void MoveCamera(engine::Vector2 input) { mouseInput.get() = input; }
+    // The body was carried elsewhere within a fixed step (a portal): the view goes there at
+    // once instead of gliding across the arena between the two steps.
+    void SnapView() { follow_->started = false; }
     void RotateView(engine::Vector2 input);
 
     static void describe(engine::FieldSetBuilder<RigidbodyFirstPersonController>& type);

@@ -235,13 +235,16 @@ void WindowAgregator::HidePreviousWindows() {
     if (idWindowsInHistory->empty()) {
         return;
     }
-    const std::string& current = idWindowsInHistory->back();
-    for (std::size_t i = 0; i + 1 < idWindowsInHistory->size(); ++i) {
+    // A window hidden here may finish closing at once (a fade cut short) and change the history:
+    // walk the history as it was.
+    const std::vector<std::string> history = *idWindowsInHistory;
+    const std::string& current = history.back();
+    for (std::size_t i = 0; i + 1 < history.size(); ++i) {
         // An id can come back later in the history; the current window itself stays shown.
-        if ((*idWindowsInHistory)[i] == current) {
+        if (history[i] == current) {
             continue;
         }
-        if (Window* window = SearchWindowInPool((*idWindowsInHistory)[i])) {
+        if (Window* window = SearchWindowInPool(history[i])) {
             window->object().setActive(false);
         }
     }

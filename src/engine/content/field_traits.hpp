@@ -18,6 +18,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/quaternion.hpp"
+#include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
 
 namespace engine {
@@ -223,6 +224,19 @@ struct FieldTraits<Vector4> {
     static FieldKind kind() { return fieldKind(FieldKind::Base::Vector4); }
     static nlohmann::json write(Vector4 value, const ReferenceNames&) {
         return {value.x, value.y, value.z, value.w};
+    }
+};
+
+// [x, y, width, height], or {"x", "y", "width", "height"}.
+template <>
+struct FieldTraits<Rect> {
+    static void read(const nlohmann::json& value, Rect& out, LoadScope& scope) {
+        float v[4];
+        detail::readFloats(value, v, {"x", "y", "width", "height"}, scope);
+        out = {v[0], v[1], v[2], v[3]};
+    }
+    static nlohmann::json write(const Rect& value, const ReferenceNames&) {
+        return {value.x, value.y, value.width, value.height};
     }
 };
 

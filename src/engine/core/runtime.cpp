@@ -458,6 +458,7 @@ void Runtime::frame(float deltaSeconds, double realtime) {
     sequences_.resumeFramePass();
     runHooks(FramePhase::BeforeLateUpdate);
     runPhase<Component::LATE_UPDATE>();
+    runHooks(FramePhase::BeforeRender);
     runHooks(FramePhase::Render);
     sequences_.resumeEndOfFramePass();
     processDestroyQueue();

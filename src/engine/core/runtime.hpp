@@ -21,7 +21,8 @@ enum class FramePhase {
     ReadInput,         // before the fixed steps
     PhysicsStep,       // inside each fixed step, after the fixed updates
     BeforeLateUpdate,  // after updates and sequences
-    Render,            // after late updates
+    BeforeRender,      // after late updates: everything has moved, nothing is drawn yet
+    Render,            // after BeforeRender
     EndOfFrame,        // last: after end-of-frame waits and deferred destruction
 };
 

@@ -84,6 +84,10 @@ void Device::setLanguageOverride(std::optional<SystemLanguage> language) {
     state().languageOverride = language;
 }
 
+std::optional<SystemLanguage> Device::languageOverride() {
+    return state().languageOverride;
+}
+
 bool Device::isDevelopmentEnvironment() {
     return state().development;
 }

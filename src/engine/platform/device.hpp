@@ -30,6 +30,7 @@ class Device {
     // variables; the override, when set, wins (tests and the --language option set it).
     static SystemLanguage language();
     static void setLanguageOverride(std::optional<SystemLanguage> language);
+    static std::optional<SystemLanguage> languageOverride();
     // Whether the game runs in its development set-up, where debug-only paths (such as a forced
     // language) are taken. Off in the shipped game.
     static bool isDevelopmentEnvironment();

@@ -79,7 +79,8 @@ void Camera::setTargetTexture(std::shared_ptr<const RenderTexture> texture) {
 
 Vector2 Camera::targetSize() const {
     if (const auto& texture = targetTexture()) {
-        return {static_cast<float>(texture->width), static_cast<float>(texture->height)};
+        return {static_cast<float>(texture->pixelWidth()),
+                static_cast<float>(texture->pixelHeight())};
     }
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }

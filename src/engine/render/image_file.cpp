@@ -1,6 +1,7 @@
 #include "engine/render/image_file.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/platform/file_io.hpp"
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
@@ -46,16 +47,32 @@ bool writePng(const std::filesystem::path& file, const ImagePixels& image) {
 
 ImagePixels readImage(const std::filesystem::path& file) {
     ImagePixels image;
+    const Result<std::string> bytes = readFile(file, MAX_IMAGE_FILE_BYTES);
+    if (!bytes) {
+        Log::error("cannot read the image: " + bytes.error());
+        return image;
+    }
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
+    const int length = static_cast<int>(bytes->size());
+    // The header's size is checked before decoding, so a small file cannot ask for a huge image.
+    int width = 0;
+    int height = 0;
     int channels = 0;
-    unsigned char* data =
-        stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
-    if (!data) {
-        Log::error("cannot read the image " + file.string());
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels) || width < 1 ||
+        height < 1 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
+        Log::error("cannot read the image " + file.string() + ": not a PNG of at most " +
+                   std::to_string(MAX_IMAGE_SIDE) + " pixels a side");
+        return image;
+    }
+    unsigned char* pixels =
+        stbi_load_from_memory(data, length, &image.width, &image.height, &channels, 4);
+    if (!pixels) {
+        Log::error("cannot read the image " + file.string() + ": " + stbi_failure_reason());
         image.width = image.height = 0;
         return image;
     }
-    image.rgba.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
-    stbi_image_free(data);
+    image.rgba.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 4);
+    stbi_image_free(pixels);
     return image;
 }
 

@@ -19,7 +19,9 @@ enum class BlendMode {
 // How a surface looks: a colour (times vertex colours and the texture), light it gives off, and
 // optionally another camera's view through a render texture.
 // Asset file ("type": "Material"): "color", "emission", "texture" (an image below resources),
-// "renderTexture" (a RenderTexture path), "blend", "lit", "doubleSided", "shininess".
+// "renderTexture" (a RenderTexture path), "blend", "lit", "doubleSided", "shininess",
+// "screenSpaceTexture" (the render texture is sampled at the fragment's screen position, unlit:
+// a window onto another camera's view of the same screen, as a portal's surface is).
 struct Material {
     Color color = Color::white();
     Color emission = Color::black();
@@ -29,6 +31,7 @@ struct Material {
     bool lit = true;
     bool doubleSided = false;
     float shininess = 0.25f;
+    bool screenSpaceTexture = false;
 
     // The texture's path stays inside the resources folder.
     Result<void> validate() const;

@@ -4,14 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/asset_ref.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/sprite.hpp"
 
 namespace engine {
 
-// A sprite (or a plain colour without one) stretched over the rect. A filled image shows only
-// part of its rect, as health bars, cooldown dials and progress rings do.
+// A sprite (or a plain colour without one) stretched over the rect; a sliced image keeps the
+// sprite's nine-slice corners at their size and stretches its edges and centre. A filled image
+// shows only part of its rect, as health bars, cooldown dials and progress rings do; with a
+// bordered sprite it is sliced too, and the fill cuts through the slices.
 class Image : public Graphic {
   public:
     enum class Type { Simple, Sliced, Tiled, Filled };
@@ -24,8 +27,10 @@ class Image : public Graphic {
     enum class Origin180 { Bottom, Left, Top, Right };
     enum class Origin360 { Bottom, Right, Top, Left };
 
-    const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
-    void setSprite(std::shared_ptr<const Sprite> sprite) { sprite_ = std::move(sprite); }
+    // The sprite with the content path it was read from ("Sprites/Panel"); a sprite made in code
+    // has an empty path.
+    const AssetRef<const Sprite>& sprite() const { return sprite_; }
+    void setSprite(AssetRef<const Sprite> sprite) { sprite_ = std::move(sprite); }
     Type type() const { return type_; }
     void setType(Type type) { type_ = type; }
     // Draws the sprite at its own width to height ratio inside the rect.
@@ -50,7 +55,7 @@ class Image : public Graphic {
     std::vector<Vector2> visibleOutline() const;
 
   private:
-    std::shared_ptr<const Sprite> sprite_;
+    AssetRef<const Sprite> sprite_;
     Type type_ = Type::Simple;
     bool preserveRatio_ = false;
     FillMethod fillMethod_ = FillMethod::Radial360;

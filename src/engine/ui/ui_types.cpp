@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/slider.hpp"
+#include "engine/ui/sprite.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 
@@ -47,6 +48,7 @@ void add(const char* name, void (*describe)(FieldSetBuilder<C>&)) {
 }  // namespace
 
 void registerUiToolkitTypes() {
+    TypeRegistry::global().addAsset<Sprite>("Sprite");
     add<RectTransform>("RectTransform", &RectTransformFields::describe);
     add<Canvas>("Canvas", [](FieldSetBuilder<Canvas>& type) {
         type.property("sortingOrder", &Canvas::setSortingOrder, &Canvas::sortingOrder)
@@ -92,7 +94,8 @@ void registerUiToolkitTypes() {
             .property("fillAmount", &Image::setFillAmount, &Image::fillAmount)
             .property("fillOrigin", &Image::setFillOrigin, &Image::fillOrigin)
             .property("fillClockwise", &Image::setFillClockwise, &Image::fillClockwise)
-            .property("preserveRatio", &Image::setPreserveRatio, &Image::preserveRatio);
+            .property("preserveRatio", &Image::setPreserveRatio, &Image::preserveRatio)
+            .property("sprite", &Image::setSprite, &Image::sprite);
     });
     add<Text>("Text", [](FieldSetBuilder<Text>& type) {
         describeGraphic(type);

@@ -73,14 +73,17 @@ TEST_F(TimeTest, PhaseHooksRunAtTheirPointsOfTheFrame) {
     runtime->addHook(FramePhase::ReadInput, note("input"));
     runtime->addHook(FramePhase::PhysicsStep, note("physics"));
     runtime->addHook(FramePhase::BeforeLateUpdate, note("animate"));
+    runtime->addHook(FramePhase::BeforeRender, note("cameras placed"));
     const auto render = runtime->addHook(FramePhase::Render, note("render"));
     frames(1, Time::FIXED_STEP);
-    EXPECT_EQ(counter.order, (std::vector<std::string>{"input", "fixed", "physics", "update",
-                                                       "animate", "late", "render"}));
+    EXPECT_EQ(counter.order,
+              (std::vector<std::string>{"input", "fixed", "physics", "update", "animate", "late",
+                                        "cameras placed", "render"}));
     runtime->removeHook(render);
     counter.order.clear();
     frames(1, 0.001f);
-    EXPECT_EQ(counter.order, (std::vector<std::string>{"input", "update", "animate", "late"}));
+    EXPECT_EQ(counter.order,
+              (std::vector<std::string>{"input", "update", "animate", "late", "cameras placed"}));
 }
 
 }  // namespace

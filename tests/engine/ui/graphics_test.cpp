@@ -167,7 +167,7 @@ TEST_F(ImageTest, NativeSizeIsTheSpritesPixelSize) {
     auto sprite = std::make_shared<Sprite>();
     sprite->texturePath = "Textures/icons";
     sprite->rect = {64, 0, 48, 32};
-    image.setSprite(sprite);
+    image.setSprite({"", sprite});
     image.setNativeSize();
     EXPECT_EQ(image.rectTransform()->size(), (Vector2{48, 32}));
 }

@@ -11,6 +11,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl/gl_picture.hpp"
+#include "engine/render/gl/gl_portal.hpp"
 #include "engine/render/gl/gl_shared.hpp"
 #include "engine/render/mesh_renderer.hpp"
 
@@ -259,6 +260,7 @@ struct GlBackend::Programs {
 GlBackend::GlBackend(std::filesystem::path resourcesFolder)
     : resources_(std::move(resourcesFolder)),
       programs_(std::make_unique<Programs>()),
+      screenSpace_(std::make_unique<ScreenSpaceSurfaces>()),
       fonts_(std::make_unique<FontAtlas>(FontAtlas::defaultFonts())),
       screen_(std::make_unique<GlScreenTarget>()),
       sky_(std::make_unique<GlSky>()),
@@ -402,15 +404,20 @@ GlBackend::GpuMesh& GlBackend::meshFor(const DrawItem& item) {
 
 GlBackend::Target& GlBackend::targetFor(const RenderTexture& texture) {
     auto& slot = targets_[&texture];
-    if (slot && slot->width == texture.width && slot->height == texture.height) {
+    // A texture that follows the screen is made again when the screen's size changes.
+    const int width = std::max(1, texture.pixelWidth());
+    const int height = std::max(1, texture.pixelHeight());
+    if (slot && slot->width == width && slot->height == height) {
         return *slot;
     }
     slot = std::make_unique<Target>();
-    slot->width = std::max(1, texture.width);
-    slot->height = std::max(1, texture.height);
+    slot->width = width;
+    slot->height = height;
     glGenTextures(1, &slot->color);
     glBindTexture(GL_TEXTURE_2D, slot->color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, slot->width, slot->height, 0, GL_RGBA,
+    // Linear light kept sRGB-encoded (GL encodes on drawing and decodes on sampling), so its
+    // darks keep their steps in eight bits.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, slot->width, slot->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -541,6 +548,13 @@ void GlBackend::drawItem(const FramePlan& plan, const CameraPass& pass, const Dr
         return;
     }
     const Material& material = item.material ? *item.material : defaultMaterial();
+    if (material.screenSpaceTexture && material.renderTexture) {
+        auto found = targets_.find(material.renderTexture.get());
+        GpuMesh& mesh = meshFor(item);
+        screenSpace_->draw(pass, item, material, mesh.vao, mesh.count,
+                           found != targets_.end() ? found->second->color : white_);
+        return;
+    }
     const Color c = srgbToLinear(material.color) * srgbToLinear(item.tint);
     glUniform4f(glGetUniformLocation(p, "uColor"), c.r, c.g, c.b, c.a);
     const Color emission = srgbToLinear(material.emission);
@@ -592,7 +606,9 @@ void GlBackend::renderPass(const FramePlan& plan, const CameraPass& pass) {
     float scale = 1.0f;
     if (pass.target) {
         glBindFramebuffer(GL_FRAMEBUFFER, targetFor(*pass.target).fbo);
+        glEnable(GL_FRAMEBUFFER_SRGB);
     } else {
+        glDisable(GL_FRAMEBUFFER_SRGB);
         screen_->bind(static_cast<int>(pass.targetSize.x), static_cast<int>(pass.targetSize.y));
         scale = screen_->scale();
     }
@@ -702,6 +718,7 @@ void GlBackend::render(const FramePlan& plan) {
             renderPass(plan, pass);
         }
     }
+    glDisable(GL_FRAMEBUFFER_SRGB);
     glEndQuery(GL_TIME_ELAPSED);
     glBeginQuery(GL_TIME_ELAPSED, queries_[1]);
     bool screenDrawn = false;

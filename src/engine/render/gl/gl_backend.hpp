@@ -17,6 +17,7 @@ namespace engine {
 class GlParticles;
 class GlScreenTarget;
 class GlSky;
+class ScreenSpaceSurfaces;
 
 // Forward renderer on OpenGL 3.3 core. Needs a current context for its whole life. Draws each
 // camera pass (render-texture passes first), a shadow map for the sun, then the UI canvases.
@@ -59,6 +60,7 @@ class GlBackend : public RenderBackend {
 
     std::filesystem::path resources_;
     std::unique_ptr<Programs> programs_;
+    std::unique_ptr<ScreenSpaceSurfaces> screenSpace_;
     std::unordered_map<const void*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<const RenderTexture*, std::unique_ptr<Target>> targets_;
     std::unordered_map<std::string, unsigned> textures_;

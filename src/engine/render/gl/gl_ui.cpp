@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/image_mesh.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 
@@ -101,46 +102,27 @@ void GlBackend::drawUi() {
             }
             const Matrix4x4 toScreen = graphic->transform().localToWorldMatrix();
             if (auto* image = dynamic_cast<Image*>(graphic)) {
-                const std::vector<Vector2> outline = image->visibleOutline();
-                const Rect local = image->rectTransform() ? image->rectTransform()->rect() : Rect{};
                 GLuint texture = atlasTexture_;
                 bool rgba = false;
-                Rect uvRect{whiteU, whiteU, 0, 0};
+                Vector2 textureSize;
                 if (image->sprite() && !image->sprite()->texturePath.empty()) {
-                    const Sprite& sprite = *image->sprite();
-                    texture = textureFor(sprite.texturePath);
+                    texture = textureFor(image->sprite()->texturePath);
                     rgba = true;
-                    uvRect = {0, 0, 1, 1};
-                    // The sprite's region, in texture pixels from the bottom left.
                     auto size = textureSizes_.find(texture);
-                    if (size != textureSizes_.end() && sprite.rect.width > 0 &&
-                        sprite.rect.height > 0) {
-                        uvRect = {sprite.rect.x / size->second.x, sprite.rect.y / size->second.y,
-                                  sprite.rect.width / size->second.x,
-                                  sprite.rect.height / size->second.y};
+                    if (size != textureSizes_.end()) {
+                        textureSize = size->second;
                     }
                 }
-                auto vertex = [&](Vector2 p) {
-                    const Vector3 s = toScreen.multiplyPoint3x4({p.x, p.y, 0});
-                    const float u = local.width > 0 ? (p.x - local.x) / local.width : 0;
-                    const float v = local.height > 0 ? (p.y - local.y) / local.height : 0;
-                    return UiVertex{s.x,
-                                    s.y,
-                                    uvRect.x + u * uvRect.width,
-                                    uvRect.y + v * uvRect.height,
-                                    c.r,
-                                    c.g,
-                                    c.b,
-                                    c.a};
-                };
+                const std::vector<ImageVertex> triangles = imageTriangles(*image, textureSize);
                 if (rgba) {
                     flush(atlasTexture_, false);
                 }
-                // The outline is convex or a fan around its first point.
-                for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
-                    vertices.push_back(vertex(outline[0]));
-                    vertices.push_back(vertex(outline[i]));
-                    vertices.push_back(vertex(outline[i + 1]));
+                for (const ImageVertex& corner : triangles) {
+                    const Vector3 s =
+                        toScreen.multiplyPoint3x4({corner.position.x, corner.position.y, 0});
+                    // Plain colours sample the atlas's white texel.
+                    const Vector2 uv = rgba ? corner.uv : Vector2{whiteU, whiteU};
+                    vertices.push_back(UiVertex{s.x, s.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
                 }
                 if (rgba) {
                     flush(texture, true);

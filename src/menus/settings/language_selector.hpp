@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/content/field_set_fwd.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/platform/system_language.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+
+// The settings window's language row: previous and next buttons step through the languages the
+// game offers and the label shows the current one in its own words. A step is the player's
+// choice: stored at once, and every label on screen is relabelled.
+class LanguageSelector : public engine::Component {
+  public:
+    LanguageSelector() = default;
+
+    engine::Ref<engine::Button> previousButton;
+    engine::Ref<engine::Button> nextButton;
+    engine::Ref<engine::Text> nameLabel;
+
+    // The configured languages (the packaged configuration's list), else all ten.
+    static std::vector<engine::SystemLanguage> Choices();
+    // From the current language, `by` places along Choices, wrapping round.
+    static engine::SystemLanguage Neighbour(int by);
+    // The language's own name for itself.
+    static std::string NameOf(engine::SystemLanguage language);
+
+    void Step(int by);
+    void Previous() { Step(-1); }
+    void Next() { Step(1); }
+    void ShowCurrent();
+
+    static void describe(engine::FieldSetBuilder<LanguageSelector>& type);
+
+  protected:
+    void onStart() override;
+    void onDestroyed() override;
+};

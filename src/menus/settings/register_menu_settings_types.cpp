@@ -1,0 +1,14 @@
+#include "menus/settings/register_menu_settings_types.hpp"
+
+#include "engine/content/type_registry.hpp"
+#include "menus/settings/controls_page.hpp"
+#include "menus/settings/language_selector.hpp"
+#include "menus/settings/setting_slider.hpp"
+
+void registerMenuSettingsTypes() {
+    auto& registry = engine::TypeRegistry::global();
+    registry.addComponent<SettingSlider>("SettingSlider");
+    registry.addComponent<LanguageSelector>("LanguageSelector");
+    registry.addComponent<ControlsRow>("ControlsRow");
+    registry.addComponent<ControlsPage>("ControlsPage");
+}

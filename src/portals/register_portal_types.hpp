@@ -1,0 +1,4 @@
+#pragma once
+
+// The portal and teleporter components, for content files.
+void registerPortalTypes();

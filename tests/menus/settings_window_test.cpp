@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "../motion/motion_fixture.hpp"
+#include "engine/content/object_template.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/input/binding_overrides.hpp"
+#include "engine/platform/data_folders.hpp"
+#include "engine/settings/settings.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/text.hpp"
+#include "localisation/localizator.hpp"
+#include "menus/settings/controls_page.hpp"
+#include "menus/settings/language_selector.hpp"
+#include "menus/settings/setting_slider.hpp"
+#include "windows/window.hpp"
+#include "windows/window_agregator.hpp"
+
+namespace arena::testing {
+namespace {
+
+using Column = ControlsPage::Column;
+using engine::InputScript;
+using engine::Key;
+using ReviVar::UserInterfaceManager::WindowAgregator;
+using ReviVar::UserInterfaceManager::WindowAsset;
+
+// The two windows from their assets, opened by a window manager as a menu would, with a user
+// folder for the settings and the overrides.
+class SettingsWindowTest : public MotionTest {
+  protected:
+    SettingsWindowTest() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("arena-menus-window-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        engine::DataFolders::setUserData(folder);
+        engine::Settings::open(folder);
+    }
+    ~SettingsWindowTest() override { std::filesystem::remove_all(folder); }
+
+    // A window manager that opens the window first, as a menu scene's would.
+    engine::SceneObject& open(const std::string& id) {
+        engine::SceneObject& windows = scene().createObject("Windows");
+        windows.setActive(false);
+        manager = &windows.addComponent<WindowAgregator>();
+        manager->StateLoad = WindowAgregator::TypeLoad::ResourceLoad;
+        manager->Canvas = {"Templates/UI/Canvas", resources->loadTemplate("Templates/UI/Canvas")};
+        manager->StartWindow = {"WindowAssets/" + id,
+                                resources->loadConfig<WindowAsset>("WindowAssets/" + id)};
+        EXPECT_TRUE(manager->StartWindow) << id;
+        windows.setActive(true);
+        frames(2);
+        auto* window = manager->SearchWindowInPool(id);
+        EXPECT_NE(window, nullptr) << id;
+        return window->object();
+    }
+    static engine::SceneObject& named(engine::SceneObject& root, const std::string& name) {
+        for (auto* rect : root.getComponentsInChildren<engine::RectTransform>(true)) {
+            if (rect->object().name() == name) {
+                return rect->object();
+            }
+        }
+        ADD_FAILURE() << "no " << name;
+        return root;
+    }
+    template <class T>
+    static T* find(engine::SceneObject& root, const std::string& name) {
+        for (T* found : root.getComponentsInChildren<T>(true)) {
+            if (found->object().name() == name) {
+                return found;
+            }
+        }
+        ADD_FAILURE() << "no " << name;
+        return nullptr;
+    }
+    std::filesystem::path overridesFile() const {
+        return folder / "input" / "CharacterControl.bindings.json";
+    }
+
+    std::filesystem::path folder;
+    WindowAgregator* manager = nullptr;
+    engine::ScopedLogCapture capture;
+};
+
+TEST_F(SettingsWindowTest, TheSettingsWindowShowsTheStoredValuesAndSwitchesTheLanguage) {
+    SettingSlider::Store(SettingSlider::Setting::FieldOfView, 85.0f);
+    engine::SceneObject& window = open("Settings");
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+    EXPECT_EQ(find<engine::Text>(window, "Title")->text(), "Settings");
+
+    const auto sliders = window.getComponentsInChildren<SettingSlider>();
+    ASSERT_EQ(sliders.size(), 4u);
+    for (SettingSlider* slider : sliders) {
+        EXPECT_FLOAT_EQ(slider->slider->get()->value(), SettingSlider::Stored(slider->setting));
+    }
+    EXPECT_EQ(find<engine::Text>(named(window, "FieldOfView"), "Value")->text(), "85°");
+
+    // The language row: the next language is German, and the whole window reads German.
+    auto* next = find<engine::Button>(window, "Next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(find<engine::Text>(window, "Name")->text(), "English");
+    next->press();
+    EXPECT_EQ(find<engine::Text>(window, "Name")->text(), "Deutsch");
+    EXPECT_EQ(find<engine::Text>(window, "Title")->text(), "Einstellungen");
+    EXPECT_EQ(engine::Settings::instance().getString(Localizator::PLAYER_LANGUAGE_KEY), "German");
+    find<engine::Button>(window, "Previous")->press();
+    EXPECT_EQ(find<engine::Text>(window, "Title")->text(), "Settings");
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+}
+
+TEST_F(SettingsWindowTest, EveryControlOfTheSettingsWindowIsReachedByNavigation) {
+    engine::SceneObject& window = open("Settings");
+    const auto selectables = window.getComponentsInChildren<engine::Selectable>();
+    ASSERT_GE(selectables.size(), 12u);
+    for (engine::Selectable* from : selectables) {
+        EXPECT_NE(from->navigation().mode, engine::Navigation::Mode::None) << from->object().name();
+        // Somewhere to go from every control, so a pad never gets stuck.
+        const bool leads = from->findSelectableOnUp() || from->findSelectableOnDown() ||
+                           from->findSelectableOnLeft() || from->findSelectableOnRight();
+        EXPECT_TRUE(leads) << from->object().name();
+    }
+}
+
+// A row as the page shows it: the action's words and its two bindings.
+struct ShownRow {
+    const char* action;
+    const char* keyboard;
+    const char* gamepad;
+};
+
+TEST_F(SettingsWindowTest, TheControlsPageShowsEveryBindingOfThePlayersMap) {
+    engine::SceneObject& window = open("Controls");
+    auto* page = window.getComponent<ControlsPage>();
+    ASSERT_NE(page, nullptr);
+    const ShownRow expected[] = {
+        {"Move forward", "W", "-"},
+        {"Move back", "S", "-"},
+        {"Move left", "A", "-"},
+        {"Move right", "D", "-"},
+        {"Move", "-", "Left stick"},
+        {"Look", "Mouse", "Right stick"},
+        {"Jump", "Space", "A"},
+        {"Dash", "Shift", "B"},
+        {"Cast", "E", "RT"},
+        {"Cast (mouse)", "Left click", "-"},
+        {"Next spell", "Q", "D-pad down"},
+    };
+    ASSERT_EQ(ControlsPage::Rows().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        ControlsRow* row = page->RowAt(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->actionLabel->text(), expected[i].action);
+        EXPECT_EQ(row->keyboardLabel->text(), expected[i].keyboard) << expected[i].action;
+        EXPECT_EQ(row->gamepadLabel->text(), expected[i].gamepad) << expected[i].action;
+        EXPECT_EQ(row->conflictLabel->text(), "");
+    }
+    // Every binding a player can rebind has its row, on the column of its device.
+    CharacterControl& control = *page->Control();
+    for (std::size_t a = 0; a < control.Gameplay().Get()->actionCount(); ++a) {
+        engine::InputAction& action = control.Gameplay().Get()->action(a);
+        for (std::size_t b = 0; b < action.bindingCount(); ++b) {
+            const std::string& path = action.binding(b).path;
+            if (action.binding(b).isComposite || path.starts_with("<Touchscreen>")) {
+                continue;
+            }
+            const Column column =
+                path.starts_with("<Gamepad>") ? Column::Gamepad : Column::Keyboard;
+            int shown = 0;
+            for (std::size_t r = 0; r < ControlsPage::Rows().size(); ++r) {
+                shown += page->Slot(r, column) == engine::BindingSlot{&action, b} ? 1 : 0;
+            }
+            EXPECT_EQ(shown, 1) << action.name() << " " << b;
+        }
+    }
+    EXPECT_FALSE(page->Rebindable(5, Column::Keyboard)) << "the mouse look stays the mouse's";
+    EXPECT_FALSE(page->RowAt(5)->keyboardButton->interactable());
+    EXPECT_FALSE(page->Rebindable(0, Column::Gamepad));
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+}
+
+TEST_F(SettingsWindowTest, AClickListensAndTheNewKeyIsSavedWithItsConflictShown) {
+    engine::SceneObject& window = open("Controls");
+    auto* page = window.getComponent<ControlsPage>();
+    ASSERT_NE(page, nullptr);
+    ControlsRow& jump = *page->RowAt(6);
+    jump.keyboardButton->press();
+    EXPECT_TRUE(page->Listening());
+    EXPECT_EQ(page->statusLabel->text(), "Press a key...");
+    EXPECT_EQ(jump.keyboardLabel->text(), "...");
+    EXPECT_FALSE(page->inputGroup->interactable());
+
+    play(InputScript().keyDown(Key::E), 2);
+    EXPECT_FALSE(page->Listening());
+    EXPECT_EQ(jump.keyboardLabel->text(), "E");
+    EXPECT_EQ(jump.conflictLabel->text(), "!");
+    EXPECT_EQ(page->RowAt(8)->conflictLabel->text(), "!") << "the cast row shares E";
+    EXPECT_EQ(page->statusLabel->text(), "Also used by: Attack");
+    EXPECT_FALSE(page->inputGroup->interactable()) << "E is still held";
+    play(InputScript().keyUp(Key::E), 2);
+    EXPECT_TRUE(page->inputGroup->interactable());
+
+    // Saved at once: a player's map made now has Jump on E.
+    ASSERT_TRUE(std::filesystem::exists(overridesFile()));
+    {
+        CharacterControl fresh;
+        EXPECT_EQ(fresh.Gameplay().Jump()->binding(0).effectivePath(), "<Keyboard>/e");
+    }
+
+    // A pad button, then escape: the pad row waits and keeps its binding.
+    ControlsRow& dash = *page->RowAt(7);
+    dash.gamepadButton->press();
+    EXPECT_EQ(page->statusLabel->text(), "Press a button...");
+    play(InputScript().keyDown(Key::Escape), 2);
+    EXPECT_TRUE(page->Listening()) << "the pad's listening hears the pad's start only";
+    play(InputScript().keyUp(Key::Escape).gamepadButtonDown(engine::GamepadButton::North), 2);
+    EXPECT_EQ(dash.gamepadLabel->text(), "Y");
+    play(InputScript().gamepadButtonUp(engine::GamepadButton::North), 2);
+
+    find<engine::Button>(window, "Reset")->press();
+    EXPECT_EQ(jump.keyboardLabel->text(), "Space");
+    EXPECT_EQ(dash.gamepadLabel->text(), "B");
+    EXPECT_EQ(jump.conflictLabel->text(), "");
+    {
+        CharacterControl fresh;
+        EXPECT_FALSE(fresh.Gameplay().Jump()->binding(0).overridePath);
+    }
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+}
+
+TEST_F(SettingsWindowTest, ARunningPlayerTakesTheNewControlsAtOnce) {
+    Body body = makeBody();
+    std::vector<bool> jumps;
+    body.input->InputController()->OnJump.subscribe([&jumps](bool down) { jumps.push_back(down); });
+    engine::SceneObject& window = open("Controls");
+    auto* page = window.getComponent<ControlsPage>();
+    ASSERT_NE(page, nullptr);
+    page->RowAt(6)->keyboardButton->press();
+    play(InputScript().keyDown(Key::J).atFrame(1).keyUp(Key::J), 3);
+    jumps.clear();
+    play(InputScript().keyDown(Key::Space).atFrame(1).keyUp(Key::Space), 3);
+    EXPECT_TRUE(jumps.empty());
+    play(InputScript().keyDown(Key::J).atFrame(1).keyUp(Key::J), 3);
+    EXPECT_EQ(jumps, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SettingsWindowTest, EveryKeyThePageShowsIsInTheTable) {
+    std::vector<std::string> keys;
+    for (const auto& row : ControlsPage::Rows()) {
+        keys.emplace_back(row.labelKey);
+    }
+    for (const char* key :
+         {"controls_press_key", "controls_press_button", "controls_conflict", "language_name"}) {
+        keys.emplace_back(key);
+    }
+    for (const std::string& key : keys) {
+        EXPECT_TRUE(Localizator::HasString(key)) << key;
+    }
+    // Control names in the player's language; keys by what they say.
+    const std::pair<const char*, const char*> names[] = {
+        {"<Mouse>/rightButton", "Right click"}, {"<Gamepad>/dpad/left", "D-pad left"},
+        {"<Keyboard>/leftShift", "Left Shift"}, {"<Keyboard>/1", "1"},
+        {"<Gamepad>/leftTrigger", "LT"},        {"", "-"},
+    };
+    for (const auto& [path, shown] : names) {
+        EXPECT_EQ(ControlsPage::DisplayName(path), shown) << path;
+    }
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+}
+
+}  // namespace
+}  // namespace arena::testing
