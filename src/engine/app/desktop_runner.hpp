@@ -35,7 +35,8 @@ struct DesktopOptions {
     std::filesystem::path screenshot;
     // When set, a fixed-size run that prints frame time figures at the end.
     bool bench = false;
-    // Without one, the settings store's "graphics_quality" ("low", "medium", "high"), else high.
+    // Without one, the settings store's "graphics_quality" ("low", "medium", "high"; else high),
+    // followed while the window runs.
     std::optional<QualityLevel> quality;
 };
 
@@ -76,12 +77,14 @@ class DesktopRunner {
     const FrameFigures& figures() const { return figures_; }
     // The picture's quality from the next frame on (after open()).
     void setQuality(QualityLevel level);
+    QualityLevel quality() const { return quality_; }
     RenderSystem* renderSystem() const { return render_.get(); }
 
   private:
     struct Window;
     void pumpEvents();
     void toggleFullscreen();
+    void followSavedQuality();
 
     Runtime& runtime_;
     DesktopOptions options_;
@@ -94,6 +97,9 @@ class DesktopRunner {
     TimedBackend* timed_ = nullptr;
     std::atomic<bool> stopRequested_ = false;
     FrameFigures figures_;
+    QualityLevel quality_ = QualityLevel::High;
+    bool qualitySet_ = false;
+    bool badQualityReported_ = false;
 };
 
 // The input layer's key for an SDL scancode, if the game knows that key.

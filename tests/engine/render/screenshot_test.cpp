@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -134,6 +135,28 @@ TEST_F(ShowcaseScreenshot, PortalShowsTheOtherCamerasView) {
     }
     EXPECT_GT(colours.size(), 20u);
     EXPECT_GT(count(795, 205, 900, 320, [](Rgb c) { return c.r + c.g + c.b > 360; }), 1500);
+}
+
+// A saved quality the game does not know: one warning naming it, and the picture drawn at high.
+TEST(SavedQualityScreenshot, AnUnknownSavedQualityIsReportedOnceAndDrawsAtHigh) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("arena-quality-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "data");
+    {
+        std::ofstream settings(dir / "data" / "settings.json");
+        settings << R"({"format": 1, "strings": {"graphics_quality": "ultra"}})";
+    }
+    // Long enough for the saved setting to be looked at again while the window runs.
+    const arena::testing::WindowShot shot =
+        arena::testing::WindowShot::take(dir, "quality", "--scene Showcase", 70);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    ASSERT_EQ(shot.status, 0) << shot.log;
+    const std::string warning = "the saved graphics quality \"ultra\"";
+    const auto first = shot.log.find(warning);
+    ASSERT_NE(first, std::string::npos) << shot.log;
+    EXPECT_EQ(shot.log.find(warning, first + 1), std::string::npos) << "reported again";
+    EXPECT_EQ(shot.image.width, 1280);
 }
 
 }  // namespace
