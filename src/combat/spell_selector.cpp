@@ -3,6 +3,7 @@
 #include "combat/character.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
@@ -55,6 +56,17 @@ void SpellSelector::SelectNextSpell() {
 void SelectSpellButton::describe(engine::FieldSetBuilder<SelectSpellButton>& type) {
     type.field("spellSelector", &SelectSpellButton::spellSelector)
         .field("id", &SelectSpellButton::id);
+}
+
+SpellSelector* FindPlayerSpellSelector() {
+    const Player* player = engine::Runtime::current().findObjectOfType<Player>();
+    return player ? player->getComponent<SpellSelector>() : nullptr;
+}
+
+void SelectSpellButton::onStart() {
+    if (!spellSelector) {
+        spellSelector = FindPlayerSpellSelector();
+    }
 }
 
 void SelectSpellButton::OnButtonClicked() {

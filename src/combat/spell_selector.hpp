@@ -53,13 +53,18 @@ class SelectSpellButton : public ReviVar::Extensions::AbstractButtonView {
     SelectSpellButton() = default;
     SelectSpellButton(const SelectSpellButton&) = default;
 
+    // The arena's Player's selector when not set: a HUD cannot refer into the player.
     engine::Ref<SpellSelector> spellSelector;
     std::string id;
 
     static void describe(engine::FieldSetBuilder<SelectSpellButton>& type);
 
   protected:
+    void onStart() override;
     void OnButtonClicked() override;
 };
+
+// The selector of the arena's Player; null without one.
+SpellSelector* FindPlayerSpellSelector();
 
 }  // namespace ReviVar::Engines::RizaDed

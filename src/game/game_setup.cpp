@@ -5,6 +5,7 @@
 #include "battle/register_battle_types.hpp"
 #include "combat/game_config.hpp"
 #include "combat/register_combat_types.hpp"
+#include "combat/register_combat_view_types.hpp"
 #include "engine/animation/animation_types.hpp"
 #include "engine/audio/audio_types.hpp"
 #include "engine/navigation/navigation_types.hpp"
@@ -35,6 +36,7 @@ void setUpGame() {
     registerBattleTypes();
     registerMotionTypes();
     registerAiTypes();
+    registerCombatViewTypes();
     registerPortalTypes();
     registerMenuSettingsTypes();
     // Layer names reset with every runtime, so they are given here, after it exists.

@@ -1,0 +1,5 @@
+#pragma once
+
+// Makes the combat views (bars, vignettes, auras, score texts, emotes, clean-up) authorable in
+// content files.
+void registerCombatViewTypes();

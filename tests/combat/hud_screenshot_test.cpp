@@ -1,0 +1,170 @@
+// The HUD in a fight, in the game's window under Xvfb with Mesa's software renderer. The arena is
+// the real one, from a copy of the content staged so that the fight is the same every run: both
+// sides' spawn points in one line 8 m apart, the bot standing still with mana for one cast, the
+// player not pushed aside by the blasts, and a damage flash that holds once it has started, so the
+// picture shows the player hurt and the bot still in front.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "window_shot.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using arena::testing::Rgb;
+using nlohmann::json;
+
+json readJson(const fs::path& path) {
+    std::ifstream in(path);
+    return json::parse(in);
+}
+void writeJson(const fs::path& path, const json& value) {
+    std::ofstream(path) << value.dump(2);
+}
+
+// Every object of a scene or template file, children included.
+void forEachObject(json& object, const std::function<void(json&)>& visit) {
+    visit(object);
+    if (object.contains("children")) {
+        for (json& child : object["children"]) {
+            forEachObject(child, visit);
+        }
+    }
+}
+void forEachComponent(json& object, const std::string& type,
+                      const std::function<void(json&)>& visit) {
+    forEachObject(object, [&](json& o) {
+        if (!o.contains("components")) {
+            return;
+        }
+        for (json& component : o["components"]) {
+            if (component["type"] == type) {
+                visit(component["fields"]);
+            }
+        }
+    });
+}
+
+void stageFight(const fs::path& content) {
+    const fs::path resources = content / "resources";
+    const fs::path hud = resources / "Templates/Windows/Hud.json";
+    json window = readJson(hud);
+    forEachComponent(window["object"], "DamageVignette",
+                     [](json& fields) { fields["duration"] = 100000.0; });
+    writeJson(hud, window);
+
+    const fs::path game = content / "scenes/Game.json";
+    json scene = readJson(game);
+    for (json& object : scene["objects"]) {
+        const std::string id = object.value("id", "");
+        if (id != "areaA" && id != "areaB") {
+            continue;
+        }
+        for (json& point : object["children"]) {
+            point["position"] = {0.0, 0.0, 0.0};
+        }
+        if (id == "areaB") {
+            object["position"] = {0.0, 0.0, -7.0};
+        }
+    }
+    writeJson(game, scene);
+
+    writeJson(resources / "Configs/StagedBotMana.json",
+              {{"type", "ManaConfig"}, {"maxValue", 20}, {"resetTime", 100000}});
+    for (const auto& entry : fs::directory_iterator(resources / "Templates/Characters/Bots")) {
+        json bot = readJson(entry.path());
+        forEachComponent(bot["object"], "ManaController",
+                         [](json& fields) { fields["config"] = "Configs/StagedBotMana"; });
+        // Without its agent and movers the bot stands where it spawned, and still fires.
+        for (json& component : bot["object"]["components"]) {
+            const std::string type = component["type"];
+            if (type == "NavMeshAgent" || type == "PatrolMover" || type == "HideMover" ||
+                type == "StrafeMover") {
+                component["enabled"] = false;
+            }
+        }
+        writeJson(entry.path(), bot);
+    }
+
+    const fs::path player = resources / "Templates/Characters/Player.json";
+    json body = readJson(player);
+    forEachComponent(body["object"], "Rigidbody",
+                     [](json& fields) { fields["isKinematic"] = true; });
+    // The window's pointer may turn the view a few degrees as it opens.
+    forEachComponent(body["object"], "EnemyHealthBar",
+                     [](json& fields) { fields["viewAngle"] = 25.0; });
+    writeJson(player, body);
+}
+
+class HudScreenshot : public arena::testing::WindowShotSuite<HudScreenshot> {
+  public:
+    static constexpr const char* NAME = "hud";
+    static constexpr int FRAMES = 240;
+
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("arena-hud-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        const fs::path content = dir_ / "content";
+        fs::copy(ARENA_CONTENT_DIR, content, fs::copy_options::recursive);
+        stageFight(content);
+        shot_ = arena::testing::WindowShot::take(
+            dir_, NAME, "--seed 5 --content '" + content.string() + "'", FRAMES);
+    }
+    // A failed run keeps its picture and log to look at.
+    static void TearDownTestSuite() {
+        const ::testing::TestSuite* suite =
+            ::testing::UnitTest::GetInstance()->current_test_suite();
+        if (suite && !suite->Failed()) {
+            WindowShotSuite::TearDownTestSuite();
+        }
+    }
+};
+
+bool whitish(Rgb c) {
+    return std::min({c.r, c.g, c.b}) > 140;
+}
+
+// 1280x720 on the HUD's 1920x1080 layout: two thirds of its units.
+TEST_F(HudScreenshot, TheHurtPlayerSeesItsBarsTheFlashTheFocusedEnemyAndTheCrosshair) {
+    ASSERT_EQ(shot_.status, 0) << "see the run log in " << dir_;
+    ASSERT_EQ(shot_.image.width, 1280);
+    ASSERT_EQ(shot_.image.height, 720);
+
+    // The health bar's fill, red from its left end, no longer reaching its right end: one blast
+    // takes at most 30 of 100.
+    const auto fill = [](Rgb c) { return c.r > 160 && c.g < 80 && c.b < 80; };
+    EXPECT_GE(count(140, 34, 250, 52, fill), 110 * 18 * 9 / 10) << "the health bar's fill";
+    EXPECT_EQ(count(362, 34, 368, 52, fill), 0) << "the end of a full health bar";
+
+    // The mana bar below it, full and blue.
+    EXPECT_GE(count(140, 72, 340, 84, [](Rgb c) { return c.b > 120 && c.b > c.g; }),
+              200 * 12 * 9 / 10)
+        << "the mana bar";
+
+    // The focused enemy's bar at the top centre, orange over the sky.
+    EXPECT_GE(count(520, 22, 760, 30, [](Rgb c) { return c.r > 180 && c.b < 80; }),
+              240 * 8 * 9 / 10)
+        << "the enemy's bar";
+
+    // The flash reddens the edges of the view and leaves its middle clear: the sky is red at the
+    // sides and blue above the centre.
+    const auto red = [](Rgb c) { return c.r > c.b + 60; };
+    EXPECT_GE(count(1250, 150, 1280, 250, red), 30 * 100 * 9 / 10) << "the flash on the right";
+    EXPECT_GE(count(0, 150, 30, 250, red), 30 * 100 * 9 / 10) << "the flash on the left";
+    EXPECT_GE(count(600, 150, 680, 220, [](Rgb c) { return c.b > c.r + 40; }), 80 * 70 * 9 / 10)
+        << "the clear middle";
+
+    // The crosshair at the centre: its white dot and ring, against the view beside it.
+    EXPECT_TRUE(whitish(at(640, 360))) << "the crosshair's dot";
+    EXPECT_GE(count(626, 346, 654, 374, whitish), 30) << "the crosshair";
+    EXPECT_LT(count(686, 346, 714, 374, whitish), 10) << "the view beside the crosshair";
+}
+
+}  // namespace

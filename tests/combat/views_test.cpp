@@ -1,0 +1,674 @@
+// The combat views and effects over small arenas made in code: the bars, the enemy bar's focus,
+// the damage vignette, the aura and the cast flash, the score texts, emotes and clean-up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/target_checker.hpp"
+#include "battle/battle_controller.hpp"
+#include "battle/lobby.hpp"
+#include "battle/team.hpp"
+#include "battle/team_controller.hpp"
+#include "combat/aura_view.hpp"
+#include "combat/battle_view.hpp"
+#include "combat/character.hpp"
+#include "combat/character_emote.hpp"
+#include "combat/cleanup.hpp"
+#include "combat/enemy_health_bar.hpp"
+#include "combat/health_view.hpp"
+#include "combat/mana_view.hpp"
+#include "combat/selected_spell_mark.hpp"
+#include "combat/spell_attack_view.hpp"
+#include "combat/vignette.hpp"
+#include "combat_fixture.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/time.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "pooling/pool_manager.hpp"
+
+namespace {
+
+using namespace ReviVar::Engines::RizaDed;
+using ManagerPooling::PoolManager;
+
+constexpr int PLAYER_LAYER = 10;
+constexpr int ENEMY_LAYER = 11;
+
+class ViewsTest : public arena::testing::CombatTest {
+  protected:
+    // A fighter with health (100) and mana (100, no refill during a case) on a layer.
+    template <class C>
+    C& makeFighter(const std::string& name, int layer, engine::Vector3 position = {}) {
+        engine::SceneObject& object = scene().createObject(name);
+        object.setActive(false);
+        object.setLayer(layer);
+        object.transform().setPosition(position);
+        auto& health = object.addComponent<HealthController>();
+        auto manaConfig = std::make_shared<ManaConfig>();
+        manaConfig->resetTime = 1000.0f;
+        auto& mana = object.addComponent<ManaController>();
+        mana.config = {"Configs/Mana", manaConfig};
+        auto& character = object.addComponent<C>();
+        character.healthController = &health;
+        character.manaController = &mana;
+        object.setActive(true);
+        return character;
+    }
+    Player& makePlayer() { return makeFighter<Player>("Player", PLAYER_LAYER); }
+
+    // An enemy `angle` degrees to the right of the player's view (at the origin, facing +Z).
+    Character& makeEnemyAt(float angle, float distance = 10.0f) {
+        const float radians = angle * 3.14159265f / 180.0f;
+        return makeFighter<Character>(
+            "Enemy " + std::to_string(angle), ENEMY_LAYER,
+            {distance * std::sin(radians), 0.0f, distance * std::cos(radians)});
+    }
+
+    Lobby& makeLobby(const std::vector<Character*>& characters) {
+        auto& lobby = scene().createObject("Lobby").addComponent<Lobby>();
+        for (Character* character : characters) {
+            lobby.AddCharacter(*character);
+        }
+        return lobby;
+    }
+
+    engine::Image& makeFill(const std::string& name, float fill = 1.0f) {
+        auto& image = scene().createObject(name).addComponent<engine::Image>();
+        image.setType(engine::Image::Type::Filled);
+        image.setFillAmount(fill);
+        return image;
+    }
+
+    template <class View>
+    View& makeBar(const std::string& name, engine::Image& fill, bool active = true) {
+        engine::SceneObject& object = scene().createObject(name);
+        object.setActive(active);
+        auto& view = object.addComponent<View>();
+        if constexpr (std::is_base_of_v<HealthView, View>) {
+            view.healthFill = &fill;
+        } else {
+            view.manaFill = &fill;
+        }
+        return view;
+    }
+
+    // The enemy bar on the player, its sight and the hidden bar in the HUD.
+    struct Focusing {
+        EnemyHealthBar* bar;
+        EnemyHealthBarView* view;
+        engine::Image* fill;
+    };
+    Focusing makeFocusing(Player& player) {
+        player.object().addComponent<TargetChecker>();
+        auto& bar = player.object().addComponent<EnemyHealthBar>();
+        engine::Image& fill = makeFill("Enemy fill");
+        auto& view = makeBar<EnemyHealthBarView>("Enemy bar", fill, false);
+        return {&bar, &view, &fill};
+    }
+
+    void turn(Player& player, float yaw) {
+        player.transform().setRotation(engine::Quaternion::euler({0.0f, yaw, 0.0f}));
+    }
+
+    // A pooled effect: a bare template under its own group.
+    engine::AssetRef<const ManagerPooling::PoolObject> makePooled(const std::string& group) {
+        engine::SceneObject& prototype = prototypes().createObject(group);
+        auto pooled = std::make_shared<ManagerPooling::PoolObject>();
+        pooled->poolingObject = {"Templates/" + group,
+                                 std::make_shared<engine::ObjectTemplate>(group, prototype)};
+        pooled->idGroup = group;
+        pooled->numPreparedObjects = 1;
+        return {"Configs/Pools/" + group, pooled};
+    }
+
+    engine::AssetRef<const SpellConfig> makeAuraSpell(const std::string& id, bool withAura = true) {
+        auto view = std::make_shared<SpellView>();
+        if (withAura) {
+            view->idleParticle = makePooled(id + "Aura");
+        }
+        auto config = std::make_shared<SpellConfig>();
+        config->id = id;
+        config->data = {"Spells/" + id + "Data", std::make_shared<SpellData>()};
+        config->view = {"Spells/" + id + "View", view};
+        return {"Spells/" + id, config};
+    }
+
+    static std::size_t inUse(const std::string& group) {
+        const auto* pool = PoolManager::FindPool(group);
+        return pool ? pool->Count() - pool->FreeCount() : 0;
+    }
+
+    // Each case of a table starts from an empty scene.
+    void clearScene() {
+        while (scene().rootCount() > 0) {
+            runtime->destroyImmediate(scene().root(scene().rootCount() - 1));
+        }
+    }
+
+    void runFor(double seconds) {
+        const double until = engine::Time::time() + seconds;
+        while (engine::Time::time() < until - 1e-6) {
+            frames(1);
+        }
+    }
+};
+
+// Health and mana bars
+
+TEST_F(ViewsTest, ThePlayersBarsFollowDamageAtOnceAndManaFromItsFirstChange) {
+    Player& player = makePlayer();
+    engine::Image& healthFill = makeFill("Health fill", 0.2f);
+    engine::Image& manaFill = makeFill("Mana fill", 0.2f);
+    makeBar<HealthPlayerView>("Health bar", healthFill);
+    makeBar<ManaPlayerView>("Mana bar", manaFill);
+    frames(1);
+    EXPECT_FLOAT_EQ(healthFill.fillAmount(), 1.0f);  // drawn when it starts following
+    EXPECT_FLOAT_EQ(manaFill.fillAmount(), 0.2f);    // not before the mana first changes
+
+    player.Health()->TryApplyDamage(25.0f);
+    EXPECT_FLOAT_EQ(healthFill.fillAmount(), 0.75f);  // in the same frame
+    player.Mana()->UseMana(40.0f);
+    EXPECT_FLOAT_EQ(manaFill.fillAmount(), 0.6f);
+
+    player.Health()->TryApplyHeal(25.0f);
+    EXPECT_FLOAT_EQ(healthFill.fillAmount(), 0.75f);  // heals do not redraw it
+}
+
+TEST_F(ViewsTest, AHealthViewFollowsOneHealthAtATimeAndLeavesNoListenerBehind) {
+    Player& player = makePlayer();
+    Character& enemy = makeEnemyAt(0.0f);
+    engine::Image& fill = makeFill("Fill");
+    auto& view = makeBar<EnemyHealthBarView>("Bar", fill);
+    frames(1);
+
+    // Shown twice, then hidden once: no second subscription may be left over.
+    view.SubscribeAndViewHealth(*enemy.Health());
+    view.SubscribeAndViewHealth(*enemy.Health());
+    view.UnsubscribeAndDisableView(*enemy.Health());
+    EXPECT_FALSE(view.object().activeSelf());
+    fill.setFillAmount(1.0f);
+    enemy.Health()->TryApplyDamage(50.0f);
+    EXPECT_FLOAT_EQ(fill.fillAmount(), 1.0f);
+
+    // Following another health drops the first.
+    view.SubscribeAndViewHealth(*enemy.Health());
+    EXPECT_TRUE(view.object().activeSelf());
+    EXPECT_FLOAT_EQ(fill.fillAmount(), 0.5f);
+    view.SubscribeAndViewHealth(*player.Health());
+    EXPECT_FLOAT_EQ(fill.fillAmount(), 1.0f);
+    enemy.Health()->TryApplyDamage(10.0f);
+    EXPECT_FLOAT_EQ(fill.fillAmount(), 1.0f);
+    player.Health()->TryApplyDamage(10.0f);
+    EXPECT_FLOAT_EQ(fill.fillAmount(), 0.9f);
+
+    // A destroyed view answers no more (under the sanitizers a listener left behind is a crash).
+    runtime->destroyImmediate(view.object());
+    player.Health()->TryApplyDamage(10.0f);
+}
+
+// The enemy bar's focus
+
+struct FocusCase {
+    const char* what;
+    float angle;  // degrees right of the view
+    bool shown;
+};
+
+TEST_F(ViewsTest, TheEnemyBarShowsAnEnemyInsideTheConeEitherSide) {
+    const FocusCase cases[] = {
+        {"8 degrees to the right", 8.0f, true},
+        {"8 degrees to the left", -8.0f, true},
+        {"straight ahead", 0.0f, true},
+        {"12 degrees to the right", 12.0f, false},
+        {"12 degrees to the left", -12.0f, false},
+        {"behind", 180.0f, false},
+    };
+    for (const FocusCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearScene();
+        Player& player = makePlayer();
+        Character& enemy = makeEnemyAt(c.angle);
+        makeLobby({&player, &enemy});
+        Focusing focusing = makeFocusing(player);
+        frames(2);
+        EXPECT_EQ(focusing.bar->IsFocused(), c.shown);
+        EXPECT_EQ(focusing.view->object().activeSelf(), c.shown);
+        EXPECT_EQ(focusing.view->health(), c.shown ? enemy.Health() : nullptr);
+    }
+}
+
+TEST_F(ViewsTest, TurningAwayUntilTheEnemyIs12DegreesOffHidesTheBar) {
+    Player& player = makePlayer();
+    Character& enemy = makeEnemyAt(8.0f);
+    makeLobby({&player, &enemy});
+    Focusing focusing = makeFocusing(player);
+    frames(2);
+    ASSERT_TRUE(focusing.view->object().activeSelf());
+    enemy.Health()->TryApplyDamage(40.0f);
+    EXPECT_FLOAT_EQ(focusing.fill->fillAmount(), 0.6f);
+
+    turn(player, -2.0f);  // 10 degrees off: still inside
+    frames(1);
+    EXPECT_TRUE(focusing.view->object().activeSelf());
+    turn(player, -4.0f);  // 12 degrees off
+    frames(1);
+    EXPECT_FALSE(focusing.view->object().activeSelf());
+    EXPECT_FALSE(focusing.bar->IsFocused());
+    focusing.fill->setFillAmount(1.0f);
+    enemy.Health()->TryApplyDamage(10.0f);
+    EXPECT_FLOAT_EQ(focusing.fill->fillAmount(), 1.0f);  // no longer following it
+}
+
+TEST_F(ViewsTest, TheEnemyNearestTheViewInsideTheConeIsFocusedWhereverTheOthersStand) {
+    struct Case {
+        const char* what;
+        std::vector<float> angles;  // in registry order
+        int focused;                // index, or -1
+    };
+    const Case cases[] = {
+        // Ranked by the raw relative angle, the one on the left (40) comes before the one ahead
+        // on the right (357), and nothing would be shown.
+        {"one far to the left before one just right of ahead", {-40.0f, 3.0f}, 1},
+        {"the nearer of two inside", {7.0f, -2.0f}, 1},
+        {"equal either side: the first listed", {5.0f, -5.0f}, 0},
+        {"none inside", {-40.0f, 30.0f, 180.0f}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearScene();
+        Player& player = makePlayer();
+        std::vector<Character*> listed{&player};
+        std::vector<Character*> enemies;
+        for (float angle : c.angles) {
+            enemies.push_back(&makeEnemyAt(angle));
+            listed.push_back(enemies.back());
+        }
+        makeLobby(listed);
+        Focusing focusing = makeFocusing(player);
+        frames(2);
+        Character* expected = c.focused < 0 ? nullptr : enemies[c.focused];
+        EXPECT_EQ(focusing.bar->IsFocused() ? focusing.bar->FocusedCharacter() : nullptr, expected);
+        EXPECT_EQ(focusing.view->health(), expected ? expected->Health() : nullptr);
+    }
+}
+
+// The damage vignette
+
+struct Vignettes {
+    DamageVignette* damage;
+    DamageVignette* other;
+    engine::Image* image;
+    engine::Image* otherImage;
+};
+
+TEST_F(ViewsTest, TheDamageFlashHoldsFadesRestartsAndEndsExactlyAtTheDisabledAlpha) {
+    Player& player = makePlayer();
+    auto makeVignette = [&](const std::string& name) -> std::pair<DamageVignette*, engine::Image*> {
+        engine::SceneObject& object = scene().createObject(name);
+        auto& image = object.addComponent<engine::Image>();
+        image.setColor({1.0f, 1.0f, 1.0f, 0.1f});
+        auto& vignette = object.addComponent<DamageVignette>();
+        vignette.duration = 0.5f;
+        vignette.enabledAlpha = 0.8f;
+        vignette.disabledAlpha = 0.1f;
+        vignette.vignetteImage = &image;
+        return {&vignette, &image};
+    };
+    auto [vignette, image] = makeVignette("Vignette");
+    std::vector<Vignette*> announced;
+    vignette->OnViewVignette.subscribe([&](Vignette* v) { announced.push_back(v); });
+    frames(1);
+
+    player.Health()->TryApplyDamage(5.0f);
+    EXPECT_FLOAT_EQ(image->color().a, 0.8f);
+    EXPECT_EQ(announced, std::vector<Vignette*>{vignette});
+    runFor(0.45);
+    EXPECT_FLOAT_EQ(image->color().a, 0.8f);  // held
+    runFor(0.2);
+    const float fading = image->color().a;
+    EXPECT_LT(fading, 0.8f);
+    EXPECT_GT(fading, 0.1f);
+
+    player.Health()->TryApplyDamage(5.0f);  // a second hit restarts at full
+    EXPECT_FLOAT_EQ(image->color().a, 0.8f);
+    EXPECT_EQ(announced.size(), 2u);
+
+    // The fade converges on the disabled alpha; it must end there, set exactly, within seconds.
+    int framesLeft = 60 * 10;
+    while (vignette->Flashing() && framesLeft-- > 0) {
+        frames(1);
+    }
+    EXPECT_FALSE(vignette->Flashing());
+    EXPECT_EQ(image->color().a, 0.1f);
+}
+
+TEST_F(ViewsTest, AStartingFlashStopsTheOtherVignettesOfItsController) {
+    Player& player = makePlayer();
+    std::vector<std::pair<DamageVignette*, engine::Image*>> made;
+    for (const char* name : {"First", "Second"}) {
+        engine::SceneObject& object = scene().createObject(name);
+        auto& image = object.addComponent<engine::Image>();
+        auto& vignette = object.addComponent<DamageVignette>();
+        vignette.duration = 5.0f;
+        vignette.vignetteImage = &image;
+        made.emplace_back(&vignette, &image);
+    }
+    auto& controller = scene().createObject("Controller").addComponent<VignetteController>();
+    controller.vignettes = {made[0].first, made[1].first};
+    frames(1);
+
+    player.Health()->TryApplyDamage(5.0f);  // both listen: the second's start stops the first
+    EXPECT_FALSE(made[0].first->Flashing());
+    EXPECT_EQ(made[0].second->color().a, 0.0f);
+    EXPECT_TRUE(made[1].first->Flashing());
+    made[0].first->ViewVignette();
+    EXPECT_TRUE(made[0].first->Flashing());
+    EXPECT_FALSE(made[1].first->Flashing());
+
+    // A vignette whose object is hidden does not flash.
+    made[1].first->object().setActive(false);
+    made[1].first->ViewVignette();
+    EXPECT_FALSE(made[1].first->Flashing());
+}
+
+// Auras and cast flashes
+
+TEST_F(ViewsTest, TheSelectedSpellsAuraStandsAtTheHandAndTheOldOneGoesBackToItsPool) {
+    const auto fire = makeAuraSpell("Fire");
+    const auto ice = makeAuraSpell("Ice");
+    const auto plain = makeAuraSpell("Plain", false);
+    engine::SceneObject& caster = scene().createObject("Caster");
+    caster.setActive(false);
+    auto& selector = caster.addComponent<SpellSelector>();
+    selector.spells = {fire, ice, plain};
+    engine::SceneObject& hand = scene().createObject("Hand", &caster);
+    hand.transform().setLocalPosition({0.3f, 1.4f, 0.6f});
+    auto& aura = hand.addComponent<AuraView>();
+    auto& selected = caster.addComponent<SpellSelectedView>();
+    selected.spellSelector = &selector;
+    selected.auraView = &aura;
+    caster.setActive(true);
+    frames(1);  // the selector's start selects the first spell
+
+    engine::SceneObject* fireAura = aura.AuraObject();
+    ASSERT_NE(fireAura, nullptr);
+    EXPECT_TRUE(fireAura->activeSelf());
+    EXPECT_EQ(fireAura->parent(), &hand);
+    EXPECT_TRUE(engine::approxEqual(fireAura->transform().position(), hand.transform().position()));
+    EXPECT_EQ(aura.SpellView(), fire->View());
+
+    selector.SelectSpell("Ice");
+    EXPECT_FALSE(fireAura->activeSelf());
+    EXPECT_EQ(inUse("FireAura"), 0u);
+    ASSERT_NE(aura.AuraObject(), nullptr);
+    EXPECT_EQ(aura.AuraObject()->parent(), &hand);
+    EXPECT_EQ(inUse("IceAura"), 1u);
+
+    // The same spell again: a fresh instance, and still one out of the pool.
+    selector.SelectSpell("Ice");
+    EXPECT_EQ(inUse("IceAura"), 1u);
+    EXPECT_TRUE(aura.AuraObject()->activeSelf());
+    EXPECT_EQ(aura.SpellView(), ice->View());
+
+    // A spell without an aura leaves the shown one as it is.
+    engine::SceneObject* iceAura = aura.AuraObject();
+    selector.SelectSpell("Plain");
+    EXPECT_EQ(aura.AuraObject(), iceAura);
+    EXPECT_TRUE(iceAura->activeSelf());
+
+    // The hand moves: the aura goes with it.
+    caster.transform().setPosition({5.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(engine::approxEqual(iceAura->transform().position(), hand.transform().position()));
+}
+
+TEST_F(ViewsTest, TheCastFlashGoesBackToItsPoolTwoGameSecondsLaterNotWhileTimeStands) {
+    SpellView spell;
+    spell.spellCastEffect = makePooled("Flash");
+    engine::SceneObject& hand = scene().createObject("Hand");
+    auto& view = hand.addComponent<SpellAttackView>();
+    frames(1);
+    view.ViewAttack(spell);
+    const auto* pool = PoolManager::FindPool("Flash");
+    ASSERT_NE(pool, nullptr);
+    engine::SceneObject* flash = pool->Entries()[0].ItemObject.get();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_TRUE(flash->activeSelf());
+
+    runFor(1.5);
+    engine::Time::setTimeScale(0.0f);
+    frames(120);  // two real seconds with the game paused
+    EXPECT_TRUE(flash->activeSelf());
+    engine::Time::setTimeScale(1.0f);
+    runFor(0.45);
+    EXPECT_TRUE(flash->activeSelf());
+    runFor(0.1);
+    EXPECT_FALSE(flash->activeSelf());
+    EXPECT_EQ(inUse("Flash"), 0u);
+}
+
+TEST_F(ViewsTest, TheHudsSpellButtonsPickOnThePlayersSelectorAndMarkItsCurrentSpell) {
+    Player& player = makePlayer();
+    player.object().setActive(false);
+    auto& selector = player.object().addComponent<SpellSelector>();
+    selector.spells = {makeAuraSpell("Fire", false), makeAuraSpell("Ice", false)};
+    player.object().setActive(true);
+    struct Button {
+        engine::Button* button;
+        engine::SceneObject* mark;
+    };
+    std::vector<Button> buttons;
+    for (const char* id : {"Fire", "Ice"}) {
+        engine::SceneObject& object = scene().createObject(id);
+        object.setActive(false);
+        auto& button = object.addComponent<engine::Button>();
+        object.addComponent<SelectSpellButton>().id = id;  // no selector: the player's
+        engine::SceneObject& mark = scene().createObject("Selected", &object);
+        auto& marker = object.addComponent<SelectedSpellMark>();
+        marker.id = id;
+        marker.mark = &mark;
+        object.setActive(true);
+        buttons.push_back({&button, &mark});
+    }
+    frames(1);
+    auto marked = [&] {
+        return std::vector<bool>{buttons[0].mark->activeSelf(), buttons[1].mark->activeSelf()};
+    };
+    EXPECT_EQ(marked(), (std::vector<bool>{true, false}));  // the first spell, chosen at start
+    buttons[1].button->press();
+    EXPECT_EQ(selector.CurrentSpell()->Id(), "Ice");
+    EXPECT_EQ(marked(), (std::vector<bool>{false, true}));
+    selector.SelectNextSpell();
+    EXPECT_EQ(marked(), (std::vector<bool>{true, false}));
+}
+
+// Score texts
+
+TEST_F(ViewsTest, TheScoreTextsShowTheWinsAndTheRoundsToWinOrTheRoundPlayed) {
+    Player& player = makePlayer();
+    Character& enemy = makeEnemyAt(0.0f);
+    auto makeTeam = [&](const std::string& id, Character& member, int wins) {
+        engine::SceneObject& object = scene().createObject(id);
+        object.setActive(false);
+        auto& controller = object.addComponent<TeamController>();
+        controller.characters.emplace_back(&member);
+        auto team = std::make_shared<Team>(id);
+        team->SetCountWins(wins);
+        controller.SetTeam(team);
+        object.setActive(true);
+        return &controller;
+    };
+    TeamController* yellow = makeTeam("yellow", player, 1);
+    TeamController* green = makeTeam("green", enemy, 2);
+    auto& battle = scene().createObject("Battle").addComponent<BattleController>();
+    battle.teams = {yellow, green};
+
+    auto config = std::make_shared<BattleConfig>();
+    config->maxRounds = 3;
+    auto counter = std::make_shared<RoundCounter>();
+    counter->SetCurrentRound(3);
+    struct Texts {
+        engine::Text* player;
+        engine::Text* enemy;
+        engine::Text* round;
+    };
+    auto makeTexts = [&](BattleView& view) {
+        Texts texts;
+        engine::Text** slots[] = {&texts.player, &texts.enemy, &texts.round};
+        engine::Ref<engine::Text>* fields[] = {&view.playerScore, &view.enemyScore,
+                                               &view.roundCount};
+        for (int i = 0; i < 3; ++i) {
+            *slots[i] = &scene().createObject("Text", &view.object()).addComponent<engine::Text>();
+            (*slots[i])->setText("-");
+            *fields[i] = *slots[i];
+        }
+        return texts;
+    };
+    auto& current = scene().createObject("Hud score").addComponent<CurrentButtleView>();
+    current.battleConfig = {"Configs/Battle", config};
+    auto& end = scene().createObject("End score").addComponent<EndButtleView>();
+    end.roundCounter = {"Battle/RoundCounter", counter};
+    const Texts hud = makeTexts(current);
+    const Texts window = makeTexts(end);
+    frames(1);
+
+    for (const Texts& texts : {hud, window}) {
+        EXPECT_EQ(texts.player->text(), "1");
+        EXPECT_EQ(texts.enemy->text(), "2");
+    }
+    EXPECT_EQ(hud.round->text(), "2");
+    EXPECT_EQ(window.round->text(), "3");
+}
+
+// Emotes
+
+TEST_F(ViewsTest, AnEmoteButtonPressedTwiceWithinTheCooldownPlaysOneEmotePerCharacter) {
+    const auto controller =
+        resources_->loadConfig<engine::AnimatorController>("Animators/Character");
+    ASSERT_TRUE(controller);
+    std::vector<CharacterEmote*> emotes;
+    for (const char* name : {"First", "Second"}) {
+        engine::SceneObject& object = scene().createObject(name);
+        auto& animator = object.addComponent<engine::Animator>();
+        animator.setController(controller);
+        auto& emote = object.addComponent<CharacterEmote>();
+        emote.characterAnimator = &animator;
+        emote.emoteClips = 3;
+        emote.animationCooldown = 1.0f;
+        emotes.push_back(&emote);
+    }
+    engine::SceneObject& buttonObject = scene().createObject("Emote");
+    buttonObject.setActive(false);
+    auto& button = buttonObject.addComponent<engine::Button>();
+    buttonObject.addComponent<EmoteButton>();
+    buttonObject.setActive(true);
+    frames(1);
+
+    auto randoms = [&] {
+        std::vector<int> values;
+        for (CharacterEmote* emote : emotes) {
+            values.push_back(emote->characterAnimator->getInt(CharacterEmote::RANDOM));
+        }
+        return values;
+    };
+    button.press();
+    for (int value : randoms()) {
+        EXPECT_GE(value, 1);
+        EXPECT_LE(value, 3);
+    }
+    frames(1);  // back to 0 at the end of the frame
+    EXPECT_EQ(randoms(), (std::vector<int>{0, 0}));
+    runFor(0.5);
+    button.press();  // within the cooldown
+    EXPECT_EQ(randoms(), (std::vector<int>{0, 0}));
+    runFor(0.6);
+    button.press();
+    for (int value : randoms()) {
+        EXPECT_GE(value, 1);
+    }
+}
+
+TEST_F(ViewsTest, EveryEmoteNumberComesUpAndNoneOutsideTheClips) {
+    const auto controller =
+        resources_->loadConfig<engine::AnimatorController>("Animators/Character");
+    engine::SceneObject& object = scene().createObject("Emoter");
+    auto& animator = object.addComponent<engine::Animator>();
+    animator.setController(controller);
+    auto& emote = object.addComponent<CharacterEmote>();
+    emote.characterAnimator = &animator;
+    emote.animationCooldown = 0.0f;
+    frames(1);
+    engine::Random::seed(3);
+    std::vector<int> seen(5, 0);
+    for (int i = 0; i < 120; ++i) {
+        emote.Emote();
+        const int value = animator.getInt(CharacterEmote::RANDOM);
+        ASSERT_GE(value, 1);
+        ASSERT_LE(value, 3);
+        ++seen[value];
+        frames(2);
+    }
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[2], 0);
+    EXPECT_GT(seen[3], 0);
+
+    emote.emoteClips = 0;  // no emotes: nothing plays, nothing breaks
+    emote.Emote();
+    EXPECT_EQ(animator.getInt(CharacterEmote::RANDOM), 0);
+    EXPECT_FALSE(emote.IsCooldown());
+}
+
+// Clean-up
+
+TEST_F(ViewsTest, CleanupDestroysItsObjectAfterItsGameTime) {
+    engine::SceneObject& effect = scene().createObject("Effect");
+    effect.setActive(false);  // authored first, as a template's copy is
+    effect.addComponent<Cleanup>().TimeBeforeCleanup = 1.0f;
+    effect.setActive(true);
+    const engine::Ref<engine::SceneObject> watched = &effect;
+    runFor(0.5);
+    engine::Time::setTimeScale(0.0f);
+    frames(60);
+    engine::Time::setTimeScale(1.0f);
+    runFor(0.45);
+    EXPECT_TRUE(watched.alive());
+    runFor(0.1);
+    EXPECT_FALSE(watched.alive());
+}
+
+// Views without their partners
+
+TEST_F(ViewsTest, ViewsMissingTheirPartnersDoNothing) {
+    // No player, lobby, battle controller, target checker, aura view or pool anywhere.
+    engine::Image& fill = makeFill("Fill", 0.3f);
+    makeBar<HealthPlayerView>("Health bar", fill);
+    makeBar<ManaPlayerView>("Mana bar", fill);
+    engine::SceneObject& vignetteObject = scene().createObject("Vignette");
+    auto& vignette = vignetteObject.addComponent<DamageVignette>();
+    vignette.vignetteImage = &fill;
+    auto& lonely = scene().createObject("Lonely", nullptr);
+    lonely.setLayer(PLAYER_LAYER);
+    auto& bar = lonely.addComponent<EnemyHealthBar>();
+    auto& score = scene().createObject("Score").addComponent<CurrentButtleView>();
+    engine::Text& text = scene().createObject("Text").addComponent<engine::Text>();
+    text.setText("-");
+    score.roundCount = &text;
+    auto& selected = scene().createObject("Selected").addComponent<SpellSelectedView>();
+    SpellView empty;
+    frames(3);
+    selected.ViewSelected(&empty);
+    selected.ViewSelected(nullptr);
+    lonely.addComponent<SpellAttackView>().ViewAttack(empty);
+    frames(1);
+
+    EXPECT_FLOAT_EQ(fill.fillAmount(), 0.3f);
+    EXPECT_FALSE(bar.IsFocused());
+    EXPECT_EQ(text.text(), "-");
+    EXPECT_FALSE(vignette.Flashing());
+}
+
+}  // namespace
