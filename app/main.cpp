@@ -43,8 +43,6 @@ namespace {
 engine::HeadlessRunner* activeHeadless = nullptr;
 engine::DesktopRunner* activeDesktop = nullptr;
 
-// Until the menus exist, the window opens in the arena with the player.
-constexpr const char* DEFAULT_SCENE = "Game";
 constexpr std::uint64_t MAX_WINDOW_SIDE = 16384;
 
 void onInterrupt(int) {
@@ -314,13 +312,8 @@ int main(int argc, char** argv) {
     engine::UiEventSystem uiEvents(runtime);
     engine::UiInputBridge uiInput(runtime);
 
-    std::string startScene = line->scene;
-    if (startScene.empty()) {
-        // Headless runs keep starting where the game starts: the first scene of the build list.
-        startScene = !line->headless && scenes.buildIndexOf(DEFAULT_SCENE) >= 0
-                         ? DEFAULT_SCENE
-                         : scenes.sceneNameAt(0);
-    }
+    // The game starts where the build list does, in the window and headless alike.
+    std::string startScene = line->scene.empty() ? scenes.sceneNameAt(0) : line->scene;
     if (startScene.empty() || !scenes.loadSceneNow(startScene)) {
         std::cerr << program << ": cannot start in the scene \"" << startScene << "\" of "
                   << contentDir << "\n";

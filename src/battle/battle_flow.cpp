@@ -2,11 +2,21 @@
 
 #include "engine/content/scene_manager.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/core/class_state.hpp"
 #include "engine/core/log.hpp"
 
 namespace {
-// Scene changes go through the loading scene once the menus have it; until then, directly.
+BattleFlow::SceneLoader sceneLoader = nullptr;
+void resetSceneLoader() {
+    sceneLoader = nullptr;
+}
+const engine::ClassStateRegistration registration{&resetSceneLoader};
+
+// Scene changes go through the loading scene when the menus' loader is there; else directly.
 bool loadScene(const std::string& name) {
+    if (sceneLoader && sceneLoader(name)) {
+        return true;
+    }
     if (!engine::SceneManager::exists()) {
         engine::Log::error("no scene manager to load \"" + name + "\"");
         return false;
@@ -14,6 +24,10 @@ bool loadScene(const std::string& name) {
     return engine::SceneManager::current().loadScene(name);
 }
 }  // namespace
+
+void BattleFlow::SetSceneLoader(SceneLoader loader) {
+    sceneLoader = loader;
+}
 
 bool BattleFlow::ContinueBattle(RoundCounter& roundCounter, TeamHolder& teamHolder) {
     roundCounter.AddRound();
@@ -26,7 +40,13 @@ bool BattleFlow::ReturnToMenu() {
         engine::Log::error("no scene manager to load the menu");
         return false;
     }
-    return engine::SceneManager::current().loadScene(MENU_BUILD_INDEX);
+    const std::string menu = engine::SceneManager::current().sceneNameAt(MENU_BUILD_INDEX);
+    if (menu.empty()) {
+        engine::Log::error("the build list has no menu at its place " +
+                           std::to_string(MENU_BUILD_INDEX));
+        return false;
+    }
+    return loadScene(menu);
 }
 
 bool BattleFlow::CollectRewardAndReturnToMenu(RewardHolder& rewardHolder) {

@@ -13,7 +13,13 @@
 class BattleFlow {
   public:
     static constexpr const char* ARENA_SCENE = "Game";
+    // The menu is the scene at this place of the build list.
     static constexpr int MENU_BUILD_INDEX = 1;
+    // How the windows change scenes: the menus' loader, through the loading screen, sets one;
+    // without it (the simulator, the arena's own tests) scenes load directly. False when the
+    // loader cannot take the load.
+    using SceneLoader = bool (*)(const std::string& sceneName);
+    static void SetSceneLoader(SceneLoader loader);
 
     // The next round: one more on the counter, the defeat flags cleared (the wins kept), and the
     // arena loaded again. Without the cleared flags last round's loser would start defeated.

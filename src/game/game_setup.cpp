@@ -14,6 +14,7 @@
 #include "engine/render/render_types.hpp"
 #include "engine/ui/ui_types.hpp"
 #include "localisation/register_localisation_types.hpp"
+#include "menus/register_menu_types.hpp"
 #include "menus/settings/register_menu_settings_types.hpp"
 #include "menus/settings/setting_slider.hpp"
 #include "motion/register_motion_types.hpp"
@@ -38,6 +39,7 @@ void setUpGame() {
     registerAiTypes();
     registerCombatViewTypes();
     registerPortalTypes();
+    registerMenuTypes();
     registerMenuSettingsTypes();
     // Layer names reset with every runtime, so they are given here, after it exists.
     engine::PhysicsLayers::setLayerName(GameConfig::YELLOW_LAYER, GameConfig::YELLOW_ID);

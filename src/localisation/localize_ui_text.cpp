@@ -1,7 +1,8 @@
 // Self-localising labels. LocalizeUIText: at start, load the tables if needed (its step then runs
 // from the tables' loaded event), replace the label's keys, apply the case flags, remember the
 // label for a later change of language, remove itself.
-// FormatedLocalizeKey: at start, fill the key's format from its inputs and set the label.
+// FormatedLocalizeKey: at start, fill the key's format from its inputs and set the label; again
+// when the player picks another language, unless the label was rewritten since.
 #include "localisation/localize_ui_text.hpp"
 
 #include "engine/content/type_registry.hpp"
@@ -68,6 +69,24 @@ void FormatedLocalizeKey::remapReferences(const engine::CloneMap& map) {
 
 void FormatedLocalizeKey::onStart() {
     *txtLocalize = engine::Ref<engine::Text>(object().getComponent<engine::Text>());
+    if (engine::Text* label = txtLocalize->get()) {
+        *shown_ = Compose();
+        label->setText(*shown_);
+    }
+    *languageToken_ =
+        Localizator::onLanguageChanged().subscribe(this, &FormatedLocalizeKey::Relabel);
+    *subscribed_ = true;
+    onEndInit.invoke();
+}
+
+void FormatedLocalizeKey::onDestroyed() {
+    if (*subscribed_) {
+        Localizator::onLanguageChanged().unsubscribe(*languageToken_);
+        *subscribed_ = false;
+    }
+}
+
+std::string FormatedLocalizeKey::Compose() const {
     const std::string format = Localizator::GetString(key);
     std::vector<std::string> arguments;
     for (const engine::Ref<AbstractIngoingText>& input : formatInputs) {
@@ -83,8 +102,15 @@ void FormatedLocalizeKey::onStart() {
     if (isUpper) {
         result = TextCase::ToUpper(result);
     }
-    if (engine::Text* label = txtLocalize->get()) {
-        label->setText(std::move(result));
+    return result;
+}
+
+void FormatedLocalizeKey::Relabel() {
+    engine::Text* label = txtLocalize->get();
+    // A label a view has rewritten since keeps its text.
+    if (!label || label->text() != *shown_) {
+        return;
     }
-    onEndInit.invoke();
+    *shown_ = Compose();
+    label->setText(*shown_);
 }

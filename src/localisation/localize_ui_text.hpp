@@ -36,7 +36,8 @@ class LocalizeUIText : public engine::Component {
 };
 
 // Sets the label on its object to the translation of `key`, a format whose numbered
-// placeholders take the texts of `formatInputs` in order, then runs `onEndInit`.
+// placeholders take the texts of `formatInputs` in order, then runs `onEndInit`. A new player
+// language sets it again (without running `onEndInit` again).
 class FormatedLocalizeKey : public engine::Component {
   public:
     FormatedLocalizeKey() = default;
@@ -53,4 +54,13 @@ class FormatedLocalizeKey : public engine::Component {
 
   protected:
     void onStart() override;
+    void onDestroyed() override;
+
+  private:
+    std::string Compose() const;
+    void Relabel();
+
+    engine::Transient<std::string> shown_;
+    engine::Transient<engine::Subscription> languageToken_;
+    engine::Transient<bool> subscribed_;
 };

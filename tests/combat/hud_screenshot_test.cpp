@@ -115,7 +115,7 @@ class HudScreenshot : public arena::testing::WindowShotSuite<HudScreenshot> {
         fs::copy(ARENA_CONTENT_DIR, content, fs::copy_options::recursive);
         stageFight(content);
         shot_ = arena::testing::WindowShot::take(
-            dir_, NAME, "--seed 5 --content '" + content.string() + "'", FRAMES);
+            dir_, NAME, "--scene Game --seed 5 --content '" + content.string() + "'", FRAMES);
     }
     // A failed run keeps its picture and log to look at.
     static void TearDownTestSuite() {

@@ -11,6 +11,7 @@
 #include "engine/settings/settings.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_screen.hpp"
+#include "localisation/ingoing_text.hpp"
 #include "localisation/localizator.hpp"
 #include "localisation/localize_ui_text.hpp"
 #include "localisation/localized_labels.hpp"
@@ -180,6 +181,20 @@ TEST_F(SettingsPersistenceTest, ANewLanguageRelabelsWhatIsShownButNotWhatAViewRe
     EXPECT_EQ(rewritten.text(), "3 coins");
     EXPECT_EQ(plain.text(), "Arena");
     EXPECT_EQ(raised, 1);
+    // Formatted labels follow too.
+    engine::SceneObject& round = scene().createObject("Round");
+    auto& roundLabel = round.addComponent<engine::Text>();
+    auto& number = round.addComponent<IngoingText>();
+    number.text = "3";
+    auto& format = round.addComponent<FormatedLocalizeKey>();
+    format.key = "round_title";
+    format.formatInputs.emplace_back(&number);
+    frames(1);
+    EXPECT_EQ(roundLabel.text(), "Runde 3");
+    Localizator::SetPlayerLanguage(SystemLanguage::English);
+    EXPECT_EQ(roundLabel.text(), "Round 3");
+    EXPECT_EQ(title.text(), "Settings!");
+
     // Labels that are gone are swept, so a long run of scenes keeps the list short.
     runtime->destroyImmediate(title.object());
     Localizator::SetPlayerLanguage(SystemLanguage::Russian);

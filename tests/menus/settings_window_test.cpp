@@ -14,6 +14,7 @@
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_event_system.hpp"
 #include "localisation/localizator.hpp"
 #include "menus/settings/controls_page.hpp"
 #include "menus/settings/language_selector.hpp"
@@ -114,17 +115,61 @@ TEST_F(SettingsWindowTest, TheSettingsWindowShowsTheStoredValuesAndSwitchesTheLa
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
 }
 
-TEST_F(SettingsWindowTest, EveryControlOfTheSettingsWindowIsReachedByNavigation) {
+TEST_F(SettingsWindowTest, KeysAndThePadReachEveryControlAndStepTheSliders) {
     engine::SceneObject& window = open("Settings");
     const auto selectables = window.getComponentsInChildren<engine::Selectable>();
-    ASSERT_GE(selectables.size(), 12u);
-    for (engine::Selectable* from : selectables) {
-        EXPECT_NE(from->navigation().mode, engine::Navigation::Mode::None) << from->object().name();
-        // Somewhere to go from every control, so a pad never gets stuck.
-        const bool leads = from->findSelectableOnUp() || from->findSelectableOnDown() ||
-                           from->findSelectableOnLeft() || from->findSelectableOnRight();
-        EXPECT_TRUE(leads) << from->object().name();
+    ASSERT_EQ(selectables.size(), 14u);
+    engine::UiEventSystem& ui = *engine::UiEventSystem::current();
+    ASSERT_NE(ui.selectedObject(), nullptr) << "the window selects its first control";
+    EXPECT_EQ(ui.selectedObject()->name(), "Slider");
+
+    // From the first control, the four directions lead everywhere in the window.
+    std::vector<engine::Selectable*> reached{
+        ui.selectedObject()->getComponent<engine::Selectable>()};
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        engine::Selectable* from = reached[i];
+        for (engine::Selectable* to :
+             {from->findSelectableOnUp(), from->findSelectableOnDown(),
+              from->findSelectableOnLeft(), from->findSelectableOnRight()}) {
+            if (to && std::find(reached.begin(), reached.end(), to) == reached.end()) {
+                reached.push_back(to);
+            }
+        }
     }
+    for (engine::Selectable* control : selectables) {
+        EXPECT_NE(std::find(reached.begin(), reached.end(), control), reached.end())
+            << control->object().parent()->name() << "/" << control->object().name();
+    }
+
+    // The right arrow steps the selected sensitivity up and stores it; the pad's d-pad moves on.
+    const float before = SettingSlider::Stored(SettingSlider::Setting::MouseSensitivity);
+    play(InputScript().keyDown(Key::RightArrow).atFrame(1).keyUp(Key::RightArrow), 3);
+    EXPECT_GT(SettingSlider::Stored(SettingSlider::Setting::MouseSensitivity), before);
+    play(InputScript()
+             .gamepadButtonDown(engine::GamepadButton::DpadDown)
+             .atFrame(1)
+             .gamepadButtonUp(engine::GamepadButton::DpadDown),
+         3);
+    EXPECT_EQ(ui.selectedObject()->parent()->name(), "PadSensitivity");
+
+    // Enter on the controls button opens the controls page at its first row; Escape comes back.
+    play(InputScript().keyDown(Key::DownArrow).atFrame(1).keyUp(Key::DownArrow), 3);
+    play(InputScript().keyDown(Key::DownArrow).atFrame(1).keyUp(Key::DownArrow), 3);
+    play(InputScript().keyDown(Key::DownArrow).atFrame(1).keyUp(Key::DownArrow), 3);
+    play(InputScript().keyDown(Key::DownArrow).atFrame(1).keyUp(Key::DownArrow), 3);
+    EXPECT_EQ(ui.selectedObject()->name(), "Back");
+    play(InputScript().keyDown(Key::LeftArrow).atFrame(1).keyUp(Key::LeftArrow), 3);
+    ASSERT_EQ(ui.selectedObject()->name(), "Controls");
+    play(InputScript().keyDown(Key::Enter).atFrame(1).keyUp(Key::Enter), 3);
+    auto* controls = manager->SearchWindowInPool("Controls");
+    ASSERT_NE(controls, nullptr);
+    auto* page = controls->getComponent<ControlsPage>();
+    EXPECT_EQ(ui.selectedObject(), &page->RowAt(0)->keyboardButton->object());
+    play(InputScript().keyDown(Key::Escape).atFrame(1).keyUp(Key::Escape), 3);
+    seconds(0.6f);  // the window's fade out
+    EXPECT_FALSE(controls->object().activeInHierarchy());
+    EXPECT_TRUE(window.activeInHierarchy());
+    EXPECT_EQ(ui.selectedObject()->parent()->name(), "MouseSensitivity");
 }
 
 // A row as the page shows it: the action's words and its two bindings.
@@ -200,7 +245,7 @@ TEST_F(SettingsWindowTest, AClickListensAndTheNewKeyIsSavedWithItsConflictShown)
     EXPECT_EQ(jump.keyboardLabel->text(), "E");
     EXPECT_EQ(jump.conflictLabel->text(), "!");
     EXPECT_EQ(page->RowAt(8)->conflictLabel->text(), "!") << "the cast row shares E";
-    EXPECT_EQ(page->statusLabel->text(), "Also used by: Attack");
+    EXPECT_EQ(page->statusLabel->text(), "Also used by: Cast");
     EXPECT_FALSE(page->inputGroup->interactable()) << "E is still held";
     play(InputScript().keyUp(Key::E), 2);
     EXPECT_TRUE(page->inputGroup->interactable());
@@ -231,6 +276,36 @@ TEST_F(SettingsWindowTest, AClickListensAndTheNewKeyIsSavedWithItsConflictShown)
         EXPECT_FALSE(fresh.Gameplay().Jump()->binding(0).overridePath);
     }
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+}
+
+TEST_F(SettingsWindowTest, KeysAloneRebindAndEscapeCancelsWithoutLeavingThePage) {
+    engine::SceneObject& window = open("Controls");
+    auto* page = window.getComponent<ControlsPage>();
+    ASSERT_NE(page, nullptr);
+    const auto tap = [this](Key key) { play(InputScript().keyDown(key).atFrame(1).keyUp(key), 3); };
+    tap(Key::Enter);  // on the first row, selected when the page opened
+    ASSERT_TRUE(page->Listening());
+    tap(Key::Enter);  // Enter is a key like any other, and binding it starts nothing
+    EXPECT_FALSE(page->Listening());
+    EXPECT_EQ(page->RowAt(0)->keyboardLabel->text(), "Enter");
+    tap(Key::Enter);
+    ASSERT_TRUE(page->Listening());
+    tap(Key::Escape);
+    EXPECT_FALSE(page->Listening());
+    EXPECT_EQ(page->RowAt(0)->keyboardLabel->text(), "Enter");
+    EXPECT_TRUE(window.activeInHierarchy());
+    EXPECT_TRUE(page->inputGroup->interactable());
+    EXPECT_TRUE(window.getComponent<ReviVar::UserInterfaceManager::Window>()->Focus());
+
+    // Hidden while it listens, the page comes back idle and taking clicks.
+    tap(Key::Enter);
+    ASSERT_TRUE(page->Listening());
+    window.setActive(false);
+    window.setActive(true);
+    EXPECT_FALSE(page->Listening());
+    EXPECT_TRUE(page->inputGroup->interactable());
+    EXPECT_EQ(page->RowAt(0)->keyboardLabel->text(), "Enter");
+    EXPECT_EQ(page->statusLabel->text(), "");
 }
 
 TEST_F(SettingsWindowTest, ARunningPlayerTakesTheNewControlsAtOnce) {

@@ -249,5 +249,11 @@ def scene():
             "gameplayInputController": ref("player"), "battleController": ref("battlecontroller")}}]},
         {"name": "TouchControls", "components": [{"type": "TouchControlsView"}], "children": [
             {"template": "Templates/UI/TouchControls", "name": "TouchControlsCanvas"}]},
+        # Keys and pad drive the pause, result and settings windows; under the HUD they fight.
+        {"name": "Navigation", "components": [{"type": "MenuNavigation", "fields": {
+            "gameWindows": ["Hud"]}}]},
+        # Losing the window's focus during a fight opens the pause window.
+        {"name": "Focus", "components": [{"type": "FocusApplicationEvent", "fields": {
+            "windowOnFocus": "WindowAssets/Pause", "changeActivityOnFocus": True}}]},
     ]
     return {"objects": objects}

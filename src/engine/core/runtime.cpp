@@ -103,8 +103,17 @@ void Runtime::makeLive(Scene& scene) {
         return;
     }
     scene.live_ = true;
-    for (std::size_t i = 0; i < scene.roots_.size(); ++i) {
-        scene.roots_[i]->refreshActive();
+    // A root may leave the scene as it comes up (kept across loads, as the music player is): walk
+    // the roots as they were, so the next one is not skipped.
+    std::vector<Ref<SceneObject>> roots;
+    roots.reserve(scene.roots_.size());
+    for (const std::unique_ptr<SceneObject>& root : scene.roots_) {
+        roots.emplace_back(root.get());
+    }
+    for (const Ref<SceneObject>& root : roots) {
+        if (SceneObject* still = root.get(); still && still->scene_ == &scene) {
+            still->refreshActive();
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "localisation/localizator.hpp"
+#include "menus/settings/window_navigation.hpp"
 #include "motion/character_input_controller.hpp"
 
 namespace {
@@ -205,6 +206,18 @@ void ControlsPage::onDestroyed() {
     rows_->clear();
 }
 
+void ControlsPage::onDisabled() {
+    // A page hidden while it listens comes back idle.
+    if (rebinding_->listening() && engine::InputSystem::exists()) {
+        rebinding_->cancel();
+        rebinding_->poll(engine::InputSystem::current());
+    }
+    settling_->reset();
+    SetInteractable(true);
+    SetStatus("");
+    Refresh();
+}
+
 void ControlsPage::BuildRows() {
     engine::SceneObject* parent = rows.get();
     if (!rowTemplate || !parent) {
@@ -236,6 +249,13 @@ void ControlsPage::BuildRows() {
         if (engine::Text* label = row->actionLabel.get()) {
             label->setText(loc(Rows()[i].labelKey));
         }
+    }
+    // Keys and pads start on the first row.
+    auto* navigation = getComponent<WindowNavigation>();
+    ControlsRow* first = rows_->empty() ? nullptr : rows_->front().get();
+    if (navigation && first && first->keyboardButton.get() && !navigation->firstSelected.get()) {
+        navigation->firstSelected = &first->keyboardButton.get()->object();
+        navigation->SelectFirst();
     }
 }
 
@@ -316,7 +336,7 @@ void ControlsPage::Finish(const engine::InteractiveRebinding::Outcome& outcome) 
         if (!outcome.conflicts.empty()) {
             status = loc("controls_conflict");
             for (std::size_t i = 0; i < outcome.conflicts.size(); ++i) {
-                status += (i == 0 ? " " : ", ") + outcome.conflicts[i].action->name();
+                status += (i == 0 ? " " : ", ") + RowNameOf(outcome.conflicts[i]);
             }
         }
         SetStatus(std::move(status));
@@ -328,6 +348,17 @@ void ControlsPage::Finish(const engine::InteractiveRebinding::Outcome& outcome) 
                               : std::string("<Keyboard>/escape");
     }
     Refresh();
+}
+
+std::string ControlsPage::RowNameOf(const engine::BindingSlot& slot) const {
+    for (std::size_t row = 0; row < Rows().size(); ++row) {
+        for (Column column : {Column::Keyboard, Column::Gamepad}) {
+            if (Slot(row, column) == slot) {
+                return loc(Rows()[row].labelKey);
+            }
+        }
+    }
+    return slot.action->name();  // a binding without a row (touch)
 }
 
 void ControlsPage::ResetToDefaults() {

@@ -64,7 +64,7 @@ class ControlsPage : public engine::Component {
     // Stops taking clicks while the page listens; optional.
     engine::Ref<engine::CanvasGroup> inputGroup;
 
-    static constexpr float ROW_HEIGHT = 60.0f;
+    static constexpr float ROW_HEIGHT = 52.0f;
 
     // The slot behind a row's cell; no action when the row has none there.
     engine::BindingSlot Slot(std::size_t row, Column column) const;
@@ -75,6 +75,8 @@ class ControlsPage : public engine::Component {
     bool Listening() const { return rebinding_->listening(); }
     CharacterControl* Control() const { return control_->get(); }
     ControlsRow* RowAt(std::size_t row) const;
+    // The words of the row that shows the slot, in the player's language.
+    std::string RowNameOf(const engine::BindingSlot& slot) const;
 
     // "W", "Left Shift", "Mouse left", "A", "Left stick"; "-" for nothing.
     static std::string DisplayName(std::string_view path);
@@ -84,6 +86,7 @@ class ControlsPage : public engine::Component {
   protected:
     void onStart() override;
     void update() override;
+    void onDisabled() override;
     void onDestroyed() override;
 
   private:

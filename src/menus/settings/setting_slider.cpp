@@ -104,15 +104,11 @@ void SettingSlider::describe(engine::FieldSetBuilder<SettingSlider>& type) {
                 {"MouseSensitivity", Setting::MouseSensitivity},
                 {"PadSensitivity", Setting::PadSensitivity},
                 {"FieldOfView", Setting::FieldOfView}})
-        .field("valueLabel", &SettingSlider::valueLabel)
-        .field("fillRect", &SettingSlider::fillRect);
+        .field("valueLabel", &SettingSlider::valueLabel);
 }
 
 void SettingSlider::onCreated() {
     *slider = engine::Ref<engine::Slider>(object().getComponent<engine::Slider>());
-    if (engine::Slider* own = slider->get(); own && fillRect.get()) {
-        own->setFillRect(fillRect.get());
-    }
 }
 
 void SettingSlider::onStart() {

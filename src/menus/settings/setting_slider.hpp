@@ -4,7 +4,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/transient.hpp"
-#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 
@@ -28,8 +27,6 @@ class SettingSlider : public engine::Component {
     Setting setting = Setting::InterfaceScale;
     // Shows the value beside the slider; optional.
     engine::Ref<engine::Text> valueLabel;
-    // The slider's fill, stretched from the start to the value; optional.
-    engine::Ref<engine::RectTransform> fillRect;
     // The slider on its own object, found when created.
     engine::Transient<engine::Ref<engine::Slider>> slider;
 

@@ -108,6 +108,22 @@ TEST_F(LifecycleTest, NewSceneCreatesEveryObjectBeforeAnyStarts) {
     EXPECT_EQ(take(), (Journal{"a:start", "b:start", "c:start"}));
 }
 
+TEST_F(LifecycleTest, ARootKeptAcrossLoadsAsItIsCreatedLeavesTheOthersToComeUp) {
+    // As the music player does, first in a scene file.
+    struct KeptWhenCreated : Component {
+        void onCreated() override { Runtime::current().keepAcrossLoads(object()); }
+    };
+    Scene& loaded = runtime->createScene("Loaded", 1, false);
+    loaded.createObject("music").addComponent<KeptWhenCreated>();
+    for (const char* name : {"windows", "camera"}) {
+        record(loaded.createObject(name), name);
+    }
+    runtime->makeLive(loaded);
+    EXPECT_EQ(take(),
+              (Journal{"windows:created", "windows:enabled", "camera:created", "camera:enabled"}));
+    EXPECT_EQ(loaded.rootCount(), 2u);
+}
+
 TEST_F(LifecycleTest, HookThatDeactivatesItsOwnObjectLeavesAConsistentState) {
     struct SelfDeactivating : Component {
         void onEnabled() override { object().setActive(false); }
@@ -305,6 +321,28 @@ TEST_F(LifecycleTest, ObjectsKeptAcrossLoadsSurviveUnloadingTheirScene) {
     EXPECT_EQ(music.scene(), &runtime->persistentScene());
     EXPECT_TRUE(child.activeInHierarchy());
     EXPECT_EQ(runtime->findObjectOfType<Recorder>(), child.getComponent<Recorder>());
+}
+
+// Moves its own object to the persistent scene as soon as it is created.
+class KeepsItself : public Component {
+  public:
+    KeepsItself() = default;
+    KeepsItself(const KeepsItself&) = default;
+
+  protected:
+    void onCreated() override { Runtime::current().keepAcrossLoads(object()); }
+};
+
+TEST_F(LifecycleTest, RootsThatKeepThemselvesWhileALoadedSceneGoesLiveSkipNoOtherRoot) {
+    Scene& loaded = runtime->createScene("Loaded", 1, false);
+    loaded.createObject("loader").addComponent<KeepsItself>();
+    loaded.createObject("music").addComponent<KeepsItself>();
+    record(loaded.createObject("mover"), "mover");
+    record(loaded.createObject("camera"), "camera");
+    runtime->makeLive(loaded);
+    EXPECT_EQ(take(),
+              (Journal{"mover:created", "mover:enabled", "camera:created", "camera:enabled"}));
+    EXPECT_EQ(runtime->persistentScene().rootCount(), 2u);
 }
 
 TEST_F(LifecycleTest, FindingComponentsOfATypeWithAndWithoutInactiveObjects) {

@@ -1,0 +1,174 @@
+// Window navigation from the devices: once per frame, after the updates, while the window has the
+// focus and its group takes input, a direction pressed in this frame (arrow key, d-pad button, or
+// the left stick crossing STICK_PRESS) becomes one move, Enter or South a submit and Escape or East
+// a close; what was held before does nothing, so one press is one step.
+#include "menus/settings/window_navigation.hpp"
+
+#include <utility>
+
+#include "engine/content/type_registry.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/ui/ui_event_system.hpp"
+
+namespace {
+
+using engine::MoveDirection;
+
+MoveDirection stickDirection(const engine::InputControl& stick, float threshold) {
+    const engine::Vector2 now = stick.readVector2();
+    const auto prev = stick.previousValue();
+    const engine::Vector2 before = std::holds_alternative<engine::Vector2>(prev)
+                                       ? std::get<engine::Vector2>(prev)
+                                       : engine::Vector2{};
+    const auto direction = [](engine::Vector2 v, float t) {
+        if (std::abs(v.x) >= std::abs(v.y)) {
+            return v.x >= t ? MoveDirection::Right
+                            : (v.x <= -t ? MoveDirection::Left : MoveDirection::None);
+        }
+        return v.y >= t ? MoveDirection::Up
+                        : (v.y <= -t ? MoveDirection::Down : MoveDirection::None);
+    };
+    const MoveDirection wanted = direction(now, threshold);
+    return wanted != direction(before, threshold) ? wanted : MoveDirection::None;
+}
+
+}  // namespace
+
+void WindowNavigation::describe(engine::FieldSetBuilder<WindowNavigation>& type) {
+    type.field("firstSelected", &WindowNavigation::firstSelected)
+        .field("inputGroup", &WindowNavigation::inputGroup)
+        .field("closeOnCancel", &WindowNavigation::closeOnCancel)
+        .field("highlight", &WindowNavigation::highlight);
+}
+
+void WindowNavigation::onCreated() {
+    auto* window = getComponent<ReviVar::UserInterfaceManager::Window>();
+    window_.get() = window;
+    if (window) {
+        focusToken_.get() = window->ChangeFocusHandler.subscribe(this, &WindowNavigation::OnFocus);
+        if (window->Focus()) {
+            OnFocus(true);
+        }
+    }
+}
+
+void WindowNavigation::onDestroyed() {
+    if (auto* window = window_->get()) {
+        window->ChangeFocusHandler.unsubscribe(*focusToken_);
+    }
+}
+
+void WindowNavigation::SelectFirst() {
+    const auto* window = window_->get();
+    OnFocus(window && window->Focus());
+}
+
+void WindowNavigation::OnFocus(bool focus) {
+    // The window may still be coming up: the selection is made in the frame's late update.
+    selectPending_.get() = focus;
+}
+
+void WindowNavigation::SelectPending() {
+    engine::UiEventSystem* events = engine::UiEventSystem::current();
+    engine::SceneObject* first = firstSelected.get();
+    if (events && first && first->activeInHierarchy()) {
+        events->setSelectedObject(first);
+        selectPending_.get() = false;
+    }
+}
+
+bool WindowNavigation::Listening() const {
+    const auto* window = window_->get();
+    if (!window || !window->Focus() || !engine::InputSystem::exists() ||
+        !engine::UiEventSystem::current()) {
+        return false;
+    }
+    const engine::CanvasGroup* group = inputGroup.get();
+    return engine::CanvasGroup::interactableFor(group ? group->object() : object());
+}
+
+void WindowNavigation::PlaceHighlight() {
+    engine::RectTransform* frame = highlight.get();
+    if (!frame) {
+        return;
+    }
+    engine::UiEventSystem* events = engine::UiEventSystem::current();
+    engine::SceneObject* selected = events ? events->selectedObject() : nullptr;
+    auto* own = getComponent<engine::RectTransform>();
+    auto* target = selected ? selected->getComponent<engine::RectTransform>() : nullptr;
+    const bool shown = own && target && selected->activeInHierarchy() &&
+                       selected->transform().isChildOf(transform());
+    if (frame->object().activeSelf() != shown) {
+        frame->object().setActive(shown);
+    }
+    if (!shown || own->rect().width <= 0.0f) {
+        return;
+    }
+    // World rects are screen pixels; the frame is laid out in the window's own units.
+    const engine::Rect window = own->worldBounds();
+    const engine::Rect around = target->worldBounds();
+    const float scale = window.width / own->rect().width;
+    frame->setAnchorMin({0.0f, 0.0f});
+    frame->setAnchorMax({0.0f, 0.0f});
+    frame->setPivot({0.0f, 0.0f});
+    frame->setAnchoredPosition({(around.x - window.x) / scale - HIGHLIGHT_MARGIN,
+                                (around.y - window.y) / scale - HIGHLIGHT_MARGIN});
+    frame->setSizeDelta({around.width / scale + 2.0f * HIGHLIGHT_MARGIN,
+                         around.height / scale + 2.0f * HIGHLIGHT_MARGIN});
+}
+
+void WindowNavigation::lateUpdate() {
+    PlaceHighlight();
+    if (!Listening()) {
+        return;
+    }
+    if (*selectPending_) {
+        SelectPending();
+    }
+    const engine::InputSystem& input = engine::InputSystem::current();
+    engine::UiEventSystem& events = *engine::UiEventSystem::current();
+    using engine::GamepadButton;
+    using engine::Key;
+    MoveDirection direction = MoveDirection::None;
+    const std::pair<Key, MoveDirection> keys[] = {{Key::LeftArrow, MoveDirection::Left},
+                                                  {Key::RightArrow, MoveDirection::Right},
+                                                  {Key::UpArrow, MoveDirection::Up},
+                                                  {Key::DownArrow, MoveDirection::Down}};
+    for (const auto& [key, to] : keys) {
+        if (input.keyPressedThisFrame(key)) {
+            direction = to;
+        }
+    }
+    bool submit =
+        input.keyPressedThisFrame(Key::Enter) || input.keyPressedThisFrame(Key::NumpadEnter);
+    bool cancel = input.keyPressedThisFrame(Key::Escape);
+    if (const engine::Gamepad* pad = input.gamepad()) {
+        const std::pair<GamepadButton, MoveDirection> buttons[] = {
+            {GamepadButton::DpadLeft, MoveDirection::Left},
+            {GamepadButton::DpadRight, MoveDirection::Right},
+            {GamepadButton::DpadUp, MoveDirection::Up},
+            {GamepadButton::DpadDown, MoveDirection::Down}};
+        for (const auto& [button, to] : buttons) {
+            if (pad->button(button).wasPressedThisFrame()) {
+                direction = to;
+            }
+        }
+        if (direction == MoveDirection::None) {
+            direction = stickDirection(pad->leftStick(), STICK_PRESS);
+        }
+        submit = submit || pad->button(GamepadButton::South).wasPressedThisFrame();
+        cancel = cancel || pad->button(GamepadButton::East).wasPressedThisFrame();
+    }
+    if (direction != MoveDirection::None) {
+        events.move(direction);
+    }
+    if (submit) {
+        events.submit();
+    }
+    if (cancel && closeOnCancel) {
+        auto* window = window_->get();
+        window->SetFocus(false);
+        window->OnClose();
+    }
+}
