@@ -31,6 +31,7 @@
 #include "engine/platform/device.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/immediate_panels.hpp"
+#include "engine/render/render_quality.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/ui/ui_event_system.hpp"
@@ -61,6 +62,7 @@ struct WindowArguments {
     bool panels = false;
     int width = 1280;
     int height = 720;
+    std::optional<engine::QualityLevel> quality;
 };
 
 // A whole number above zero.
@@ -78,13 +80,19 @@ engine::Result<WindowArguments> takeWindowArguments(std::vector<std::string>& ar
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
-        if (a == "--screenshot" || a == "--bench-frames" || a == "--size") {
+        if (a == "--screenshot" || a == "--bench-frames" || a == "--size" || a == "--quality") {
             if (!hasValue) {
                 return engine::Error{a + " needs a value"};
             }
             const std::string& value = arguments[++i];
             if (a == "--screenshot") {
                 window.screenshot = value;
+            } else if (a == "--quality") {
+                window.quality = engine::RenderQuality::parse(value);
+                if (!window.quality) {
+                    return engine::Error{"--quality takes low, medium or high, not \"" + value +
+                                         "\""};
+                }
             } else if (a == "--bench-frames") {
                 const engine::Result<std::uint64_t> n = parseCount(value);
                 if (!n) {
@@ -167,6 +175,8 @@ std::string windowUsage() {
            "  --screenshot FILE   render --frames N frames (default 5), write the last as PNG\n"
            "  --bench-frames N    render N frames, print frame time figures, exit\n"
            "  --size WxH          window size in pixels (default 1280x720)\n"
+           "  --quality LEVEL     low, medium or high: anti-aliasing and render scale (default:\n"
+           "                      the saved graphics_quality setting, else high)\n"
            "  --fullscreen        start fullscreen (F11 toggles)\n"
            "  --panels            start with the debug panels shown (F3 toggles)\n"
            "Simulator: --simulate [--seed S] --battles N [--team-size K] [--skill 0..2] [--json]\n"
@@ -274,6 +284,7 @@ int main(int argc, char** argv) {
         options.fullscreen = window.fullscreen;
         options.resourcesFolder = resources.resourcesFolder();
         options.screenshot = window.screenshot;
+        options.quality = window.quality;
         options.frames = line->frames;
         if (!window.screenshot.empty() && !options.frames) {
             options.frames = 5;

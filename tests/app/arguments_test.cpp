@@ -73,6 +73,10 @@ TEST(ArenaArguments, NumbersOutOfRangePrintTheUsageAndExitWithStatusTwo) {
         {{"--size", "1280x"}, "--size"},
         {{"--frames", "99999999999999999999"}, "--frames"},
         {{"--headless", "--seed", "99999999999999999999"}, "--seed"},
+        // A word outside the quality levels goes the same way.
+        {{"--quality", "ultra"}, "--quality"},
+        {{"--quality", "High"}, "--quality"},
+        {{"--quality"}, "--quality"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "combat/character_config.hpp"
 #include "combat_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/render/particle_system.hpp"
 #include "pooling/pool_object.hpp"
 
 namespace {
@@ -97,6 +100,60 @@ TEST_F(SpellContentTest, EveryShippedSpellCanBeCastAndItsPooledObjectsReturnToTh
         EXPECT_EQ(config->Spells().size(), spells.size());
     }
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+}
+
+TEST_F(SpellContentTest, EachSpellsEffectsGlowInItsOwnColoursAndPlayOutBeforeTheirReturn) {
+    const auto spells = resources_->loadAllConfigs<SpellConfig>("Configs/Spells");
+    ASSERT_GE(spells.size(), 4u);
+    struct Look {
+        std::string spell;
+        float rgb[3];
+    };
+    std::vector<Look> looks;
+    for (const auto& spell : spells) {
+        SCOPED_TRACE(spell->Id());
+        const auto* view = spell->View();
+        ASSERT_NE(view, nullptr);
+        float sum[3] = {0, 0, 0};
+        int emitters = 0;
+        for (const auto* pooled :
+             {&view->spell, &view->explosionEffect, &view->idleParticle, &view->spellCastEffect}) {
+            ASSERT_TRUE(*pooled && (*pooled)->poolingObject);
+            SCOPED_TRACE((*pooled)->idGroup);
+            auto& prototype =
+                const_cast<engine::SceneObject&>((*pooled)->poolingObject->prototype());
+            const auto particles = prototype.getComponentsInChildren<engine::ParticleSystem>(true);
+            ASSERT_FALSE(particles.empty()) << "an effect without particles";
+            const auto* returner = prototype.getComponent<PoolReturner>();
+            for (const auto* emitter : particles) {
+                EXPECT_TRUE(emitter->playOnEnable);
+                EXPECT_GT(emitter->startColor.a, 0.5f);
+                EXPECT_LT(emitter->endColor.a, emitter->startColor.a) << "glows fade out";
+                // A one-off effect shows all of its burst before the pool takes it back.
+                if (returner && emitter->rate == 0.0f) {
+                    EXPECT_GT(emitter->burst, 0);
+                    EXPECT_LE(emitter->lifetime, returner->TimeBeforeCleanup);
+                }
+                sum[0] += emitter->startColor.r;
+                sum[1] += emitter->startColor.g;
+                sum[2] += emitter->startColor.b;
+                ++emitters;
+            }
+        }
+        const float n = static_cast<float>(emitters);
+        looks.push_back({spell->Id(), {sum[0] / n, sum[1] / n, sum[2] / n}});
+    }
+    // Told apart at a glance: the spells' mean glow colours lie well apart.
+    for (std::size_t a = 0; a < looks.size(); ++a) {
+        for (std::size_t b = a + 1; b < looks.size(); ++b) {
+            float squared = 0.0f;
+            for (int i = 0; i < 3; ++i) {
+                const float d = looks[a].rgb[i] - looks[b].rgb[i];
+                squared += d * d;
+            }
+            EXPECT_GT(std::sqrt(squared), 0.2f) << looks[a].spell << " and " << looks[b].spell;
+        }
+    }
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ using arena::testing::Rgb;
 class ArenaScreenshot : public arena::testing::WindowShotSuite<ArenaScreenshot> {
   public:
     static constexpr const char* NAME = "eyes";
-    static constexpr const char* ARGUMENTS = "--scene Game";
+    // Frames run in real time, so the cheapest picture keeps these 30 inside the first moments of
+    // play, before the bots' first spells land in view.
+    static constexpr const char* ARGUMENTS = "--scene Game --quality low";
     static constexpr int FRAMES = 30;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/input/input_system.hpp"
 #include "engine/input/scripted_input.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/render/particle_system.hpp"
 #include "game/game_setup.hpp"
 #include "pooling/abstact_pool_manager.hpp"
 #include "pooling/pool_manager.hpp"
@@ -190,6 +191,38 @@ TEST_F(PoolTest, AReturnerHandsItsObjectBackAfterItsGameTimeAndStartsOverOnEachA
     EXPECT_TRUE(out->activeSelf());
     frames(6, 0.02f);
     EXPECT_FALSE(out->activeSelf());
+}
+
+TEST_F(PoolTest, AnEffectBackFromItsPoolShowsOnlyItsOwnFreshBurst) {
+    engine::SceneObject& root =
+        runtime->createScene("BlastPrototype", -1, false).createObject("Blast");
+    auto& returner = root.addComponent<PoolReturner>();
+    returner.TimeBeforeCleanup = 0.3f;
+    returner.poolId = "blasts";
+    auto& prototypeSparks = root.addComponent<engine::ParticleSystem>();
+    prototypeSparks.burst = 24;
+    prototypeSparks.rate = 0.0f;
+    prototypeSparks.lifetime = 2.0f;
+    const engine::TemplateRef blast("Templates/Blast",
+                                    std::make_shared<engine::ObjectTemplate>("Blast", root));
+    makeInitializer({makePoolObject(blast, 1, "blasts")});
+    engine::SceneObject* out = PoolManager::SpawnObject(blast, "blasts");
+    ASSERT_NE(out, nullptr);
+    auto* sparks = out->getComponent<engine::ParticleSystem>();
+    ASSERT_NE(sparks, nullptr);
+    frames(2, 0.02f);
+    EXPECT_EQ(sparks->particleCount(), 24u);
+    frames(20, 0.02f);  // the returner hands it back while its sparks still live
+    ASSERT_FALSE(out->activeSelf());
+    EXPECT_EQ(sparks->particleCount(), 0u);
+
+    out->transform().setPosition({40.0f, 0.0f, 0.0f});
+    ASSERT_EQ(PoolManager::SpawnObject(blast, "blasts"), out);
+    frames(1, 0.02f);
+    ASSERT_EQ(sparks->particleCount(), 24u);
+    for (const engine::Particle& p : sparks->particles()) {
+        EXPECT_NEAR(p.position.x, 40.0f, 1.0f) << "a spark of the earlier blast";
+    }
 }
 
 TEST_F(PoolTest, TheGenericRegistryBuildsGrowsAndRefusesRepeats) {

@@ -104,12 +104,15 @@ def main():
     objects = [
         {"name": "Settings", "components": [{"type": "RenderSettings", "fields": {
             "ambientSky": [0.42, 0.47, 0.58, 1], "ambientGround": [0.22, 0.2, 0.18, 1],
-            "fog": True, "fogColor": sky, "fogDensity": 0.035}}]},
+            "fog": True, "fogColor": sky, "fogDensity": 0.035,
+            "skyZenith": [0.2, 0.4, 0.78, 1], "skyHorizon": [0.5, 0.62, 0.78, 1],
+            "skyGround": [0.36, 0.38, 0.42, 1], "exposure": 1.0}}]},
         {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light", "fields": {
             "type": "Directional", "color": [1, 0.95, 0.85, 1], "intensity": 1.0, "shadows": True}}]},
         {"name": "Main Camera", "position": [0, 2.1, -6.5], "rotation": [12, 0, 0], "components": [
             {"type": "Camera", "fields": {"main": True, "fieldOfView": 60, "nearClipPlane": 0.1,
-                                          "farClipPlane": 200, "backgroundColor": sky}},
+                                          "farClipPlane": 200, "clearFlags": "Skybox",
+                                          "backgroundColor": sky}},
             {"type": "AudioListener"}]},
         {"name": "Portal Camera", "position": [0, 6, 4], "rotation": [70, 180, 0], "components": [
             {"type": "Camera", "fields": {"fieldOfView": 50, "nearClipPlane": 0.1,
@@ -136,7 +139,20 @@ def main():
          "children": [
              shape("Orb Core", "Sphere", core, (0, 0, 0), scale=(0.22, 0.22, 0.22), shadows=False),
              shape("Orb Glow", "Sphere", glow, (0, 0, 0), scale=(0.7, 0.7, 0.7), shadows=False),
+             # Embers rising off the orb.
+             {"name": "Orb Embers", "components": [{"type": "ParticleSystem", "fields": {
+                 "maxParticles": 80, "rate": 40, "lifetime": 1.4, "startSpeed": 0.6,
+                 "speedJitter": 0.5, "coneAngle": 40, "shapeRadius": 0.15, "gravity": -0.6,
+                 "startColor": [1, 0.7, 0.3, 1], "endColor": [1, 0.25, 0.05, 0],
+                 "startSize": 0.14, "endSize": 0.04}}]},
          ]},
+        # A fountain of cold sparks on the open floor, bright against it.
+        {"name": "Spark Fountain", "position": [3.0, 0.05, -2.0], "components": [
+            {"type": "ParticleSystem", "fields": {
+                "maxParticles": 300, "burst": 60, "rate": 150, "lifetime": 1.1, "startSpeed": 3.2,
+                "speedJitter": 0.3, "coneAngle": 18, "gravity": 6,
+                "startColor": [0.6, 0.85, 1, 1], "endColor": [0.35, 0.3, 1, 0],
+                "startSize": 0.18, "endSize": 0.06}}]},
         shape("Aura", "Cylinder", aura, (0, 0.9, 0), scale=(1.3, 0.9, 1.3), shadows=False),
         {"name": "Hero", "position": [0, 0, 0], "rotation": [0, 160, 0], "components": [
             {"type": "Animator", "fields": {"controller": "Showcase/HeroAnimator",

@@ -26,6 +26,7 @@
 #include "engine/render/immediate_panels.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/settings/settings.hpp"
 #include "engine/ui/ui_screen.hpp"
 
 namespace engine {
@@ -456,9 +457,43 @@ Result<void> DesktopRunner::open() {
         std::make_unique<TimedBackend>(std::make_unique<GlBackend>(options_.resourcesFolder));
     gl_ = &backend->gl();
     timed_ = backend.get();
+    if (options_.quality) {
+        setQuality(*options_.quality);
+    } else {
+        followSavedQuality();
+    }
     render_ = std::make_unique<RenderSystem>(runtime_, std::move(backend));
     audio_ = std::make_unique<AudioSystem>(runtime_, AudioSystem::openDevice());
     return {};
+}
+
+void DesktopRunner::setQuality(QualityLevel level) {
+    quality_ = level;
+    qualitySet_ = true;
+    if (gl_) {
+        gl_->setQuality(RenderQuality::of(level));
+    }
+}
+
+void DesktopRunner::followSavedQuality() {
+    // A short word: no heap for the copy, so the check costs a lookup.
+    const std::string saved = Settings::instance().getString("graphics_quality", "high");
+    const std::optional<QualityLevel> level = RenderQuality::parse(saved);
+    if (!level) {
+        if (!badQualityReported_) {
+            badQualityReported_ = true;
+            Log::warning("the saved graphics quality \"" + saved +
+                         "\" is none of low, medium and high: drawing at high");
+        }
+        if (quality_ != QualityLevel::High) {
+            setQuality(QualityLevel::High);
+        }
+        return;
+    }
+    badQualityReported_ = false;
+    if (*level != quality_ || !qualitySet_) {
+        setQuality(*level);
+    }
 }
 
 void DesktopRunner::toggleFullscreen() {
@@ -564,6 +599,10 @@ std::uint64_t DesktopRunner::run(std::optional<std::uint64_t> frameLimit) {
             screen.push_back(gl_->screenMilliseconds());
         }
         last = now;
+        // A choice made in the settings shows within half a second.
+        if (!options_.quality && count % 30 == 29) {
+            followSavedQuality();
+        }
         runtime_.frame(dt, realtime);
         double panelsWall = 0.0;
         double panelsCpu = 0.0;

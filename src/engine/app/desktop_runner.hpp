@@ -10,6 +10,7 @@
 
 #include "engine/core/result.hpp"
 #include "engine/input/keyboard.hpp"
+#include "engine/render/render_quality.hpp"
 
 namespace engine {
 
@@ -34,6 +35,9 @@ struct DesktopOptions {
     std::filesystem::path screenshot;
     // When set, a fixed-size run that prints frame time figures at the end.
     bool bench = false;
+    // Without one, the settings store's "graphics_quality" ("low", "medium", "high"; else high),
+    // followed while the window runs.
+    std::optional<QualityLevel> quality;
 };
 
 // Median times of a bench run, in milliseconds. A frame's wall time splits into the main
@@ -71,12 +75,16 @@ class DesktopRunner {
     void stop() { stopRequested_ = true; }
 
     const FrameFigures& figures() const { return figures_; }
+    // The picture's quality from the next frame on (after open()).
+    void setQuality(QualityLevel level);
+    QualityLevel quality() const { return quality_; }
     RenderSystem* renderSystem() const { return render_.get(); }
 
   private:
     struct Window;
     void pumpEvents();
     void toggleFullscreen();
+    void followSavedQuality();
 
     Runtime& runtime_;
     DesktopOptions options_;
@@ -89,6 +97,9 @@ class DesktopRunner {
     TimedBackend* timed_ = nullptr;
     std::atomic<bool> stopRequested_ = false;
     FrameFigures figures_;
+    QualityLevel quality_ = QualityLevel::High;
+    bool qualitySet_ = false;
+    bool badQualityReported_ = false;
 };
 
 // The input layer's key for an SDL scancode, if the game knows that key.

@@ -204,6 +204,7 @@ void Camera::describe(FieldSetBuilder<Camera>& type) {
         .field("depth", &Camera::depth_)
         .field("clearFlags", &Camera::clearFlags_,
                {{"SolidColor", CameraClear::SolidColor},
+                {"Skybox", CameraClear::Skybox},
                 {"Depth", CameraClear::Depth},
                 {"Nothing", CameraClear::Nothing}})
         .field("backgroundColor", &Camera::background_)

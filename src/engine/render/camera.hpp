@@ -21,6 +21,7 @@ enum class CameraClear {
     SolidColor,
     Depth,  // keeps the colour of cameras drawn before
     Nothing,
+    Skybox,  // the scene's sky (RenderSettings) behind everything
 };
 
 struct Ray {

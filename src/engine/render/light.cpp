@@ -35,7 +35,12 @@ void RenderSettings::describe(FieldSetBuilder<RenderSettings>& type) {
         .field("ambientGround", &RenderSettings::ambientGround)
         .field("fog", &RenderSettings::fog)
         .field("fogColor", &RenderSettings::fogColor)
-        .field("fogDensity", &RenderSettings::fogDensity);
+        .field("fogDensity", &RenderSettings::fogDensity)
+        .field("skyZenith", &RenderSettings::skyZenith)
+        .field("skyHorizon", &RenderSettings::skyHorizon)
+        .field("skyGround", &RenderSettings::skyGround)
+        .field("sunDiscSize", &RenderSettings::sunDiscSize)
+        .field("exposure", &RenderSettings::exposure);
 }
 
 }  // namespace engine

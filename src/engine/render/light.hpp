@@ -41,9 +41,12 @@ class Light : public Component {
     bool shadows_ = true;
 };
 
-// Scene-wide look: ambient light (sky and ground colours) and distance fog. The first enabled
-// one in the loaded scenes counts; without one the defaults below apply.
-// Content fields: "ambientSky", "ambientGround", "fog", "fogColor", "fogDensity".
+// Scene-wide look: ambient light (sky and ground colours), distance fog, the sky drawn behind
+// cameras that clear to it (zenith, horizon and ground colours, the sun's disc in degrees across,
+// where the first directional light comes from), and the exposure the picture is tone mapped at.
+// The first enabled one in the loaded scenes counts; without one the defaults below apply.
+// Content fields: "ambientSky", "ambientGround", "fog", "fogColor", "fogDensity", "skyZenith",
+// "skyHorizon", "skyGround", "sunDiscSize", "exposure".
 class RenderSettings : public Component {
   public:
     RenderSettings() = default;
@@ -54,6 +57,11 @@ class RenderSettings : public Component {
     bool fog = false;
     Color fogColor = {0.5f, 0.55f, 0.6f, 1.0f};
     float fogDensity = 0.02f;
+    Color skyZenith = {0.16f, 0.36f, 0.72f, 1.0f};
+    Color skyHorizon = {0.62f, 0.74f, 0.86f, 1.0f};
+    Color skyGround = {0.30f, 0.28f, 0.26f, 1.0f};
+    float sunDiscSize = 2.5f;
+    float exposure = 1.0f;
 
     static void describe(FieldSetBuilder<RenderSettings>& type);
 

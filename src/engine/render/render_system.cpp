@@ -2,9 +2,11 @@
 //   1. every enabled mesh renderer and skinned mesh renderer becomes a draw item with its world
 //      matrix and a bounding sphere from the mesh's cached bounds (a GPU-skinned item's sphere
 //      covers the rest sphere carried by every bone, a CPU-baked one's the baked vertices);
-//   2. the first enabled directional light is the sun, every enabled point light is listed, and
+//   2. every enabled particle emitter with live particles becomes one billboard item after them,
+//      its mesh rebuilt now (only plans pay for particle meshes);
+//   3. the first enabled directional light is the sun, every enabled point light is listed, and
 //      the first enabled RenderSettings gives ambient light and fog;
-//   3. each enabled camera, in drawing order, gets a pass listing the items on layers it sees
+//   4. each enabled camera, in drawing order, gets a pass listing the items on layers it sees
 //      whose spheres reach into its view.
 // Everything is reused from the plan before, so steady frames do not allocate.
 
@@ -19,6 +21,7 @@
 #include "engine/render/frustum.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace engine {
@@ -82,7 +85,8 @@ RenderSystem::RenderSystem(Runtime& runtime, std::unique_ptr<RenderBackend> back
       meshRenderers_(runtime.components<MeshRenderer>()),
       skinnedRenderers_(runtime.components<SkinnedMeshRenderer>()),
       lights_(runtime.components<Light>()),
-      settings_(runtime.components<RenderSettings>()) {
+      settings_(runtime.components<RenderSettings>()),
+      particleSystems_(runtime.components<ParticleSystem>()) {
     hook_ = runtime_.addHook(FramePhase::Render, [this] { renderNow(); });
 }
 
@@ -108,6 +112,7 @@ const FramePlan& RenderSystem::buildPlan() {
     skinnedRenderers_.forEach([this](SkinnedMeshRenderer& renderer) { addSkinned(renderer); });
     // Forget the baked meshes of renderers that went away.
     std::erase_if(baked_, [this](const auto& entry) { return entry.second.plan != plansBuilt_; });
+    addParticles();
     addLights();
     addPasses();
     return plan_;
@@ -162,6 +167,26 @@ void RenderSystem::addSkinned(SkinnedMeshRenderer& renderer) {
     }
 }
 
+void RenderSystem::addParticles() {
+    particleSystems_.forEach([this](ParticleSystem& emitter) {
+        if (emitter.particleCount() == 0) {
+            return;
+        }
+        DrawItem& item = plan_.items.emplace_back();
+        MeshBounds bounds;
+        item.mesh = emitter.buildMesh(bounds);
+        item.owner = &emitter;
+        item.dynamic = true;
+        item.billboards = true;
+        item.model = Matrix4x4::identity();
+        item.material = &ParticleSystem::material();
+        item.layer = emitter.object().layer();
+        item.castShadows = false;
+        item.boundsCentre = bounds.centre;
+        item.boundsRadius = bounds.radius;
+    });
+}
+
 void RenderSystem::addLights() {
     plan_.hasSun = false;
     plan_.sunDirection = {0.0f, -1.0f, 0.0f};
@@ -191,6 +216,11 @@ void RenderSystem::addLights() {
     plan_.fog = settings->fog;
     plan_.fogColor = settings->fogColor;
     plan_.fogDensity = settings->fogDensity;
+    plan_.skyZenith = settings->skyZenith;
+    plan_.skyHorizon = settings->skyHorizon;
+    plan_.skyGround = settings->skyGround;
+    plan_.sunDiscDegrees = settings->sunDiscSize;
+    plan_.exposure = settings->exposure;
 }
 
 void RenderSystem::addPasses() {

@@ -18,6 +18,7 @@ namespace engine {
 class Camera;
 class Light;
 class MeshRenderer;
+class ParticleSystem;
 class RenderSettings;
 class SkinnedMeshRenderer;
 
@@ -36,6 +37,9 @@ struct DrawItem {
     Color tint = Color::white();
     int layer = 0;
     bool castShadows = true;
+    // A particle emitter's quads (ParticleSystem::buildMesh): the back end turns each to face the
+    // camera it draws for.
+    bool billboards = false;
     // A sphere around everything the item draws, posed skins included.
     Vector3 boundsCentre;  // world space
     float boundsRadius = 0.0f;
@@ -79,6 +83,13 @@ struct FramePlan {
     bool fog = false;
     Color fogColor;
     float fogDensity = 0.0f;
+    // The sky of cameras that clear to it, colours as authored (sRGB).
+    Color skyZenith;
+    Color skyHorizon;
+    Color skyGround;
+    float sunDiscDegrees = 2.5f;
+    // Linear light is scaled by this before tone mapping.
+    float exposure = 1.0f;
 
     std::span<const Matrix4x4> skinOf(const DrawItem& item) const {
         return std::span<const Matrix4x4>(skinMatrices).subspan(item.skinFirst, item.skinCount);
@@ -144,6 +155,7 @@ class RenderSystem {
 
     void addMeshes();
     void addSkinned(SkinnedMeshRenderer& renderer);
+    void addParticles();
     void addLights();
     void addPasses();
 
@@ -154,6 +166,7 @@ class RenderSystem {
     ComponentList<SkinnedMeshRenderer>& skinnedRenderers_;
     ComponentList<Light>& lights_;
     ComponentList<RenderSettings>& settings_;
+    ComponentList<ParticleSystem>& particleSystems_;
     FramePlan plan_;
     std::uint64_t plansBuilt_ = 0;
     std::unordered_map<const void*, Baked> baked_;

@@ -11,6 +11,7 @@
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
 #include "engine/render/render_texture.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
@@ -81,6 +82,7 @@ void registerRenderTypes() {
     registry.addComponent<Light>("Light");
     registry.addComponent<RenderSettings>("RenderSettings");
     registry.addComponent<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    registry.addComponent<ParticleSystem>("ParticleSystem");
     registry.addAsset<Mesh>("Mesh");
 }
 

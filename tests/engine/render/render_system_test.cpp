@@ -146,6 +146,9 @@ TEST_F(RenderSystemTest, PlanCarriesLightsFogAndMaterials) {
     RenderSettings& settings = runtime->createObject("Settings").addComponent<RenderSettings>();
     settings.fog = true;
     settings.fogDensity = 0.1f;
+    settings.skyZenith = {0.1f, 0.2f, 0.9f, 1};
+    settings.skyHorizon = {0.7f, 0.8f, 0.9f, 1};
+    settings.exposure = 1.5f;
     SceneObject& glow = shape("Glow", Primitive::Sphere);
     auto additive = std::make_shared<Material>();
     additive->blend = BlendMode::Additive;
@@ -160,6 +163,9 @@ TEST_F(RenderSystemTest, PlanCarriesLightsFogAndMaterials) {
     EXPECT_FLOAT_EQ(plan.pointLights[0].range, 7.0f);
     EXPECT_TRUE(plan.fog);
     EXPECT_FLOAT_EQ(plan.fogDensity, 0.1f);
+    EXPECT_FLOAT_EQ(plan.skyZenith.b, 0.9f);
+    EXPECT_FLOAT_EQ(plan.skyHorizon.r, 0.7f);
+    EXPECT_FLOAT_EQ(plan.exposure, 1.5f);
     ASSERT_EQ(plan.items.size(), 1u);
     EXPECT_EQ(plan.items[0].material, additive.get());
     // Glows never cast shadows; bounds follow the scale.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -22,6 +23,22 @@ class ShowcaseScreenshot : public arena::testing::WindowShotSuite<ShowcaseScreen
     static constexpr const char* NAME = "screenshot";
     static constexpr const char* ARGUMENTS = "--scene Showcase";
     static constexpr int FRAMES = 20;
+
+  protected:
+    // Mean colour of a box.
+    static Rgb mean(int x0, int y0, int x1, int y1) {
+        long r = 0, g = 0, b = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const Rgb c = at(x, y);
+                r += c.r;
+                g += c.g;
+                b += c.b;
+            }
+        }
+        const long n = static_cast<long>(x1 - x0) * (y1 - y0);
+        return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+    }
 };
 
 TEST_F(ShowcaseScreenshot, HasTheWindowSizeAndIsNotBlank) {
@@ -53,8 +70,9 @@ const Sample SAMPLES[] = {
      2500},
     {"the blue crate", 300, 400, 370, 460, [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 40; },
      3500},
+    // Tone mapping rolls the sun's highlight on the ball towards white.
     {"the gold ball", 780, 380, 830, 420, [](Rgb c) { return c.r > 150 && c.g > 90 && c.b < 90; },
-     1500},
+     1400},
     {"the lit stone ground", 600, 560, 700, 620,
      [](Rgb c) { return c.r > 120 && std::abs(c.r - c.b) < 50; }, 4000},
     {"the filled part of the health bar", 440, 658, 700, 676,
@@ -74,6 +92,24 @@ TEST_F(ShowcaseScreenshot, SampledPlacesShowWhatTheSceneDrawsThere) {
     for (const Sample& s : SAMPLES) {
         EXPECT_GE(count(s.x0, s.y0, s.x1, s.y1, s.looks), s.atLeast) << s.what;
     }
+}
+
+TEST_F(ShowcaseScreenshot, TheSkyDeepensFromTheHorizonUp) {
+    ASSERT_EQ(shot_.image.width, 1280);
+    // Open sky right of the portal: a deeper blue high up than at the horizon.
+    const Rgb high = mean(940, 90, 1000, 110);
+    const Rgb low = mean(940, 255, 1000, 268);
+    EXPECT_GT(high.b, high.r + 60);
+    EXPECT_GT(high.b - high.r, low.b - low.r + 20);
+    EXPECT_GT(low.r, high.r + 10);
+}
+
+TEST_F(ShowcaseScreenshot, TheSparkFountainGlowsBrighterThanTheFloorAroundIt) {
+    ASSERT_EQ(shot_.image.width, 1280);
+    const auto sparkling = [](Rgb c) { return c.r + c.g + c.b > 660 && c.b >= c.r; };
+    // Added light: brighter than any of the lit floor, which never passes the test on its own.
+    EXPECT_GT(count(980, 400, 1100, 520, sparkling), 600);
+    EXPECT_EQ(count(900, 540, 1100, 660, sparkling), 0);
 }
 
 TEST_F(ShowcaseScreenshot, EachScriptLineOfThePanelHasGlyphs) {
@@ -99,6 +135,28 @@ TEST_F(ShowcaseScreenshot, PortalShowsTheOtherCamerasView) {
     }
     EXPECT_GT(colours.size(), 20u);
     EXPECT_GT(count(795, 205, 900, 320, [](Rgb c) { return c.r + c.g + c.b > 360; }), 1500);
+}
+
+// A saved quality the game does not know: one warning naming it, and the picture drawn at high.
+TEST(SavedQualityScreenshot, AnUnknownSavedQualityIsReportedOnceAndDrawsAtHigh) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("arena-quality-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "data");
+    {
+        std::ofstream settings(dir / "data" / "settings.json");
+        settings << R"({"format": 1, "strings": {"graphics_quality": "ultra"}})";
+    }
+    // Long enough for the saved setting to be looked at again while the window runs.
+    const arena::testing::WindowShot shot =
+        arena::testing::WindowShot::take(dir, "quality", "--scene Showcase", 70);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    ASSERT_EQ(shot.status, 0) << shot.log;
+    const std::string warning = "the saved graphics quality \"ultra\"";
+    const auto first = shot.log.find(warning);
+    ASSERT_NE(first, std::string::npos) << shot.log;
+    EXPECT_EQ(shot.log.find(warning, first + 1), std::string::npos) << "reported again";
+    EXPECT_EQ(shot.image.width, 1280);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/content_path.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/gl/gl_picture.hpp"
 #include "engine/render/gl/gl_portal.hpp"
 #include "engine/render/gl/gl_shared.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -51,7 +52,9 @@ void main() {
     vWorld = world.xyz;
     vNormal = mat3(uNormalMatrix) * normal;
     vUv = aUv;
-    vColor = aColor;
+    // Vertex colours are authored in sRGB; decoded here, once a vertex.
+    vec3 c = max(aColor.rgb, vec3(0.0));
+    vColor = vec4(mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)), aColor.a);
     vShadow = uShadowMatrix * world;
     gl_Position = uViewProj * world;
 }
@@ -64,6 +67,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
 uniform sampler2D uTexture;
+uniform int uTextureSrgb;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -98,8 +102,15 @@ float shadowAt(vec3 n) {
     return sum / 9.0;
 }
 
+// Colours are authored in sRGB; light adds up in linear terms.
+vec3 decodeSrgb(vec3 c) {
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
+}
+
 void main() {
-    vec4 base = uColor * vColor * texture(uTexture, vUv);
+    vec4 texel = texture(uTexture, vUv);
+    if (uTextureSrgb == 1) texel.rgb = decodeSrgb(texel.rgb);
+    vec4 base = uColor * vColor * texel;
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
@@ -250,7 +261,10 @@ GlBackend::GlBackend(std::filesystem::path resourcesFolder)
     : resources_(std::move(resourcesFolder)),
       programs_(std::make_unique<Programs>()),
       screenSpace_(std::make_unique<ScreenSpaceSurfaces>()),
-      fonts_(std::make_unique<FontAtlas>(FontAtlas::defaultFonts())) {
+      fonts_(std::make_unique<FontAtlas>(FontAtlas::defaultFonts())),
+      screen_(std::make_unique<GlScreenTarget>()),
+      sky_(std::make_unique<GlSky>()),
+      particles_(std::make_unique<GlParticles>()) {
     programs_->lit = linkShaderProgram(LIT_VS, LIT_FS);
     programs_->shadow = linkShaderProgram(SHADOW_VS, SHADOW_FS);
     programs_->ui = linkShaderProgram(UI_VS, UI_FS);
@@ -305,6 +319,9 @@ GlBackend::GlBackend(std::filesystem::path resourcesFolder)
 }
 
 GlBackend::~GlBackend() {
+    screen_.reset();
+    sky_.reset();
+    particles_.reset();
     meshes_.clear();
     targets_.clear();
     for (auto& [path, texture] : textures_) {
@@ -317,6 +334,10 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteQueries(2, queries_);
+}
+
+void GlBackend::setQuality(RenderQuality quality) {
+    screen_->setQuality(quality);
 }
 
 GlBackend::GpuMesh& GlBackend::meshFor(const DrawItem& item) {
@@ -394,7 +415,9 @@ GlBackend::Target& GlBackend::targetFor(const RenderTexture& texture) {
     slot->height = height;
     glGenTextures(1, &slot->color);
     glBindTexture(GL_TEXTURE_2D, slot->color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, slot->width, slot->height, 0, GL_RGBA,
+    // Linear light kept sRGB-encoded (GL encodes on drawing and decodes on sampling), so its
+    // darks keep their steps in eight bits.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, slot->width, slot->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -518,6 +541,12 @@ void GlBackend::renderShadows(const FramePlan& plan) {
 }
 
 void GlBackend::drawItem(const FramePlan& plan, const CameraPass& pass, const DrawItem& item) {
+    const GLuint p = programs_->lit;
+    if (item.billboards) {
+        particles_->draw(pass, item, frame_);
+        glUseProgram(p);
+        return;
+    }
     const Material& material = item.material ? *item.material : defaultMaterial();
     if (material.screenSpaceTexture && material.renderTexture) {
         auto found = targets_.find(material.renderTexture.get());
@@ -526,11 +555,10 @@ void GlBackend::drawItem(const FramePlan& plan, const CameraPass& pass, const Dr
                            found != targets_.end() ? found->second->color : white_);
         return;
     }
-    const GLuint p = programs_->lit;
-    const Color c = material.color * item.tint;
+    const Color c = srgbToLinear(material.color) * srgbToLinear(item.tint);
     glUniform4f(glGetUniformLocation(p, "uColor"), c.r, c.g, c.b, c.a);
-    glUniform3f(glGetUniformLocation(p, "uEmission"), material.emission.r, material.emission.g,
-                material.emission.b);
+    const Color emission = srgbToLinear(material.emission);
+    glUniform3f(glGetUniformLocation(p, "uEmission"), emission.r, emission.g, emission.b);
     glUniform1i(glGetUniformLocation(p, "uLit"), material.lit ? 1 : 0);
     glUniform1i(glGetUniformLocation(p, "uAdditive"), material.blend == BlendMode::Additive);
     glUniform1f(glGetUniformLocation(p, "uShininess"), material.shininess);
@@ -543,6 +571,9 @@ void GlBackend::drawItem(const FramePlan& plan, const CameraPass& pass, const Dr
         auto found = targets_.find(material.renderTexture.get());
         texture = found != targets_.end() ? found->second->color : white_;
     }
+    // Render textures hold linear light already; the plain white needs no decoding.
+    glUniform1i(glGetUniformLocation(p, "uTextureSrgb"),
+                material.renderTexture || texture == white_ ? 0 : 1);
     glBindTexture(GL_TEXTURE_2D, texture);
     if (material.doubleSided || material.blend != BlendMode::Opaque) {
         glDisable(GL_CULL_FACE);
@@ -572,17 +603,19 @@ void GlBackend::drawItem(const FramePlan& plan, const CameraPass& pass, const Dr
 }
 
 void GlBackend::renderPass(const FramePlan& plan, const CameraPass& pass) {
-    int targetHeight = static_cast<int>(pass.targetSize.y);
-    (void)targetHeight;
+    float scale = 1.0f;
     if (pass.target) {
         glBindFramebuffer(GL_FRAMEBUFFER, targetFor(*pass.target).fbo);
+        glEnable(GL_FRAMEBUFFER_SRGB);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        screen_->bind(static_cast<int>(pass.targetSize.x), static_cast<int>(pass.targetSize.y));
+        scale = screen_->scale();
     }
-    const GLint x = static_cast<GLint>(pass.pixelRect.x);
-    const GLint y = static_cast<GLint>(pass.pixelRect.y);
-    const GLsizei w = static_cast<GLsizei>(pass.pixelRect.width);
-    const GLsizei h = static_cast<GLsizei>(pass.pixelRect.height);
+    const GLint x = static_cast<GLint>(pass.pixelRect.x * scale);
+    const GLint y = static_cast<GLint>(pass.pixelRect.y * scale);
+    const GLsizei w = static_cast<GLsizei>(pass.pixelRect.width * scale);
+    const GLsizei h = static_cast<GLsizei>(pass.pixelRect.height * scale);
     if (w <= 0 || h <= 0) {
         return;
     }
@@ -591,12 +624,17 @@ void GlBackend::renderPass(const FramePlan& plan, const CameraPass& pass) {
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     if (pass.clearFlags == static_cast<int>(CameraClear::SolidColor)) {
-        glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+        const Color background = srgbToLinear(pass.background);
+        glClearColor(background.r, background.g, background.b, background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (pass.clearFlags == static_cast<int>(CameraClear::Depth)) {
+    } else if (pass.clearFlags == static_cast<int>(CameraClear::Depth) ||
+               pass.clearFlags == static_cast<int>(CameraClear::Skybox)) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
+    if (pass.clearFlags == static_cast<int>(CameraClear::Skybox)) {
+        sky_->draw(plan, pass);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Left-handed space: front faces wind clockwise on screen.
@@ -617,12 +655,12 @@ void GlBackend::renderPass(const FramePlan& plan, const CameraPass& pass) {
                 pass.position.z);
     const Vector3 sun = plan.sunDirection.normalized();
     glUniform3f(glGetUniformLocation(p, "uSunDir"), sun.x, sun.y, sun.z);
-    const Color sc = plan.hasSun ? plan.sunColor : Color::black();
+    const Color sc = plan.hasSun ? srgbToLinear(plan.sunColor) : Color::black();
     glUniform3f(glGetUniformLocation(p, "uSunColor"), sc.r, sc.g, sc.b);
-    glUniform3f(glGetUniformLocation(p, "uSkyColor"), plan.ambientSky.r, plan.ambientSky.g,
-                plan.ambientSky.b);
-    glUniform3f(glGetUniformLocation(p, "uGroundColor"), plan.ambientGround.r, plan.ambientGround.g,
-                plan.ambientGround.b);
+    const Color sky = srgbToLinear(plan.ambientSky);
+    glUniform3f(glGetUniformLocation(p, "uSkyColor"), sky.r, sky.g, sky.b);
+    const Color ground = srgbToLinear(plan.ambientGround);
+    glUniform3f(glGetUniformLocation(p, "uGroundColor"), ground.r, ground.g, ground.b);
     const int points = std::min(static_cast<int>(plan.pointLights.size()), MAX_POINT_LIGHTS);
     glUniform1i(glGetUniformLocation(p, "uPointCount"), points);
     for (int i = 0; i < points; ++i) {
@@ -630,13 +668,13 @@ void GlBackend::renderPass(const FramePlan& plan, const CameraPass& pass) {
         const std::string index = "[" + std::to_string(i) + "]";
         glUniform3f(glGetUniformLocation(p, ("uPointPos" + index).c_str()), light.position.x,
                     light.position.y, light.position.z);
-        glUniform3f(glGetUniformLocation(p, ("uPointColor" + index).c_str()), light.color.r,
-                    light.color.g, light.color.b);
+        const Color pc = srgbToLinear(light.color);
+        glUniform3f(glGetUniformLocation(p, ("uPointColor" + index).c_str()), pc.r, pc.g, pc.b);
         glUniform1f(glGetUniformLocation(p, ("uPointRange" + index).c_str()), light.range);
     }
     glUniform1i(glGetUniformLocation(p, "uFog"), plan.fog ? 1 : 0);
-    glUniform3f(glGetUniformLocation(p, "uFogColor"), plan.fogColor.r, plan.fogColor.g,
-                plan.fogColor.b);
+    const Color fog = srgbToLinear(plan.fogColor);
+    glUniform3f(glGetUniformLocation(p, "uFogColor"), fog.r, fog.g, fog.b);
     glUniform1f(glGetUniformLocation(p, "uFogDensity"), plan.fogDensity);
 
     // Opaque first, then blended surfaces from far to near.
@@ -680,6 +718,7 @@ void GlBackend::render(const FramePlan& plan) {
             renderPass(plan, pass);
         }
     }
+    glDisable(GL_FRAMEBUFFER_SRGB);
     glEndQuery(GL_TIME_ELAPSED);
     glBeginQuery(GL_TIME_ELAPSED, queries_[1]);
     bool screenDrawn = false;
@@ -688,6 +727,9 @@ void GlBackend::render(const FramePlan& plan) {
             renderPass(plan, pass);
             screenDrawn = true;
         }
+    }
+    if (screenDrawn) {
+        screen_->present(plan.exposure);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!screenDrawn) {
@@ -699,6 +741,7 @@ void GlBackend::render(const FramePlan& plan) {
     }
     glEndQuery(GL_TIME_ELAPSED);
     queriesPending_ = true;
+    particles_->sweep(frame_);
     // Drop GPU copies of meshes nobody draws any more.
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         it = it->second->source.expired() ? meshes_.erase(it) : std::next(it);

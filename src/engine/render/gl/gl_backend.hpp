@@ -9,14 +9,20 @@
 
 #include "engine/render/font_atlas.hpp"
 #include "engine/render/image_file.hpp"
+#include "engine/render/render_quality.hpp"
 #include "engine/render/render_system.hpp"
 
 namespace engine {
 
+class GlParticles;
+class GlScreenTarget;
+class GlSky;
 class ScreenSpaceSurfaces;
 
 // Forward renderer on OpenGL 3.3 core. Needs a current context for its whole life. Draws each
 // camera pass (render-texture passes first), a shadow map for the sun, then the UI canvases.
+// Lighting adds up in linear light; screen passes draw into a multisampled floating-point
+// target that is tone mapped into the window before the UI goes on top as authored.
 class GlBackend : public RenderBackend {
   public:
     // Textures named by materials and sprites are read from below resourcesFolder.
@@ -27,6 +33,8 @@ class GlBackend : public RenderBackend {
 
     void render(const FramePlan& plan) override;
     void setDrawUi(bool draw) { drawUi_ = draw; }
+    // Multisampling and render scale of the screen's picture; takes effect at the next frame.
+    void setQuality(RenderQuality quality);
 
     // The default framebuffer as it is now, rows from the top.
     ImagePixels readScreen(int width, int height) const;
@@ -58,6 +66,9 @@ class GlBackend : public RenderBackend {
     std::unordered_map<std::string, unsigned> textures_;
     std::unordered_map<unsigned, Vector2> textureSizes_;
     std::unique_ptr<FontAtlas> fonts_;
+    std::unique_ptr<GlScreenTarget> screen_;
+    std::unique_ptr<GlSky> sky_;
+    std::unique_ptr<GlParticles> particles_;
     unsigned uiProgram_ = 0;
     unsigned white_ = 0;
     unsigned shadowFbo_ = 0;

@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/gl/gl_picture.hpp"
 #include "engine/render/gl/gl_shared.hpp"
 #include "engine/render/render_system.hpp"
 
@@ -59,11 +60,16 @@ void ScreenSpaceSurfaces::draw(const CameraPass& pass, const DrawItem& item,
     const Matrix4x4 viewProj = pass.projection * pass.view;
     glUniformMatrix4fv(viewProj_, 1, GL_FALSE, viewProj.m);
     glUniformMatrix4fv(model_, 1, GL_FALSE, item.model.m);
-    glUniform4f(viewport_, pass.pixelRect.x, pass.pixelRect.y, pass.pixelRect.width,
-                pass.pixelRect.height);
-    const Color tint = material.color * item.tint;
+    // The viewport as drawn: the screen's picture may be drawn at a fraction of the window's size.
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glUniform4f(viewport_, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
+                static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+    // Light is linear here; the colours were authored in sRGB.
+    const Color tint = srgbToLinear(material.color) * srgbToLinear(item.tint);
     glUniform4f(tint_, tint.r, tint.g, tint.b, tint.a);
-    glUniform3f(emission_, material.emission.r, material.emission.g, material.emission.b);
+    const Color emission = srgbToLinear(material.emission);
+    glUniform3f(emission_, emission.r, emission.g, emission.b);
     glUniform1i(texture_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+enum class QualityLevel { Low, Medium, High };
+
+// What the picture may cost where the cost is real: multisampling of the screen's picture and the
+// size it is drawn at before it is stretched to the window.
+struct RenderQuality {
+    int msaaSamples = 4;       // 0 (off), 2 or 4
+    float renderScale = 1.0f;  // of the window's size, 0.5..1
+
+    static RenderQuality of(QualityLevel level);
+    // "low", "medium" or "high"; nothing for anything else.
+    static std::optional<QualityLevel> parse(std::string_view name);
+};
+
+}  // namespace engine
