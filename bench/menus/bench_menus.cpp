@@ -8,25 +8,12 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 
-#include "engine/animation/animation_system.hpp"
-#include "engine/audio/audio_system.hpp"
-#include "engine/content/resources.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/input/input_system.hpp"
-#include "engine/input/scripted_input.hpp"
-#include "engine/navigation/navigation_system.hpp"
-#include "engine/physics/physics_system.hpp"
-#include "engine/platform/data_folders.hpp"
-#include "engine/render/render_system.hpp"
-#include "engine/settings/settings.hpp"
 #include "engine/ui/button.hpp"
-#include "engine/ui/ui_event_system.hpp"
-#include "engine/ui/ui_input_bridge.hpp"
-#include "game/game_setup.hpp"
+#include "game/headless_game.hpp"
 #include "menus/menu_button.hpp"
 
 namespace {
@@ -34,23 +21,6 @@ namespace {
 constexpr float FRAME = 1.0f / 60.0f;
 
 struct Game {
-    Game()
-        : physics(runtime),
-          navigation(runtime),
-          resources(runtime, ARENA_CONTENT_DIR),
-          scenes(runtime, resources) {
-        engine::DataFolders::setUserData(std::filesystem::temp_directory_path() /
-                                         "arena-bench-menus");
-        engine::Settings::open(engine::DataFolders::userData());
-        setUpGame();
-        engine::AnimationSystem::install(runtime);
-        input.emplace(runtime);
-        input->addBackend<engine::ScriptedInput>();
-        render.emplace(runtime, std::make_unique<engine::NullRenderBackend>());
-        audio.emplace(runtime, std::make_unique<engine::NullAudioBackend>());
-        uiEvents.emplace(runtime);
-        uiInput.emplace(runtime);
-    }
     // Frames until the scene is active, then its first frame.
     bool reach(const char* scene, int bound) {
         for (int i = 0; i < bound && scenes.activeSceneName() != scene; ++i) {
@@ -60,16 +30,10 @@ struct Game {
         return scenes.activeSceneName() == scene;
     }
 
-    engine::Runtime runtime;
-    engine::PhysicsSystem physics;
-    engine::NavigationSystem navigation;
-    engine::Resources resources;
-    engine::SceneManager scenes;
-    std::optional<engine::InputSystem> input;
-    std::optional<engine::RenderSystem> render;
-    std::optional<engine::AudioSystem> audio;
-    std::optional<engine::UiEventSystem> uiEvents;
-    std::optional<engine::UiInputBridge> uiInput;
+    HeadlessGame game{ARENA_CONTENT_DIR,
+                      std::filesystem::temp_directory_path() / "arena-bench-menus"};
+    engine::Runtime& runtime = game.runtime();
+    engine::SceneManager& scenes = game.scenes();
 };
 
 void BM_StartUpToTheMenusFirstFrame(benchmark::State& state) {
