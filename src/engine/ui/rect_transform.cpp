@@ -115,11 +115,14 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 Rect RectTransform::rect() const {
+    return rectWithin(parentRectInParentSpace());
+}
+
+Rect RectTransform::rectWithin(const Rect& parent) const {
     if (Canvas* canvas = drivingCanvas()) {
         const Vector2 size = canvas->size();
         return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
     }
-    const Rect parent = parentRectInParentSpace();
     const Vector2 size{(anchorMax_.x - anchorMin_.x) * parent.width + sizeDelta_.x,
                        (anchorMax_.y - anchorMin_.y) * parent.height + sizeDelta_.y};
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
@@ -171,11 +174,18 @@ Rect RectTransform::worldBounds() {
 }
 
 void RectTransform::applyLayout() {
-    applySelf();
+    applyLayoutWithin(parentRectInParentSpace());
+}
+
+// Each rect is worked out once, from its parent's, on the way down: asking every element for its
+// rect would walk up to the canvas again for each of them.
+void RectTransform::applyLayoutWithin(const Rect& parent) {
+    applySelf(parent);
+    const Rect own = rectWithin(parent);
     SceneObject& self = object();
     for (std::size_t i = 0; i < self.childCount(); ++i) {
         if (auto* child = self.child(i).getComponent<RectTransform>()) {
-            child->applyLayout();
+            child->applyLayoutWithin(own);
         }
     }
 }
@@ -202,7 +212,10 @@ Rect RectTransform::parentRectInParentSpace() const {
 }
 
 Vector2 RectTransform::referencePoint() const {
-    const Rect parent = parentRectInParentSpace();
+    return referencePointWithin(parentRectInParentSpace());
+}
+
+Vector2 RectTransform::referencePointWithin(const Rect& parent) const {
     const Vector2 minPoint = parent.pointAt(anchorMin_);
     const Vector2 maxPoint = parent.pointAt(anchorMax_);
     return minPoint + Vector2::scale(maxPoint - minPoint, pivot_);
@@ -214,6 +227,10 @@ Canvas* RectTransform::drivingCanvas() const {
 }
 
 void RectTransform::applySelf() {
+    applySelf(parentRectInParentSpace());
+}
+
+void RectTransform::applySelf(const Rect& parentRect) {
     Transform& placement = transform();
     if (Canvas* canvas = drivingCanvas()) {
         // A root canvas covers the screen: its centre at the screen's, one canvas unit being
@@ -231,7 +248,7 @@ void RectTransform::applySelf() {
         laidOutReference_ = Vector2::zero();
     } else {
         absorbTransform();
-        const Vector2 reference = referencePoint();
+        const Vector2 reference = referencePointWithin(parentRect);
         Vector3 local = placement.localPosition();
         local.x = reference.x + anchoredPosition_.x;
         local.y = reference.y + anchoredPosition_.y;

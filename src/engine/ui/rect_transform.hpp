@@ -89,10 +89,14 @@ class RectTransform : public Component {
     Rect parentRectInParentSpace() const;
     // Where the anchors put the pivot before the anchored position, in the parent's space.
     Vector2 referencePoint() const;
+    Vector2 referencePointWithin(const Rect& parent) const;
+    Rect rectWithin(const Rect& parent) const;
     Canvas* drivingCanvas() const;
     // Takes Transform moves and re-parenting since the last layout into the anchored position.
     void absorbTransform();
     void applySelf();
+    void applySelf(const Rect& parentRect);
+    void applyLayoutWithin(const Rect& parent);
     void changed();
 
     Vector2 anchorMin_{0.5f, 0.5f};
