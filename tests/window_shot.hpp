@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -19,6 +20,15 @@ namespace arena::testing {
 
 struct Rgb {
     int r, g, b;
+};
+
+// A box of the picture (pixels from the top left) where something recognisable is drawn, with a
+// loose test of its colour and how many of the box's pixels must pass it.
+struct Sample {
+    const char* what;
+    int x0, y0, x1, y1;
+    bool (*looks)(Rgb);
+    int atLeast;
 };
 
 struct WindowShot {
@@ -64,6 +74,11 @@ struct WindowShot {
         }
         return n;
     }
+    void expectSamples(std::span<const Sample> samples) const {
+        for (const Sample& s : samples) {
+            EXPECT_GE(count(s.x0, s.y0, s.x1, s.y1, s.looks), s.atLeast) << s.what;
+        }
+    }
 };
 
 // A test suite over one run of the window, made once for all its cases: `Suite` names it
@@ -87,6 +102,7 @@ class WindowShotSuite : public ::testing::Test {
     static int count(int x0, int y0, int x1, int y1, Pred pred) {
         return shot_.count(x0, y0, x1, y1, pred);
     }
+    static void expectSamples(std::span<const Sample> samples) { shot_.expectSamples(samples); }
 
     static inline std::filesystem::path dir_;
     static inline WindowShot shot_;

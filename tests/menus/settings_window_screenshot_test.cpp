@@ -8,6 +8,7 @@
 namespace {
 
 using arena::testing::Rgb;
+using arena::testing::Sample;
 
 class SettingsWindowScreenshot : public arena::testing::WindowShotSuite<SettingsWindowScreenshot> {
   public:
@@ -33,13 +34,6 @@ bool dimmed(Rgb c) {
     return c.r < 30 && c.g < 35 && c.b < 45;
 }
 
-struct Sample {
-    const char* what;
-    int x0, y0, x1, y1;
-    bool (*looks)(Rgb);
-    int atLeast;
-};
-
 // 1280x720, the window laid out for 1920x1080 at two thirds.
 const Sample SAMPLES[] = {
     {"the backdrop dimmed by the shade", 4, 4, 40, 716, dimmed, 36 * 712},
@@ -59,9 +53,7 @@ TEST_F(SettingsWindowScreenshot, TheSettingsWindowShowsItsControlsOverTheDimmedS
     ASSERT_EQ(shot_.image.width, 1280);
     ASSERT_EQ(shot_.image.height, 720);
     EXPECT_EQ(shot_.log.find("[error]"), std::string::npos) << shot_.log;
-    for (const Sample& s : SAMPLES) {
-        EXPECT_GE(count(s.x0, s.y0, s.x1, s.y1, s.looks), s.atLeast) << s.what;
-    }
+    expectSamples(SAMPLES);
     // Only the selected control is framed: none round the next one down.
     EXPECT_LT(count(980, 249, 1090, 261, frame), 20);
 }

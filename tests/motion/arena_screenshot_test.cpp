@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using arena::testing::Rgb;
+using arena::testing::Sample;
 
 class ArenaScreenshot : public arena::testing::WindowShotSuite<ArenaScreenshot> {
   public:
@@ -41,13 +42,6 @@ bool colourful(Rgb c) {
     return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 60;
 }
 
-struct Sample {
-    const char* what;
-    int x0, y0, x1, y1;
-    bool (*looks)(Rgb);
-    int atLeast;
-};
-
 // Standing on a spawn point of its side, eyes 1.6 m up, looking along the floor to the far wall
 // some 35 m away, a spawn point drawn among three 4 m apart.
 const Sample SAMPLES[] = {
@@ -63,9 +57,7 @@ TEST_F(ArenaScreenshot, ThePlayerSeesTheArenaWithItsHands) {
     ASSERT_EQ(shot_.status, 0) << "see the run log in " << dir_;
     ASSERT_EQ(shot_.image.width, 1280);
     ASSERT_EQ(shot_.image.height, 720);
-    for (const Sample& s : SAMPLES) {
-        EXPECT_GE(count(s.x0, s.y0, s.x1, s.y1, s.looks), s.atLeast) << s.what;
-    }
+    expectSamples(SAMPLES);
     // No sky below the horizon: the view is level, not pitched up or rolled.
     EXPECT_EQ(count(0, 420, 1280, 720, sky), 0);
 }

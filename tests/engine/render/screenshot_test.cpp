@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using arena::testing::Rgb;
+using arena::testing::Sample;
 
 class ShowcaseScreenshot : public arena::testing::WindowShotSuite<ShowcaseScreenshot> {
   public:
@@ -55,14 +56,6 @@ TEST_F(ShowcaseScreenshot, HasTheWindowSizeAndIsNotBlank) {
     EXPECT_GT(colours.size(), 400u);
 }
 
-// Places where the scene draws something recognisable, with a loose test of the colour there.
-struct Sample {
-    const char* what;
-    int x0, y0, x1, y1;
-    bool (*looks)(Rgb);
-    int atLeast;  // pixels of the box
-};
-
 const Sample SAMPLES[] = {
     {"sky above the horizon", 600, 120, 680, 160, [](Rgb c) { return c.b > c.r + 40 && c.b > 140; },
      3000},
@@ -89,9 +82,7 @@ const Sample SAMPLES[] = {
 
 TEST_F(ShowcaseScreenshot, SampledPlacesShowWhatTheSceneDrawsThere) {
     ASSERT_EQ(shot_.image.width, 1280);
-    for (const Sample& s : SAMPLES) {
-        EXPECT_GE(count(s.x0, s.y0, s.x1, s.y1, s.looks), s.atLeast) << s.what;
-    }
+    expectSamples(SAMPLES);
 }
 
 TEST_F(ShowcaseScreenshot, TheSkyDeepensFromTheHorizonUp) {
