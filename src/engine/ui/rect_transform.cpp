@@ -119,7 +119,11 @@ Rect RectTransform::rect() const {
 }
 
 Rect RectTransform::rectWithin(const Rect& parent) const {
-    if (Canvas* canvas = drivingCanvas()) {
+    return rectWithin(parent, drivingCanvas());
+}
+
+Rect RectTransform::rectWithin(const Rect& parent, const Canvas* driving) const {
+    if (const Canvas* canvas = driving) {
         const Vector2 size = canvas->size();
         return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
     }
@@ -174,18 +178,26 @@ Rect RectTransform::worldBounds() {
 }
 
 void RectTransform::applyLayout() {
-    applyLayoutWithin(parentRectInParentSpace());
+    bool belowCanvas = false;
+    for (SceneObject* at = object().parent(); at && !belowCanvas; at = at->parent()) {
+        belowCanvas = at->getComponent<Canvas>() != nullptr;
+    }
+    applyLayoutWithin(parentRectInParentSpace(), belowCanvas);
 }
 
 // Each rect is worked out once, from its parent's, on the way down: asking every element for its
-// rect would walk up to the canvas again for each of them.
-void RectTransform::applyLayoutWithin(const Rect& parent) {
-    applySelf(parent);
-    const Rect own = rectWithin(parent);
+// rect would walk up to the canvas again for each of them. Below a canvas no element can be a root
+// canvas, so only the elements above the first canvas look for one.
+void RectTransform::applyLayoutWithin(const Rect& parent, bool belowCanvas) {
+    const Canvas* own = belowCanvas ? nullptr : getComponent<Canvas>();
+    const Canvas* driving = own;  // a canvas with none above it is a root canvas
+    applySelf(parent, driving);
+    const Rect ownRect = rectWithin(parent, driving);
+    const bool childrenBelowCanvas = belowCanvas || own != nullptr;
     SceneObject& self = object();
     for (std::size_t i = 0; i < self.childCount(); ++i) {
         if (auto* child = self.child(i).getComponent<RectTransform>()) {
-            child->applyLayoutWithin(own);
+            child->applyLayoutWithin(ownRect, childrenBelowCanvas);
         }
     }
 }
@@ -227,12 +239,12 @@ Canvas* RectTransform::drivingCanvas() const {
 }
 
 void RectTransform::applySelf() {
-    applySelf(parentRectInParentSpace());
+    applySelf(parentRectInParentSpace(), drivingCanvas());
 }
 
-void RectTransform::applySelf(const Rect& parentRect) {
+void RectTransform::applySelf(const Rect& parentRect, const Canvas* driving) {
     Transform& placement = transform();
-    if (Canvas* canvas = drivingCanvas()) {
+    if (const Canvas* canvas = driving) {
         // A root canvas covers the screen: its centre at the screen's, one canvas unit being
         // scaleFactor pixels.
         const Vector2 screen = UiScreen::size();

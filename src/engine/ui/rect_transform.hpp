@@ -91,12 +91,14 @@ class RectTransform : public Component {
     Vector2 referencePoint() const;
     Vector2 referencePointWithin(const Rect& parent) const;
     Rect rectWithin(const Rect& parent) const;
+    // The same with the driving canvas (or null) already known.
+    Rect rectWithin(const Rect& parent, const Canvas* driving) const;
     Canvas* drivingCanvas() const;
     // Takes Transform moves and re-parenting since the last layout into the anchored position.
     void absorbTransform();
     void applySelf();
-    void applySelf(const Rect& parentRect);
-    void applyLayoutWithin(const Rect& parent);
+    void applySelf(const Rect& parentRect, const Canvas* driving);
+    void applyLayoutWithin(const Rect& parent, bool belowCanvas);
     void changed();
 
     Vector2 anchorMin_{0.5f, 0.5f};
