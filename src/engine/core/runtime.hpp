@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/component_cast.hpp"
 #include "engine/core/component_list.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene.hpp"
@@ -177,7 +178,7 @@ template <class T>
 T* Runtime::findObjectOfType(bool includeInactive) const {
     T* found = nullptr;
     forEachComponent(includeInactive, [&](Component& component) {
-        found = dynamic_cast<T*>(&component);
+        found = componentCast<T>(&component);
         return found == nullptr;
     });
     return found;
@@ -187,7 +188,7 @@ template <class T>
 std::vector<T*> Runtime::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
     forEachComponent(includeInactive, [&](Component& component) {
-        if (auto* typed = dynamic_cast<T*>(&component)) {
+        if (auto* typed = componentCast<T>(&component)) {
             found.push_back(typed);
         }
         return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/component_cast.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/transform.hpp"
 
@@ -118,7 +119,7 @@ T& SceneObject::addComponent(Args&&... args) {
 template <class T>
 T* SceneObject::getComponent() const {
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyed_) {
+        if (auto* typed = componentCast<T>(component.get()); typed && !component->destroyed_) {
             return typed;
         }
     }
@@ -129,7 +130,7 @@ template <class T>
 std::vector<T*> SceneObject::getComponents() const {
     std::vector<T*> found;
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyed_) {
+        if (auto* typed = componentCast<T>(component.get()); typed && !component->destroyed_) {
             found.push_back(typed);
         }
     }
@@ -140,7 +141,7 @@ template <class T>
 T* SceneObject::getComponentInChildren(bool includeInactive) {
     T* found = nullptr;
     forEachComponentInChildren(includeInactive, [&](Component& component) {
-        found = dynamic_cast<T*>(&component);
+        found = componentCast<T>(&component);
         return found == nullptr;
     });
     return found;
@@ -150,7 +151,7 @@ template <class T>
 std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) {
     std::vector<T*> found;
     forEachComponentInChildren(includeInactive, [&](Component& component) {
-        if (auto* typed = dynamic_cast<T*>(&component)) {
+        if (auto* typed = componentCast<T>(&component)) {
             found.push_back(typed);
         }
         return true;

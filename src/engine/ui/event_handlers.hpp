@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/component_cast.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/ui/event_data.hpp"
 
@@ -123,7 +124,7 @@ class ExecuteEvents {
         }
         for (std::size_t i = 0; i < object.componentCount(); ++i) {
             Component& component = object.component(i);
-            if (component.isActiveAndEnabled() && dynamic_cast<Handler*>(&component)) {
+            if (component.isActiveAndEnabled() && componentCast<Handler>(&component)) {
                 return true;
             }
         }
@@ -140,7 +141,7 @@ class ExecuteEvents {
         std::vector<Ref<Component>> receivers;
         for (std::size_t i = 0; i < object->componentCount(); ++i) {
             Component& component = object->component(i);
-            if (component.isActiveAndEnabled() && dynamic_cast<Handler*>(&component)) {
+            if (component.isActiveAndEnabled() && componentCast<Handler>(&component)) {
                 receivers.emplace_back(&component);
             }
         }
@@ -148,7 +149,7 @@ class ExecuteEvents {
             // An earlier handler may have destroyed or disabled a later one.
             if (Component* component = receiver.get();
                 component && component->isActiveAndEnabled()) {
-                send(*dynamic_cast<Handler*>(component));
+                send(*componentCast<Handler>(component));
             }
         }
         return !receivers.empty();

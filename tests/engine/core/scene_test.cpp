@@ -15,6 +15,49 @@ std::vector<std::string> names(Scene& scene, bool includeInactive) {
     return seen;
 }
 
+// Lookups remember where a type sits inside each kind of component: the answers must stay those of
+// dynamic_cast, for an interface behind another base and for a subclass laid out differently.
+class Clickable {
+  public:
+    virtual ~Clickable() = default;
+    virtual int clicks() const { return 1; }
+};
+class Plain : public Component {};
+class Button : public Component, public Clickable {
+  public:
+    std::int64_t padding = 0;
+};
+class Counter {
+  public:
+    virtual ~Counter() = default;
+    std::int64_t count = 0;
+};
+class PaddedButton : public Counter, public Button {
+  public:
+    int clicks() const override { return 2; }
+};
+
+TEST_F(SceneTest, ComponentLookupsFindInterfacesAndBasesAtTheirOwnAddresses) {
+    SceneObject& plainObject = main.createObject("plain");
+    SceneObject& buttonObject = main.createObject("button");
+    SceneObject& paddedObject = main.createObject("padded");
+    Plain& plain = plainObject.addComponent<Plain>();
+    Button& button = buttonObject.addComponent<Button>();
+    PaddedButton& padded = paddedObject.addComponent<PaddedButton>();
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from what was remembered
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(plainObject.getComponent<Clickable>(), nullptr);
+        EXPECT_EQ(plainObject.getComponent<Button>(), nullptr);
+        EXPECT_EQ(plainObject.getComponent<Plain>(), &plain);
+        EXPECT_EQ(buttonObject.getComponent<Clickable>(), static_cast<Clickable*>(&button));
+        EXPECT_EQ(buttonObject.getComponent<Plain>(), nullptr);
+        EXPECT_EQ(paddedObject.getComponent<Clickable>(), static_cast<Clickable*>(&padded));
+        EXPECT_EQ(paddedObject.getComponent<Button>(), static_cast<Button*>(&padded));
+        EXPECT_EQ(paddedObject.getComponent<Counter>(), static_cast<Counter*>(&padded));
+        EXPECT_EQ(paddedObject.getComponent<Clickable>()->clicks(), 2);
+    }
+}
+
 TEST_F(SceneTest, TraversalIsDepthFirstWithParentsBeforeChildren) {
     SceneObject& a = main.createObject("a");
     SceneObject& b = main.createObject("b", &a);
