@@ -428,8 +428,14 @@ Result<void> DesktopRunner::open() {
     Screen::setSize(w, h);
     UiScreen::setSize({static_cast<float>(w), static_cast<float>(h)});
     Device::setScreenSize(w, h);
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::log(std::string("GL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+             renderer);
+    defaultQuality_ = RenderQuality::defaultFor(renderer);
+    if (defaultQuality_ == QualityLevel::Low) {
+        Log::log(
+            "a software renderer: unless another is chosen, the picture is drawn at low quality");
+    }
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -477,16 +483,18 @@ void DesktopRunner::setQuality(QualityLevel level) {
 
 void DesktopRunner::followSavedQuality() {
     // A short word: no heap for the copy, so the check costs a lookup.
-    const std::string saved = Settings::instance().getString("graphics_quality", "high");
+    const std::string saved = Settings::instance().getString(
+        "graphics_quality", std::string(RenderQuality::nameOf(defaultQuality_)));
     const std::optional<QualityLevel> level = RenderQuality::parse(saved);
     if (!level) {
         if (!badQualityReported_) {
             badQualityReported_ = true;
             Log::warning("the saved graphics quality \"" + saved +
-                         "\" is none of low, medium and high: drawing at high");
+                         "\" is none of low, medium and high: drawing at " +
+                         std::string(RenderQuality::nameOf(defaultQuality_)));
         }
-        if (quality_ != QualityLevel::High) {
-            setQuality(QualityLevel::High);
+        if (quality_ != defaultQuality_ || !qualitySet_) {
+            setQuality(defaultQuality_);
         }
         return;
     }

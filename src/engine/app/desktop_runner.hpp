@@ -35,8 +35,8 @@ struct DesktopOptions {
     std::filesystem::path screenshot;
     // When set, a fixed-size run that prints frame time figures at the end.
     bool bench = false;
-    // Without one, the settings store's "graphics_quality" ("low", "medium", "high"; else high),
-    // followed while the window runs.
+    // Without one, the settings store's "graphics_quality" ("low", "medium", "high"), followed
+    // while the window runs; unset or unknown, high on a GPU and low on a software renderer.
     std::optional<QualityLevel> quality;
 };
 
@@ -99,6 +99,8 @@ class DesktopRunner {
     FrameFigures figures_;
     QualityLevel quality_ = QualityLevel::High;
     bool qualitySet_ = false;
+    // What an unset or unknown saved quality means on this machine's renderer.
+    QualityLevel defaultQuality_ = QualityLevel::High;
     bool badQualityReported_ = false;
 };
 

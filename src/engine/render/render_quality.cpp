@@ -27,4 +27,28 @@ std::optional<QualityLevel> RenderQuality::parse(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view RenderQuality::nameOf(QualityLevel level) {
+    switch (level) {
+        case QualityLevel::Low:
+            return "low";
+        case QualityLevel::Medium:
+            return "medium";
+        case QualityLevel::High:
+            break;
+    }
+    return "high";
+}
+
+QualityLevel RenderQuality::defaultFor(std::string_view renderer) {
+    // Mesa's llvmpipe, softpipe and old swrast, Google's SwiftShader, Microsoft's and Apple's
+    // fallbacks.
+    for (std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader",
+                                      "GDI Generic", "Software Renderer"}) {
+        if (renderer.find(software) != std::string_view::npos) {
+            return QualityLevel::Low;
+        }
+    }
+    return QualityLevel::High;
+}
+
 }  // namespace engine

@@ -16,6 +16,10 @@ struct RenderQuality {
     static RenderQuality of(QualityLevel level);
     // "low", "medium" or "high"; nothing for anything else.
     static std::optional<QualityLevel> parse(std::string_view name);
+    static std::string_view nameOf(QualityLevel level);
+    // The level to draw at when nobody chose one, from the GL renderer's name: low for a software
+    // rasteriser, where high costs two to three times the frame; high for a GPU.
+    static QualityLevel defaultFor(std::string_view renderer);
 };
 
 }  // namespace engine

@@ -22,7 +22,8 @@ using arena::testing::Sample;
 class ShowcaseScreenshot : public arena::testing::WindowShotSuite<ShowcaseScreenshot> {
   public:
     static constexpr const char* NAME = "screenshot";
-    static constexpr const char* ARGUMENTS = "--scene Showcase";
+    // At high, which the software renderer would not pick: the multisampled picture stays tested.
+    static constexpr const char* ARGUMENTS = "--scene Showcase --quality high";
     static constexpr int FRAMES = 20;
 
   protected:
@@ -128,8 +129,9 @@ TEST_F(ShowcaseScreenshot, PortalShowsTheOtherCamerasView) {
     EXPECT_GT(count(795, 205, 900, 320, [](Rgb c) { return c.r + c.g + c.b > 360; }), 1500);
 }
 
-// A saved quality the game does not know: one warning naming it, and the picture drawn at high.
-TEST(SavedQualityScreenshot, AnUnknownSavedQualityIsReportedOnceAndDrawsAtHigh) {
+// A saved quality the game does not know: one warning naming it, and the picture drawn at the
+// renderer's default (low under the software renderer the tests run on).
+TEST(SavedQualityScreenshot, AnUnknownSavedQualityIsReportedOnceAndDrawsAtTheDefault) {
     const fs::path dir =
         fs::temp_directory_path() / ("arena-quality-" + std::to_string(::getpid()));
     fs::create_directories(dir / "data");
@@ -147,6 +149,10 @@ TEST(SavedQualityScreenshot, AnUnknownSavedQualityIsReportedOnceAndDrawsAtHigh) 
     const auto first = shot.log.find(warning);
     ASSERT_NE(first, std::string::npos) << shot.log;
     EXPECT_EQ(shot.log.find(warning, first + 1), std::string::npos) << "reported again";
+    if (shot.log.find(" on llvmpipe") != std::string::npos) {
+        EXPECT_NE(shot.log.find("none of low, medium and high: drawing at low"), std::string::npos)
+            << shot.log;
+    }
     EXPECT_EQ(shot.image.width, 1280);
 }
 
