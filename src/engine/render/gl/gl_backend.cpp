@@ -355,7 +355,8 @@ GlBackend::GpuMesh& GlBackend::meshFor(const DrawItem& item) {
         return *slot;
     }
     const Mesh& mesh = *item.mesh;
-    std::vector<float> data;
+    std::vector<float>& data = vertexScratch_;
+    data.clear();
     data.reserve(mesh.vertices.size() * 20);
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
         const Vector3 p = mesh.vertices[i];

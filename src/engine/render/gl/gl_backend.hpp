@@ -85,6 +85,8 @@ class GlBackend : public RenderBackend {
     double screenMs_ = 0.0;
     bool drawUi_ = true;
     std::uint64_t frame_ = 0;
+    // Vertex data on its way to the GPU, kept between uploads: skinned meshes upload every frame.
+    std::vector<float> vertexScratch_;
 };
 
 }  // namespace engine
