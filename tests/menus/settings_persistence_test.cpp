@@ -16,6 +16,7 @@
 #include "localisation/localize_ui_text.hpp"
 #include "localisation/localized_labels.hpp"
 #include "menus/settings/language_selector.hpp"
+#include "menus/settings/quality_selector.hpp"
 #include "menus/settings/setting_slider.hpp"
 
 namespace arena::testing {
@@ -211,6 +212,38 @@ TEST_F(SettingsPersistenceTest, TheSelectorStepsRoundTheConfiguredLanguages) {
     EXPECT_EQ(LanguageSelector::NameOf(SystemLanguage::Russian), "Русский");
     Localizator::SetPlayerLanguage(choices.back());
     EXPECT_EQ(LanguageSelector::Neighbour(1), choices.front());
+}
+
+// The graphics row starts from what the window picked for its renderer, stores each step under the
+// window's own setting and names the level in the player's language.
+TEST_F(SettingsPersistenceTest, TheGraphicsRowStepsFromTheRenderersDefaultAndIsSaved) {
+    using engine::QualityLevel;
+    using engine::RenderQuality;
+    RenderQuality::setMachineDefault(QualityLevel::Low);  // as on a software renderer
+    engine::SceneObject& row = scene().createObject("GraphicsRow");
+    auto& name = scene().createObject("Name", &row).addComponent<engine::Text>();
+    auto& selector = row.addComponent<QualitySelector>();
+    selector.nameLabel = &name;
+    frames(1);
+    EXPECT_EQ(name.text(), "Low");
+    selector.Next();
+    EXPECT_EQ(engine::Settings::instance().getString(RenderQuality::SETTING_KEY, ""), "medium");
+    EXPECT_EQ(name.text(), "Medium");
+    selector.Next();
+    selector.Next();  // round to the start
+    EXPECT_EQ(name.text(), "Low");
+    selector.Previous();
+    LanguageSelector::Choices();  // the tables are loaded
+    Localizator::SetPlayerLanguage(SystemLanguage::German);
+    EXPECT_EQ(name.text(), "Hoch");
+    reopen();
+    EXPECT_EQ(RenderQuality::chosen(), QualityLevel::High);
+
+    // A stored word the game does not know counts as the renderer's default.
+    engine::Settings::instance().setString(RenderQuality::SETTING_KEY, "ultra");
+    EXPECT_EQ(RenderQuality::chosen(), QualityLevel::Low);
+    EXPECT_EQ(QualitySelector::Neighbour(1), QualityLevel::Medium);
+    RenderQuality::setMachineDefault(QualityLevel::High);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Opens the game's window under Xvfb with Mesa's software renderer on the settings window, as a
 // menu opens it, and checks what a person would see: the panel on a dimmed backdrop, its title,
-// the volumes full on a fresh install, the switches on, the selected control framed for a pad.
+// the volumes full on a fresh install, the switches on, the graphics level named, the selected
+// control framed for a pad.
 #include <gtest/gtest.h>
 
 #include "window_shot.hpp"
@@ -46,6 +47,7 @@ const Sample SAMPLES[] = {
     {"the frame round the first control", 980, 176, 1090, 188, frame, 150},
     {"the back button", 670, 595, 930, 645, accent, 11000},
     {"the language's name", 990, 475, 1090, 500, lettering, 150},
+    {"the graphics level's name", 410, 475, 500, 500, lettering, 100},
 };
 
 TEST_F(SettingsWindowScreenshot, TheSettingsWindowShowsItsControlsOverTheDimmedScene) {

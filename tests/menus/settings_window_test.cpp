@@ -118,7 +118,7 @@ TEST_F(SettingsWindowTest, TheSettingsWindowShowsTheStoredValuesAndSwitchesTheLa
 TEST_F(SettingsWindowTest, KeysAndThePadReachEveryControlAndStepTheSliders) {
     engine::SceneObject& window = open("Settings");
     const auto selectables = window.getComponentsInChildren<engine::Selectable>();
-    ASSERT_EQ(selectables.size(), 14u);
+    ASSERT_EQ(selectables.size(), 16u);
     engine::UiEventSystem& ui = *engine::UiEventSystem::current();
     ASSERT_NE(ui.selectedObject(), nullptr) << "the window selects its first control";
     EXPECT_EQ(ui.selectedObject()->name(), "Slider");

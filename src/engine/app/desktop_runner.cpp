@@ -431,8 +431,8 @@ Result<void> DesktopRunner::open() {
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::log(std::string("GL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
              renderer);
-    defaultQuality_ = RenderQuality::defaultFor(renderer);
-    if (defaultQuality_ == QualityLevel::Low) {
+    RenderQuality::setMachineDefault(RenderQuality::defaultFor(renderer));
+    if (RenderQuality::machineDefault() == QualityLevel::Low) {
         Log::log(
             "a software renderer: unless another is chosen, the picture is drawn at low quality");
     }
@@ -483,18 +483,19 @@ void DesktopRunner::setQuality(QualityLevel level) {
 
 void DesktopRunner::followSavedQuality() {
     // A short word: no heap for the copy, so the check costs a lookup.
+    const QualityLevel fallback = RenderQuality::machineDefault();
     const std::string saved = Settings::instance().getString(
-        "graphics_quality", std::string(RenderQuality::nameOf(defaultQuality_)));
+        RenderQuality::SETTING_KEY, std::string(RenderQuality::nameOf(fallback)));
     const std::optional<QualityLevel> level = RenderQuality::parse(saved);
     if (!level) {
         if (!badQualityReported_) {
             badQualityReported_ = true;
             Log::warning("the saved graphics quality \"" + saved +
                          "\" is none of low, medium and high: drawing at " +
-                         std::string(RenderQuality::nameOf(defaultQuality_)));
+                         std::string(RenderQuality::nameOf(fallback)));
         }
-        if (quality_ != defaultQuality_ || !qualitySet_) {
-            setQuality(defaultQuality_);
+        if (quality_ != fallback || !qualitySet_) {
+            setQuality(fallback);
         }
         return;
     }

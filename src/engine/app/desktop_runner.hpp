@@ -99,8 +99,6 @@ class DesktopRunner {
     FrameFigures figures_;
     QualityLevel quality_ = QualityLevel::High;
     bool qualitySet_ = false;
-    // What an unset or unknown saved quality means on this machine's renderer.
-    QualityLevel defaultQuality_ = QualityLevel::High;
     bool badQualityReported_ = false;
 };
 

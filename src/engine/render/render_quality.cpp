@@ -1,6 +1,15 @@
 #include "engine/render/render_quality.hpp"
 
+#include <string>
+
+#include "engine/settings/settings.hpp"
+
 namespace engine {
+
+namespace {
+// A fact about the machine, not about a run: no reset between runtimes.
+QualityLevel machineLevel = QualityLevel::High;
+}  // namespace
 
 RenderQuality RenderQuality::of(QualityLevel level) {
     switch (level) {
@@ -49,6 +58,20 @@ QualityLevel RenderQuality::defaultFor(std::string_view renderer) {
         }
     }
     return QualityLevel::High;
+}
+
+QualityLevel RenderQuality::machineDefault() {
+    return machineLevel;
+}
+
+void RenderQuality::setMachineDefault(QualityLevel level) {
+    machineLevel = level;
+}
+
+QualityLevel RenderQuality::chosen() {
+    const std::string saved =
+        Settings::instance().getString(SETTING_KEY, std::string(nameOf(machineLevel)));
+    return parse(saved).value_or(machineLevel);
 }
 
 }  // namespace engine

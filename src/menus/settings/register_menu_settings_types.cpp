@@ -4,6 +4,7 @@
 #include "menus/settings/control_look.hpp"
 #include "menus/settings/controls_page.hpp"
 #include "menus/settings/language_selector.hpp"
+#include "menus/settings/quality_selector.hpp"
 #include "menus/settings/setting_slider.hpp"
 #include "menus/settings/window_navigation.hpp"
 
@@ -11,6 +12,7 @@ void registerMenuSettingsTypes() {
     auto& registry = engine::TypeRegistry::global();
     registry.addComponent<SettingSlider>("SettingSlider");
     registry.addComponent<LanguageSelector>("LanguageSelector");
+    registry.addComponent<QualitySelector>("QualitySelector");
     registry.addComponent<ControlsRow>("ControlsRow");
     registry.addComponent<ControlsPage>("ControlsPage");
     registry.addComponent<WindowNavigation>("WindowNavigation");
