@@ -50,6 +50,9 @@ constexpr Element SHOWN[] = {
     {"Fire", "IconFire", 940, 200, 96, 96, R"("color": [1, 0.55, 0.15, 1],)"},
     {"Ice", "IconIce", 820, 200, 96, 96, R"("color": [0.55, 0.85, 1, 1],)"},
     {"Drop", "IconDrop", 700, 200, 96, 96, R"("color": [0.3, 0.5, 1, 1],)"},
+    // A sprite that gives the panel's texture half its real size, drawn twice.
+    {"Misstated", "Misstated", 480, 40, 80, 80, R"("type": "Sliced",)"},
+    {"MisstatedAgain", "Misstated", 580, 40, 80, 80, R"("type": "Sliced",)"},
 };
 
 std::string objectOf(const Element& e) {
@@ -70,6 +73,9 @@ void writeContent() {
     fs::create_directories(root / "resources");
     fs::copy(fs::path(ARENA_CONTENT_DIR) / "resources" / "Sprites", root / "resources" / "Sprites",
              fs::copy_options::recursive);
+    std::ofstream(root / "resources" / "Sprites" / "Misstated.json")
+        << R"({"type": "Sprite", "texture": "Sprites/Panel", "textureSize": [48, 48],
+               "border": [14, 14, 14, 14]})";
     std::string children;
     for (const Element* e :
          {&SMALL_PANEL, &LARGE_PANEL, &BAR_BACK, &BAR_FILL, &HEART, &GEAR, &COIN}) {
@@ -182,6 +188,16 @@ TEST_F(SpriteSheetScreenshot, IconsAreTintedByTheirColourButTheCoinKeepsItsGold)
     EXPECT_GT(gold.r, 180);
     EXPECT_GT(gold.g, 100);
     EXPECT_LT(gold.b, 110);
+}
+
+// The renderer reads a sprite's rect and border in its texture's real pixels; a sprite that
+// states another size is named once, however often it is drawn.
+TEST_F(SpriteSheetScreenshot, ASpriteThatMisstatesItsTexturesSizeIsReportedOnce) {
+    const std::string warning =
+        "the texture \"Sprites/Panel\" is 96 x 96 pixels, but a sprite gives it as 48 x 48";
+    const auto first = shot_.log.find(warning);
+    ASSERT_NE(first, std::string::npos) << shot_.log;
+    EXPECT_EQ(shot_.log.find(warning, first + 1), std::string::npos) << "reported again";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/font_atlas.hpp"
@@ -14,6 +15,7 @@
 
 namespace engine {
 
+struct Sprite;
 class GlParticles;
 class GlScreenTarget;
 class GlSky;
@@ -57,6 +59,7 @@ class GlBackend : public RenderBackend {
     void renderPass(const FramePlan& plan, const CameraPass& pass);
     void drawItem(const FramePlan& plan, const CameraPass& pass, const DrawItem& item);
     void drawUi();
+    void warnIfMisstated(const Sprite& sprite, Vector2 actual);
 
     std::filesystem::path resources_;
     std::unique_ptr<Programs> programs_;
@@ -65,6 +68,8 @@ class GlBackend : public RenderBackend {
     std::unordered_map<const RenderTexture*, std::unique_ptr<Target>> targets_;
     std::unordered_map<std::string, unsigned> textures_;
     std::unordered_map<unsigned, Vector2> textureSizes_;
+    // Textures a sprite gave the wrong size for, warned about once each.
+    std::unordered_set<std::string> misstatedTextures_;
     std::unique_ptr<FontAtlas> fonts_;
     std::unique_ptr<GlScreenTarget> screen_;
     std::unique_ptr<GlSky> sky_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/gl/gl_backend.hpp"
@@ -55,6 +56,19 @@ Vector2 anchorFactors(TextAnchor anchor) {
     return {column, row};
 }
 }  // namespace
+
+void GlBackend::warnIfMisstated(const Sprite& sprite, Vector2 actual) {
+    if (sprite.textureSize == actual || !misstatedTextures_.insert(sprite.texturePath).second) {
+        return;
+    }
+    const auto pixels = [](Vector2 size) {
+        return std::to_string(static_cast<int>(size.x)) + " x " +
+               std::to_string(static_cast<int>(size.y));
+    };
+    Log::warning("the texture \"" + sprite.texturePath + "\" is " + pixels(actual) +
+                 " pixels, but a sprite gives it as " + pixels(sprite.textureSize) +
+                 ": its rect and border are read in the texture's own pixels");
+}
 
 void GlBackend::drawUi() {
     const float screenW = static_cast<float>(Screen::width());
@@ -111,6 +125,7 @@ void GlBackend::drawUi() {
                     auto size = textureSizes_.find(texture);
                     if (size != textureSizes_.end()) {
                         textureSize = size->second;
+                        warnIfMisstated(*image->sprite(), textureSize);
                     }
                 }
                 const std::vector<ImageVertex> triangles = imageTriangles(*image, textureSize);
