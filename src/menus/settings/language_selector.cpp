@@ -65,33 +65,10 @@ void LanguageSelector::Step(int by) {
     ShowCurrent();
 }
 
-void LanguageSelector::ShowCurrent() {
-    if (engine::Text* label = nameLabel.get()) {
-        label->setText(NameOf(Localizator::CurrentLanguage()));
-    }
+std::string LanguageSelector::CurrentName() const {
+    return NameOf(Localizator::CurrentLanguage());
 }
 
 void LanguageSelector::describe(engine::FieldSetBuilder<LanguageSelector>& type) {
-    type.field("previousButton", &LanguageSelector::previousButton)
-        .field("nextButton", &LanguageSelector::nextButton)
-        .field("nameLabel", &LanguageSelector::nameLabel);
-}
-
-void LanguageSelector::onStart() {
-    if (engine::Button* button = previousButton.get()) {
-        button->onClick().addListener(this, &LanguageSelector::Previous);
-    }
-    if (engine::Button* button = nextButton.get()) {
-        button->onClick().addListener(this, &LanguageSelector::Next);
-    }
-    ShowCurrent();
-}
-
-void LanguageSelector::onDestroyed() {
-    if (engine::Button* button = previousButton.get()) {
-        button->onClick().removeListener(this, &LanguageSelector::Previous);
-    }
-    if (engine::Button* button = nextButton.get()) {
-        button->onClick().removeListener(this, &LanguageSelector::Next);
-    }
+    describeStepper(type);
 }

@@ -3,22 +3,15 @@
 #include <vector>
 
 #include "engine/content/field_set_fwd.hpp"
-#include "engine/core/component.hpp"
-#include "engine/core/ref.hpp"
 #include "engine/platform/system_language.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/text.hpp"
+#include "menus/settings/setting_stepper.hpp"
 
 // The settings window's language row: previous and next buttons step through the languages the
 // game offers and the label shows the current one in its own words. A step is the player's
 // choice: stored at once, and every label on screen is relabelled.
-class LanguageSelector : public engine::Component {
+class LanguageSelector : public SettingStepper {
   public:
     LanguageSelector() = default;
-
-    engine::Ref<engine::Button> previousButton;
-    engine::Ref<engine::Button> nextButton;
-    engine::Ref<engine::Text> nameLabel;
 
     // The configured languages (the packaged configuration's list), else all ten.
     static std::vector<engine::SystemLanguage> Choices();
@@ -27,14 +20,10 @@ class LanguageSelector : public engine::Component {
     // The language's own name for itself.
     static std::string NameOf(engine::SystemLanguage language);
 
-    void Step(int by);
-    void Previous() { Step(-1); }
-    void Next() { Step(1); }
-    void ShowCurrent();
+    void Step(int by) override;
 
     static void describe(engine::FieldSetBuilder<LanguageSelector>& type);
 
   protected:
-    void onStart() override;
-    void onDestroyed() override;
+    std::string CurrentName() const override;
 };

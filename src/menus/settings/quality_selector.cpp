@@ -2,6 +2,8 @@
 // the three levels; the step is saved under the window's own setting, which the window follows.
 #include "menus/settings/quality_selector.hpp"
 
+#include <iterator>
+
 #include "engine/content/type_registry.hpp"
 #include "engine/settings/settings.hpp"
 #include "localisation/localizator.hpp"
@@ -34,38 +36,23 @@ void QualitySelector::Step(int by) {
     ShowCurrent();
 }
 
-void QualitySelector::ShowCurrent() {
-    if (engine::Text* label = nameLabel.get()) {
-        label->setText(NameOf(engine::RenderQuality::chosen()));
-    }
+std::string QualitySelector::CurrentName() const {
+    return NameOf(engine::RenderQuality::chosen());
 }
 
 void QualitySelector::describe(engine::FieldSetBuilder<QualitySelector>& type) {
-    type.field("previousButton", &QualitySelector::previousButton)
-        .field("nextButton", &QualitySelector::nextButton)
-        .field("nameLabel", &QualitySelector::nameLabel);
+    describeStepper(type);
 }
 
 void QualitySelector::onStart() {
-    if (engine::Button* button = previousButton.get()) {
-        button->onClick().addListener(this, &QualitySelector::Previous);
-    }
-    if (engine::Button* button = nextButton.get()) {
-        button->onClick().addListener(this, &QualitySelector::Next);
-    }
-    *languageChanged_ =
-        Localizator::onLanguageChanged().subscribe(this, &QualitySelector::ShowCurrent);
+    *languageChanged_ = Localizator::onLanguageChanged().subscribe(
+        static_cast<SettingStepper*>(this), &SettingStepper::ShowCurrent);
     *subscribed_ = true;
-    ShowCurrent();
+    SettingStepper::onStart();
 }
 
 void QualitySelector::onDestroyed() {
-    if (engine::Button* button = previousButton.get()) {
-        button->onClick().removeListener(this, &QualitySelector::Previous);
-    }
-    if (engine::Button* button = nextButton.get()) {
-        button->onClick().removeListener(this, &QualitySelector::Next);
-    }
+    SettingStepper::onDestroyed();
     if (*subscribed_) {
         Localizator::onLanguageChanged().unsubscribe(*languageChanged_);
         *subscribed_ = false;

@@ -3,38 +3,30 @@
 #include <string>
 
 #include "engine/content/field_set_fwd.hpp"
-#include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
-#include "engine/core/ref.hpp"
 #include "engine/core/transient.hpp"
 #include "engine/render/render_quality.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/text.hpp"
+#include "menus/settings/setting_stepper.hpp"
 
 // The settings window's graphics row: previous and next buttons step through low, medium and
 // high, and the label names the current level in the player's language. A step is stored at once;
 // the window draws at it from its next look at the settings (within half a second).
-class QualitySelector : public engine::Component {
+class QualitySelector : public SettingStepper {
   public:
     QualitySelector() = default;
-
-    engine::Ref<engine::Button> previousButton;
-    engine::Ref<engine::Button> nextButton;
-    engine::Ref<engine::Text> nameLabel;
 
     // From the chosen level, `by` steps along low, medium, high, wrapping round.
     static engine::QualityLevel Neighbour(int by);
     // The level's name in the current language.
     static std::string NameOf(engine::QualityLevel level);
 
-    void Step(int by);
-    void Previous() { Step(-1); }
-    void Next() { Step(1); }
-    void ShowCurrent();
+    void Step(int by) override;
 
     static void describe(engine::FieldSetBuilder<QualitySelector>& type);
 
   protected:
+    std::string CurrentName() const override;
+    // Also follows the player's language.
     void onStart() override;
     void onDestroyed() override;
 

@@ -1,0 +1,26 @@
+#include "menus/settings/setting_stepper.hpp"
+
+void SettingStepper::ShowCurrent() {
+    if (engine::Text* label = nameLabel.get()) {
+        label->setText(CurrentName());
+    }
+}
+
+void SettingStepper::onStart() {
+    if (engine::Button* button = previousButton.get()) {
+        button->onClick().addListener(this, &SettingStepper::Previous);
+    }
+    if (engine::Button* button = nextButton.get()) {
+        button->onClick().addListener(this, &SettingStepper::Next);
+    }
+    ShowCurrent();
+}
+
+void SettingStepper::onDestroyed() {
+    if (engine::Button* button = previousButton.get()) {
+        button->onClick().removeListener(this, &SettingStepper::Previous);
+    }
+    if (engine::Button* button = nextButton.get()) {
+        button->onClick().removeListener(this, &SettingStepper::Next);
+    }
+}
