@@ -23,6 +23,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/core/time.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/input/scripted_input.hpp"
 #include "engine/navigation/navigation_system.hpp"
@@ -286,6 +287,7 @@ int main(int argc, char** argv) {
         options.resourcesFolder = resources.resourcesFolder();
         options.screenshot = window.screenshot;
         options.quality = window.quality;
+        options.fixedStep = line->fixedStep;
         options.frames = line->frames;
         if (!window.screenshot.empty() && !options.frames) {
             options.frames = 5;
@@ -351,7 +353,8 @@ int main(int argc, char** argv) {
                       << " ms of CPU), buffer swap and GPU finish " << with.swapMedian << " ms\n";
         } else {
             const auto ran = desktop->run();
-            engine::Log::log("window run ended after " + std::to_string(ran) + " frames");
+            engine::Log::log(fmt::format("window run ended after {} frames, {:.3f} s of real time",
+                                         ran, engine::Time::realtimeSinceStartup()));
         }
         activeDesktop = nullptr;
         desktop.reset();

@@ -109,21 +109,12 @@ class HudScreenshot : public arena::testing::WindowShotSuite<HudScreenshot> {
     static constexpr int FRAMES = 240;
 
     static void SetUpTestSuite() {
-        dir_ = fs::temp_directory_path() / ("arena-hud-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = arena::testing::shotFolder(NAME);
         const fs::path content = dir_ / "content";
         fs::copy(ARENA_CONTENT_DIR, content, fs::copy_options::recursive);
         stageFight(content);
         shot_ = arena::testing::WindowShot::take(
             dir_, NAME, "--scene Game --seed 5 --content '" + content.string() + "'", FRAMES);
-    }
-    // A failed run keeps its picture and log to look at.
-    static void TearDownTestSuite() {
-        const ::testing::TestSuite* suite =
-            ::testing::UnitTest::GetInstance()->current_test_suite();
-        if (suite && !suite->Failed()) {
-            WindowShotSuite::TearDownTestSuite();
-        }
     }
 };
 
@@ -133,7 +124,7 @@ bool whitish(Rgb c) {
 
 // 1280x720 on the HUD's 1920x1080 layout: two thirds of its units.
 TEST_F(HudScreenshot, TheHurtPlayerSeesItsBarsTheFlashTheFocusedEnemyAndTheCrosshair) {
-    ASSERT_EQ(shot_.status, 0) << "see the run log in " << dir_;
+    ASSERT_TRUE(shot_.ran());
     ASSERT_EQ(shot_.image.width, 1280);
     ASSERT_EQ(shot_.image.height, 720);
 

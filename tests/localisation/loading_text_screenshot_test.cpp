@@ -25,17 +25,13 @@ const char* const LANGUAGES[] = {"English",  "German",  "Spanish", "French",  "C
 class LoadingTextScreenshots : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = fs::temp_directory_path() / ("arena-loading-text-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = arena::testing::shotFolder("loading-text");
         for (const char* language : LANGUAGES) {
             runs_[language] = WindowShot::take(
                 dir_, language, "--scene LoadingText --language " + std::string(language), 5);
         }
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    static void TearDownTestSuite() { arena::testing::finishShotFolder(dir_); }
 
     using Run = arena::testing::WindowShot;
     // The yellow glyph pixels of the label's box, as a picture of their own.
@@ -58,7 +54,7 @@ class LoadingTextScreenshots : public ::testing::Test {
 TEST_F(LoadingTextScreenshots, EveryLanguageShowsItsLoadingText) {
     for (const char* language : LANGUAGES) {
         const Run& run = runs_[language];
-        ASSERT_EQ(run.status, 0) << language << ":\n" << run.log;
+        ASSERT_TRUE(run.ran());
         ASSERT_EQ(run.image.width, 1280) << language;
         EXPECT_EQ(run.log.find("[error]"), std::string::npos) << language << ":\n" << run.log;
         EXPECT_NE(run.log.find("Localizator: Default Language is " + std::string(language)),

@@ -51,10 +51,14 @@ const Sample SAMPLES[] = {
 };
 
 TEST_F(SettingsWindowScreenshot, TheSettingsWindowShowsItsControlsOverTheDimmedScene) {
-    ASSERT_EQ(shot_.status, 0) << "see the run log in " << dir_;
+    ASSERT_TRUE(shot_.ran());
     ASSERT_EQ(shot_.image.width, 1280);
     ASSERT_EQ(shot_.image.height, 720);
     EXPECT_EQ(shot_.log.find("[error]"), std::string::npos) << shot_.log;
+    // The fade's place in frame 60 is the same on any machine: 60 frames are one second.
+    EXPECT_NE(shot_.log.find("window run ended after 60 frames, 1.000 s of real time"),
+              std::string::npos)
+        << shot_.log;
     expectSamples(SAMPLES);
     // Only the selected control is framed: none round the next one down.
     EXPECT_LT(count(980, 249, 1090, 261, frame), 20);

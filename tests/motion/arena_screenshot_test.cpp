@@ -54,7 +54,7 @@ const Sample SAMPLES[] = {
 };
 
 TEST_F(ArenaScreenshot, ThePlayerSeesTheArenaWithItsHands) {
-    ASSERT_EQ(shot_.status, 0) << "see the run log in " << dir_;
+    ASSERT_TRUE(shot_.ran());
     ASSERT_EQ(shot_.image.width, 1280);
     ASSERT_EQ(shot_.image.height, 720);
     expectSamples(SAMPLES);

@@ -18,16 +18,11 @@ using arena::testing::WindowShot;
 class PortalViewScreenshot : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("arena-portal-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
+        dir_ = arena::testing::shotFolder("portal");
         view_ = WindowShot::take(dir_, "portal", "--scene PortalView", 10);
         exit_ = WindowShot::take(dir_, "exit", "--scene PortalExitView", 10);
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    static void TearDownTestSuite() { arena::testing::finishShotFolder(dir_); }
 
     static inline std::filesystem::path dir_;
     static inline WindowShot view_;
@@ -43,8 +38,8 @@ int difference(Rgb a, Rgb b) {
 }
 
 TEST_F(PortalViewScreenshot, TheSurfaceShowsTheArenaAsSeenFromBehindTheExit) {
-    ASSERT_EQ(view_.status, 0) << view_.log;
-    ASSERT_EQ(exit_.status, 0) << exit_.log;
+    ASSERT_TRUE(view_.ran());
+    ASSERT_TRUE(exit_.ran());
     ASSERT_EQ(view_.image.width, 1280);
     ASSERT_EQ(exit_.image.width, 1280);
     long total = 0;

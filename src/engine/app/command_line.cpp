@@ -8,10 +8,13 @@ namespace engine {
 
 std::string CommandLine::usage(const std::string& program) {
     return "usage: " + program +
-           " [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME]"
-           " [--content DIR] [--language NAME]\n"
+           " [--headless] [--frames N] [--fixed-step] [--seed S] [--data-dir DIR]"
+           " [--scene NAME] [--content DIR] [--language NAME]\n"
            "  --headless      run without a window (tests, simulation)\n"
-           "  --frames N      run N frames at a fixed 1/60 s, then exit\n"
+           "  --frames N      run N frames, then exit\n"
+           "  --fixed-step    every frame advances game and real time by exactly 1/60 s,\n"
+           "                  whatever the wall clock says (headless runs always do; a window\n"
+           "                  without it steps by the time each frame took)\n"
            "  --seed S        seed the shared random source\n"
            "  --data-dir DIR  where the user's files live (default: " +
            defaultDataDir().string() +
@@ -32,6 +35,8 @@ Result<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments
         };
         if (argument == "--headless") {
             line.headless = true;
+        } else if (argument == "--fixed-step") {
+            line.fixedStep = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
         } else if (argument == "--frames" || argument == "--seed") {

@@ -15,6 +15,9 @@ namespace engine {
 struct CommandLine {
     bool headless = false;
     bool help = false;
+    // Every frame advances game and real time by exactly 1/60 s, whatever the wall clock says, so
+    // frame N shows the same moment on any machine. Headless runs always step this way.
+    bool fixedStep = false;
     // Without a count a headless run goes on until interrupted.
     std::optional<std::uint64_t> frames;
     std::uint64_t seed = 0;

@@ -612,7 +612,11 @@ std::uint64_t DesktopRunner::run(std::optional<std::uint64_t> frameLimit) {
         if (!options_.quality && count % 30 == 29) {
             followSavedQuality();
         }
-        runtime_.frame(dt, realtime);
+        if (options_.fixedStep) {
+            runtime_.frame(FIXED_FRAME_TIME);
+        } else {
+            runtime_.frame(dt, realtime);
+        }
         double panelsWall = 0.0;
         double panelsCpu = 0.0;
         if (window_->imgui && ImmediatePanels::shown() && ImmediatePanels::count() > 0) {

@@ -33,8 +33,11 @@ struct DesktopOptions {
     std::optional<std::uint64_t> frames;
     // When set, the last frame is written there as a PNG.
     std::filesystem::path screenshot;
-    // When set, a fixed-size run that prints frame time figures at the end.
+    // When set, a fixed-size run that prints frame time figures at the end (always in wall time).
     bool bench = false;
+    // Each frame advances the game by exactly FIXED_FRAME_TIME instead of the time it took, so
+    // what frame N shows does not depend on how fast the machine draws.
+    bool fixedStep = false;
     // Without one, the settings store's "graphics_quality" ("low", "medium", "high"), followed
     // while the window runs; unset or unknown, high on a GPU and low on a software renderer.
     std::optional<QualityLevel> quality;
@@ -61,6 +64,8 @@ struct FrameFigures {
 // renderer, SDL devices feeding the input system and OpenAL sound (or the device-free fallback).
 class DesktopRunner {
   public:
+    static constexpr float FIXED_FRAME_TIME = 1.0f / 60.0f;  // seconds
+
     DesktopRunner(Runtime& runtime, DesktopOptions options);
     DesktopRunner(const DesktopRunner&) = delete;
     DesktopRunner& operator=(const DesktopRunner&) = delete;

@@ -11,9 +11,11 @@ namespace {
 
 TEST(CommandLineTest, ParsesTheHeadlessRunnersOptions) {
     const auto line = CommandLine::parse(
-        {"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x"});
+        {"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x", "--fixed-step"});
     ASSERT_TRUE(line) << line.error();
     EXPECT_TRUE(line->headless);
+    EXPECT_TRUE(line->fixedStep);
+    EXPECT_FALSE(CommandLine::parse({})->fixedStep);
     EXPECT_EQ(line->frames, 120u);
     EXPECT_EQ(line->seed, 7u);
     EXPECT_TRUE(line->seedGiven);

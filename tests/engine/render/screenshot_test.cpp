@@ -44,7 +44,7 @@ class ShowcaseScreenshot : public arena::testing::WindowShotSuite<ShowcaseScreen
 };
 
 TEST_F(ShowcaseScreenshot, HasTheWindowSizeAndIsNotBlank) {
-    ASSERT_EQ(shot_.status, 0) << "see the run log in " << dir_;
+    ASSERT_TRUE(shot_.ran());
     ASSERT_EQ(shot_.image.width, 1280);
     ASSERT_EQ(shot_.image.height, 720);
     std::set<int> colours;
@@ -132,8 +132,7 @@ TEST_F(ShowcaseScreenshot, PortalShowsTheOtherCamerasView) {
 // A saved quality the game does not know: one warning naming it, and the picture drawn at the
 // renderer's default (low under the software renderer the tests run on).
 TEST(SavedQualityScreenshot, AnUnknownSavedQualityIsReportedOnceAndDrawsAtTheDefault) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("arena-quality-" + std::to_string(::getpid()));
+    const fs::path dir = arena::testing::shotFolder("quality");
     fs::create_directories(dir / "data");
     {
         std::ofstream settings(dir / "data" / "settings.json");
@@ -142,9 +141,7 @@ TEST(SavedQualityScreenshot, AnUnknownSavedQualityIsReportedOnceAndDrawsAtTheDef
     // Long enough for the saved setting to be looked at again while the window runs.
     const arena::testing::WindowShot shot =
         arena::testing::WindowShot::take(dir, "quality", "--scene Showcase", 70);
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    ASSERT_EQ(shot.status, 0) << shot.log;
+    ASSERT_TRUE(shot.ran());
     const std::string warning = "the saved graphics quality \"ultra\"";
     const auto first = shot.log.find(warning);
     ASSERT_NE(first, std::string::npos) << shot.log;
@@ -154,6 +151,7 @@ TEST(SavedQualityScreenshot, AnUnknownSavedQualityIsReportedOnceAndDrawsAtTheDef
             << shot.log;
     }
     EXPECT_EQ(shot.image.width, 1280);
+    arena::testing::finishShotFolder(dir);
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ std::string objectOf(const Element& e) {
 }
 
 // The sheet's own content folder: its scene, and the committed sprites.
-void writeContent() {
-    const fs::path root = ARENA_SHEET_CONTENT;
+void writeContent(const fs::path& root) {
     fs::remove_all(root);
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "resources");
@@ -96,18 +95,19 @@ void writeContent() {
 class SpriteSheetScreenshot : public arena::testing::WindowShotSuite<SpriteSheetScreenshot> {
   public:
     static constexpr const char* NAME = "sprite-sheet";
-    static constexpr const char* ARGUMENTS =
-        "--content '" ARENA_SHEET_CONTENT "' --scene SpriteSheet";
     static constexpr int FRAMES = 5;
 
     static void SetUpTestSuite() {
-        writeContent();
-        WindowShotSuite::SetUpTestSuite();
+        dir_ = arena::testing::shotFolder(NAME);
+        const fs::path content = dir_ / "content";
+        writeContent(content);
+        shot_ = arena::testing::WindowShot::take(
+            dir_, NAME, "--content '" + content.string() + "' --scene SpriteSheet", FRAMES);
     }
 
   protected:
     void SetUp() override {
-        ASSERT_EQ(shot_.status, 0) << shot_.log;
+        ASSERT_TRUE(shot_.ran());
         ASSERT_EQ(shot_.image.width, 1280);
         ASSERT_EQ(shot_.image.height, 720);
     }
