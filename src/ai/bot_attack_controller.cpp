@@ -1,5 +1,6 @@
 #include "ai/bot_attack_controller.hpp"
 
+#include "ai/ai_character.hpp"
 #include "ai/relative_positions_math.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/scene_object.hpp"
@@ -33,8 +34,16 @@ bool BotAttackController::InCone() const {
     return a <= fov || a >= 360.0f - fov;
 }
 
+void BotAttackController::onCreated() {
+    CharacterAttackController::onCreated();
+    *bot_ = getComponent<::AICharacter>();
+}
+
 void BotAttackController::update() {
     CharacterAttackController::update();
+    if (const ::AICharacter* bot = bot_->get(); bot && bot->Held()) {
+        return;
+    }
     if (InCone() && targetChecker->Target()) {
         CastSpell(targetChecker->Target());
     }

@@ -4,11 +4,14 @@
 #include "combat/character_attack_controller.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
+
+class AICharacter;
 
 namespace ReviVar::Engines::RizaDed {
 
 // Casts at the bot's target whenever it is visible and within fov degrees either side of the
-// bot's forward direction.
+// bot's forward direction; nothing while the round holds the bot.
 class BotAttackController : public CharacterAttackController {
   public:
     BotAttackController() = default;
@@ -23,7 +26,11 @@ class BotAttackController : public CharacterAttackController {
     static void describe(engine::FieldSetBuilder<BotAttackController>& type);
 
   protected:
+    void onCreated() override;
     void update() override;
+
+  private:
+    engine::Transient<engine::Ref<::AICharacter>> bot_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -7,7 +7,8 @@
 class BattleConfig {
   public:
     int maxRounds = 3;
-    float roundTime = 90.0f;  // authored for the content; the round flow does not consult it
+    // Game seconds of the round's clock; when it runs out, health shares decide the round.
+    float roundTime = 90.0f;
     int teamSize = 1;
     int teamsCount = 2;
     // Which of the bots' three skill levels plays: 0 easy, 1 normal, 2 hard.
