@@ -49,14 +49,15 @@ void BotSkill::describe(engine::FieldSetBuilder<BotSkill>& type) {
     type.field("levels", &BotSkill::levels);
 }
 
-// In the start phase, when the arena's round controller and its settings are there.
+// In the start phase, when the arena's round controller and its settings are there: the
+// player's chosen level, else the settings' own.
 void BotSkill::onStart() {
     const BattleController* battle =
         engine::Runtime::current().findObjectOfType<BattleController>();
     const BattleConfig defaults;
     const BattleConfig& settings =
         battle && battle->battleConfig ? *battle->battleConfig : defaults;
-    Apply(settings.BotSkill());
+    Apply(settings.ChosenBotSkill());
 }
 
 bool BotSkill::Apply(int level) {
