@@ -139,6 +139,14 @@ engine::Result<std::optional<SimulationOptions>> takeSimulateArguments(
             simulate = true;
         } else if (a == "--json") {
             simulation.json = true;
+        } else if (a == "--autopilot") {
+            const std::optional<Autopilot> autopilot =
+                i + 1 < arguments.size() ? parseAutopilot(arguments[i + 1]) : std::nullopt;
+            if (!autopilot) {
+                return engine::Error{"--autopilot takes steady or novice"};
+            }
+            simulation.autopilot = *autopilot;
+            ++i;
         } else if (a == "--battles" || a == "--team-size" || a == "--skill") {
             if (i + 1 >= arguments.size()) {
                 return engine::Error{a + " needs a value"};
@@ -163,7 +171,8 @@ engine::Result<std::optional<SimulationOptions>> takeSimulateArguments(
     }
     if (!simulate) {
         if (rest.size() != arguments.size()) {
-            return engine::Error{"--battles, --team-size, --skill and --json need --simulate"};
+            return engine::Error{
+                "--battles, --team-size, --skill, --autopilot and --json need --simulate"};
         }
         return std::optional<SimulationOptions>{};
     }
@@ -181,8 +190,10 @@ std::string windowUsage() {
            "                      low on a software renderer)\n"
            "  --fullscreen        start fullscreen (F11 toggles)\n"
            "  --panels            start with the debug panels shown (F3 toggles)\n"
-           "Simulator: --simulate [--seed S] --battles N [--team-size K] [--skill 0..2] [--json]\n"
-           "  plays N whole battles headless against bots as fast as it can, a line per battle\n";
+           "Simulator: --simulate [--seed S] --battles N [--team-size K] [--skill 0..2]\n"
+           "  [--autopilot steady|novice] [--json]\n"
+           "  plays N whole battles headless against bots as fast as it can, a line per battle;\n"
+           "  the player's autopilot is steady unless novice (slower turns, aim off target)\n";
 }
 
 void setSeenOffscreenCameras(engine::Runtime& runtime, bool enabled) {

@@ -1,8 +1,10 @@
 #include "ai/ai_character.hpp"
 
+#include "battle/battle_controller.hpp"
 #include "combat/character_config.hpp"
 #include "combat/health.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/scene_object.hpp"
 
 void AICharacter::describe(engine::FieldSetBuilder<AICharacter>& type) {
@@ -18,6 +20,8 @@ void AICharacter::onCreated() {
 // After the character's own set-up, so its death is marked before the bot reacts to it.
 void AICharacter::onStart() {
     Character::onStart();
+    *battle_ = engine::Runtime::current().findObjectOfType<BattleController>();
+    ApplyHold();
     ReviVar::Engines::RizaDed::Health* health = Health();
     if (!health) {
         return;
@@ -25,6 +29,28 @@ void AICharacter::onStart() {
     watch_->health = health;
     watch_->zero = health->OnZeroHealth.subscribe([this] { KillCharacter(); });
     watch_->damage = health->OnTakeDamage.subscribe([this] { TakeDamage(); });
+}
+
+bool AICharacter::Held() const {
+    const BattleController* battle = battle_->get();
+    return battle && battle->FightersHeld();
+}
+
+void AICharacter::update() {
+    ApplyHold();
+}
+
+// The agent would carry a held bot to the destination its mover set.
+void AICharacter::ApplyHold() {
+    const bool held = Held();
+    if (held == *held_) {
+        return;
+    }
+    *held_ = held;
+    engine::NavMeshAgent* agent = navMeshAgent_->get();
+    if (agent && (held || !IsDead())) {
+        agent->setIsStopped(held);
+    }
 }
 
 void AICharacter::onDestroyed() {

@@ -9,8 +9,12 @@
 #include "engine/core/transient.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 
+class BattleController;
+
 // A bot: a character that wears its configuration's full-body skin, flinches when hurt and, when
-// it dies, stops casting, moving and steering and plays its death.
+// it dies, stops casting, moving and steering and plays its death. While the arena's round
+// controller holds the fighters (its countdown) the bot stands: its agent stopped, its movers
+// choosing but not moving, its attack not casting.
 class AICharacter : public ReviVar::Engines::RizaDed::Character {
   public:
     static constexpr const char* DEAD_ANIMATION = "Dead";
@@ -27,6 +31,8 @@ class AICharacter : public ReviVar::Engines::RizaDed::Character {
 
     void TakeDamage();
     void KillCharacter();
+    // Whether the round holds the bot now.
+    bool Held() const;
     void SetCharacter(engine::AssetRef<const CharacterConfig> characterConfig) override;
 
     static void describe(engine::FieldSetBuilder<AICharacter>& type);
@@ -34,9 +40,12 @@ class AICharacter : public ReviVar::Engines::RizaDed::Character {
   protected:
     void onCreated() override;
     void onStart() override;
+    void update() override;
     void onDestroyed() override;
 
   private:
+    void ApplyHold();
+
     engine::Transient<engine::Ref<engine::NavMeshAgent>> navMeshAgent_;
     engine::Transient<engine::Ref<ReviVar::Engines::RizaDed::BotAttackController>>
         botAttackController_;
@@ -47,4 +56,6 @@ class AICharacter : public ReviVar::Engines::RizaDed::Character {
         engine::Subscription damage = 0;
     };
     engine::Transient<Watch> watch_;
+    engine::Transient<engine::Ref<::BattleController>> battle_;
+    engine::Transient<bool> held_;
 };

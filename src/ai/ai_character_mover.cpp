@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ai/ai_character.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -13,6 +14,7 @@ void AICharacterMover::onCreated() {
     }
     *character_ = getComponent<ThirdPersonCharacter>();
     *animator_ = object().getComponentInChildren<engine::Animator>(true);
+    *bot_ = getComponent<::AICharacter>();
     // The agent owns the position; the locomotion driver turns the body.
     if (engine::NavMeshAgent* agent = agent_->get()) {
         agent->setUpdatePosition(true);
@@ -27,7 +29,10 @@ void AICharacterMover::update() {
 void AICharacterMover::CheckConditions() {
     if (*enabled_) {
         if (Condition()) {
-            Move();
+            const ::AICharacter* bot = bot_->get();
+            if (!bot || !bot->Held()) {
+                Move();
+            }
         } else {
             Disable();
             OnEndState.raise(this);

@@ -9,11 +9,14 @@
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "motion/third_person_character.hpp"
 
+class AICharacter;
+
 namespace ReviVar::Engines::RizaDed {
 
 // One movement behaviour of a bot. Each frame an enabled mover moves the bot while its condition
 // holds and otherwise gives up (OnEndState); a disabled forced mover whose condition holds asks to
-// take over (OnStarted). The bot's CharacterAIController answers both.
+// take over (OnStarted). The bot's CharacterAIController answers both. While the round holds the
+// bot, the choice goes on as ever but nothing moves.
 class AICharacterMover : public engine::Component {
   public:
     // Raised by a disabled forced mover whose condition has become true.
@@ -57,6 +60,7 @@ class AICharacterMover : public engine::Component {
     engine::Transient<engine::Ref<ThirdPersonCharacter>> character_;
     engine::Transient<engine::Ref<engine::Animator>> animator_;
     engine::Transient<engine::Ref<engine::SceneObject>> target_;
+    engine::Transient<engine::Ref<::AICharacter>> bot_;
     engine::Transient<bool> enabled_;
 };
 

@@ -17,6 +17,10 @@ engine::Result<void> BotSkillConfig::validate() const {
     if (!std::isfinite(fov) || fov < 0.0f || fov > 180.0f) {
         return engine::Error{"\"fov\" must lie in 0..180 degrees"};
     }
+    if (!std::isfinite(aimSpread) || aimSpread < 0.0f ||
+        aimSpread > ReviVar::Engines::RizaDed::BotAttackController::MAX_AIM_SPREAD) {
+        return engine::Error{"\"aimSpread\" must lie in 0..45 degrees"};
+    }
     if (!std::isfinite(lowHP) || lowHP < 0.0f) {
         return engine::Error{"\"lowHP\" must be 0 or more"};
     }
@@ -34,6 +38,7 @@ engine::Result<void> BotSkillConfig::validate() const {
 
 void BotSkillConfig::describe(engine::FieldSetBuilder<BotSkillConfig>& type) {
     type.field("fov", &BotSkillConfig::fov)
+        .field("aimSpread", &BotSkillConfig::aimSpread)
         .field("lowHP", &BotSkillConfig::lowHP)
         .field("strafeMinTime", &BotSkillConfig::strafeMinTime)
         .field("strafeMaxTime", &BotSkillConfig::strafeMaxTime)
@@ -44,14 +49,15 @@ void BotSkill::describe(engine::FieldSetBuilder<BotSkill>& type) {
     type.field("levels", &BotSkill::levels);
 }
 
-// In the start phase, when the arena's round controller and its settings are there.
+// In the start phase, when the arena's round controller and its settings are there: the
+// player's chosen level, else the settings' own.
 void BotSkill::onStart() {
     const BattleController* battle =
         engine::Runtime::current().findObjectOfType<BattleController>();
     const BattleConfig defaults;
     const BattleConfig& settings =
         battle && battle->battleConfig ? *battle->battleConfig : defaults;
-    Apply(settings.BotSkill());
+    Apply(settings.ChosenBotSkill());
 }
 
 bool BotSkill::Apply(int level) {
@@ -64,6 +70,7 @@ bool BotSkill::Apply(int level) {
     const BotSkillConfig& skill = *levels[static_cast<std::size_t>(level)];
     if (auto* attack = getComponent<ReviVar::Engines::RizaDed::BotAttackController>()) {
         attack->fov = skill.fov;
+        attack->aimSpread = skill.aimSpread;
     }
     if (auto* hide = getComponent<HideMover>()) {
         hide->lowHP = skill.lowHP;

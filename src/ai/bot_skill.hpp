@@ -8,12 +8,14 @@
 #include "engine/core/component.hpp"
 #include "engine/core/result.hpp"
 
-// How well a bot fights: its firing cone, when it runs to hide, how long it pauses between
-// strafe points and how fast it runs. Sight is no part of it: a shorter ray would see through
-// more walls, not fewer.
+// How well a bot fights: its firing cone, how wide its casts go, when it runs to hide, how long
+// it pauses between strafe points and how fast it runs. Sight is no part of it: a shorter ray
+// would see through more walls, not fewer.
 class BotSkillConfig {
   public:
     float fov = 30.0f;
+    // Half-angle in degrees of the cone each cast is drawn from (BotAttackController::aimSpread).
+    float aimSpread = 0.0f;
     float lowHP = 40.0f;
     float strafeMinTime = 1.0f;
     float strafeMaxTime = 3.0f;

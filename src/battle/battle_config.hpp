@@ -7,17 +7,26 @@
 class BattleConfig {
   public:
     int maxRounds = 3;
-    float roundTime = 90.0f;  // authored for the content; the round flow does not consult it
+    // Game seconds of the round's clock; when it runs out, health shares decide the round.
+    float roundTime = 90.0f;
     int teamSize = 1;
     int teamsCount = 2;
-    // Which of the bots' three skill levels plays: 0 easy, 1 normal, 2 hard.
+    // Which of the bots' three skill levels plays unless the player chose one: 0 easy, 1 normal,
+    // 2 hard.
     int botSkill = 1;
+
+    // The player's choice of the bots' skill (the menu's difficulty), kept in the settings store.
+    static constexpr const char* BOT_SKILL_KEY = "bot_skill";
 
     int MaxRounds() const { return maxRounds; }
     float RoundTime() const { return roundTime; }
     int TeamSize() const { return teamSize; }
     int TeamsCount() const { return teamsCount; }
     int BotSkill() const { return botSkill; }
+    // The level that plays: the player's stored choice when it names a level, else botSkill.
+    int ChosenBotSkill() const;
+    // Stores (and saves) the player's choice; a level outside 0..SKILL_LEVELS - 1 is ignored.
+    static void ChooseBotSkill(int level);
     // What the views show as the wins needed. The round controller decides with
     // (maxRounds + 1) / 2, which is one less for an even maxRounds.
     int RoundsToWin() const { return maxRounds / 2 + 1; }

@@ -18,6 +18,7 @@
 #include "battle/team_generator.hpp"
 #include "battle/team_holder.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/settings/settings.hpp"
 
 void BattleConfig::describe(engine::FieldSetBuilder<BattleConfig>& type) {
     type.field("maxRounds", &BattleConfig::maxRounds)
@@ -48,6 +49,24 @@ engine::Result<void> BattleConfig::validate() const {
         return outside("botSkill", botSkill, 0, SKILL_LEVELS - 1);
     }
     return {};
+}
+
+int BattleConfig::ChosenBotSkill() const {
+    const engine::SettingsStore& store = engine::Settings::instance();
+    if (store.kindOf(BOT_SKILL_KEY) != engine::SettingKind::Int) {
+        return botSkill;
+    }
+    const int chosen = store.getInt(BOT_SKILL_KEY, botSkill);
+    return chosen >= 0 && chosen < SKILL_LEVELS ? chosen : botSkill;
+}
+
+void BattleConfig::ChooseBotSkill(int level) {
+    if (level < 0 || level >= SKILL_LEVELS) {
+        return;
+    }
+    engine::SettingsStore& store = engine::Settings::instance();
+    store.setInt(BOT_SKILL_KEY, level);
+    store.save();
 }
 
 void TeamConfig::describe(engine::FieldSetBuilder<TeamConfig>& type) {

@@ -1,5 +1,8 @@
 #include "battle/team_controller.hpp"
 
+#include <algorithm>
+
+#include "combat/health.hpp"
 #include "engine/content/object_template.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/random.hpp"
@@ -98,6 +101,20 @@ bool TeamController::HasPlayer() const {
         }
     }
     return false;
+}
+
+float TeamController::HealthShare() const {
+    double left = 0.0;
+    double total = 0.0;
+    for (const auto& character : characters) {
+        const auto* health = character ? character->Health() : nullptr;
+        if (!health) {
+            continue;
+        }
+        left += std::max(0.0f, health->Current());
+        total += std::max(0.0f, health->Max());
+    }
+    return total > 0.0 ? static_cast<float>(std::min(1.0, left / total)) : 0.0f;
 }
 
 void TeamController::SetWin() {

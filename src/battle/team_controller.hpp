@@ -35,6 +35,9 @@ class TeamController : public engine::Component {
     // in its drawn configuration and puts it on its own random spawn point of the area.
     void SetConfigs(std::shared_ptr<::Team> team);
     bool HasPlayer() const;
+    // The team's health left over its total, 0..1: the dead count with none, a team without
+    // health with 0.
+    float HealthShare() const;
     void SetWin();
     void CheckTeamDefeated(Character* deadCharacter);
 

@@ -7,6 +7,7 @@
 #include "combat/enemy_health_bar.hpp"
 #include "combat/health_view.hpp"
 #include "combat/mana_view.hpp"
+#include "combat/round_clock_view.hpp"
 #include "combat/selected_spell_mark.hpp"
 #include "combat/vignette.hpp"
 #include "engine/content/type_registry.hpp"
@@ -28,4 +29,5 @@ void registerCombatViewTypes() {
     registry.addComponent<EmoteButton>("EmoteButton");
     registry.addComponent<SelectedSpellMark>("SelectedSpellMark");
     registry.addComponent<Cleanup>("Cleanup");
+    registry.addComponent<RoundClockView>("RoundClockView");
 }

@@ -3,8 +3,9 @@
 // until one team has won: each round loads "Game", applies the skill level, and runs frames of
 // 1/60 s while the autopilot steers the player (turn to the nearest living enemy with the right
 // stick, close in and circle with the left, fire the right trigger when it is in the crosshair,
-// jump and dash now and then) and the health of every fighter is watched for the damage. A round
-// whose result window opens ends; a battle past the game-time bound is reported undecided.
+// jump and dash now and then; the novice slower, off target and straight in) and the health of
+// every fighter is watched for the damage. A round whose result window opens ends; a battle past
+// the game-time bound is reported undecided.
 #include "game/battle_simulator.hpp"
 
 #include <fmt/format.h>
@@ -67,6 +68,50 @@ struct Fighter {
     float health = 0.0f;
 };
 
+// The novice's own draws, so that the game's shared random source sees the same calls whichever
+// autopilot plays.
+class NoviceDice {
+  public:
+    void seed(std::uint64_t seed) { state_ = seed; }
+    // Uniform in [low, high].
+    float range(float low, float high) {
+        // splitmix64
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        z ^= z >> 31;
+        const float unit = static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+        return low + (high - low) * unit;
+    }
+
+  private:
+    std::uint64_t state_ = 0;
+};
+
+// How far the novice is from the steady autopilot.
+struct Novice {
+    static constexpr float MAX_TURN = 0.3f;      // of the right stick's full turn rate
+    static constexpr float AIM_ERROR = 12.0f;    // degrees either side, redrawn now and then
+    static constexpr float AIM_HOLD_MIN = 0.8f;  // seconds an aim error lasts
+    static constexpr float AIM_HOLD_MAX = 2.0f;
+    static constexpr float REACTION = 0.5f;  // seconds on target before it fires
+};
+
+const char* endingName(BattleController::RoundEnding ending) {
+    switch (ending) {
+        case BattleController::RoundEnding::LastTeamStanding:
+            return "kills";
+        case BattleController::RoundEnding::TimeUp:
+            return "time";
+        case BattleController::RoundEnding::SuddenDeath:
+            return "sudden death";
+        case BattleController::RoundEnding::Draw:
+            return "draw";
+        default:
+            return "none";
+    }
+}
+
 class Simulation {
   public:
     explicit Simulation(const SimulationOptions& options)
@@ -78,6 +123,7 @@ class Simulation {
 
     engine::Result<BattleReport> battle(int index) {
         engine::Random::seed(options_.seed * 1000003ull + static_cast<std::uint64_t>(index));
+        dice_.seed(options_.seed * 7919ull + static_cast<std::uint64_t>(index));
         counter_->ResetRounds();
         reward_->ResetReward();
         holder_->Clear();
@@ -160,22 +206,32 @@ class Simulation {
         BattleController* battle = runtime_.findObjectOfType<BattleController>();
         watch();
         const double startedAt = engine::Time::time();
+        double foughtFrom = -1.0;
         double decidedAt = -1.0;
+        const auto fightSeconds = [&](double until) {
+            return foughtFrom >= 0.0 ? until - foughtFrom : 0.0;
+        };
         while (battle->State() != BattleController::RoundState::ShowingResult) {
             if (engine::Time::time() - startedAt > secondsLeft) {
                 round.winner = "none";
-                round.seconds = engine::Time::time() - startedAt;
+                round.ending = "none";
+                round.seconds = fightSeconds(engine::Time::time());
                 countDamage(round);
                 return false;
             }
             autopilot();
             frame();
             countDamage(round);
+            if (foughtFrom < 0.0 && battle->State() != BattleController::RoundState::SetUp &&
+                battle->CountdownLeft() <= 0.0f) {
+                foughtFrom = engine::Time::time();
+            }
             if (decidedAt < 0.0 && battle->State() == BattleController::RoundState::Decided) {
                 decidedAt = engine::Time::time();
             }
         }
-        round.seconds = (decidedAt >= 0.0 ? decidedAt : engine::Time::time()) - startedAt;
+        round.seconds = fightSeconds(decidedAt >= 0.0 ? decidedAt : engine::Time::time());
+        round.ending = endingName(battle->Ending());
         round.winner = "none";
         for (const auto& team : runtime_.findObjectsOfType<TeamController>()) {
             if (team->Team() && !team->Team()->IsDefeated()) {
@@ -189,6 +245,7 @@ class Simulation {
     }
 
     void watch() {
+        novice_ = {};
         fighters_.clear();
         casts_[0] = casts_[1] = 0;
         for (auto& subscription : attacks_) {
@@ -244,17 +301,24 @@ class Simulation {
         engine::Vector2 move{0.0f, 0.0f};
         engine::Vector2 look{0.0f, 0.0f};
         bool fire = false;
+        const bool novice = options_.autopilot == Autopilot::Novice;
         if (player && !player->IsDead()) {
             const Character* enemy = nearestEnemy(*player);
             if (enemy) {
                 const engine::Vector3 me = player->transform().position();
                 const engine::Vector3 to = enemy->transform().position() - me;
-                const float turn = ReviVar::Extensions::RelativePositionsMath::GetSignedAngle(
+                float turn = ReviVar::Extensions::RelativePositionsMath::GetSignedAngle(
                     player->transform().forward(), to);
-                look.x = std::clamp(turn / 30.0f, -1.0f, 1.0f);
+                if (novice) {
+                    turn += noviceAimError();
+                    look.x = std::clamp(turn / 45.0f, -Novice::MAX_TURN, Novice::MAX_TURN);
+                } else {
+                    look.x = std::clamp(turn / 30.0f, -1.0f, 1.0f);
+                }
                 const float distance = std::hypot(to.x, to.z);
                 move.y = distance > 9.0f ? 1.0f : (distance < 5.0f ? -0.5f : 0.0f);
-                move.x = std::sin(static_cast<float>(engine::Time::time()) * 0.7f) * 0.8f;
+                move.x = novice ? 0.0f
+                                : std::sin(static_cast<float>(engine::Time::time()) * 0.7f) * 0.8f;
                 const engine::Vector3 eyes = me + engine::Vector3{0.0f, 1.6f, 0.0f};
                 const engine::Vector3 chest =
                     enemy->transform().position() + engine::Vector3{0.0f, 1.0f, 0.0f};
@@ -264,6 +328,11 @@ class Simulation {
                     engine::QueryTriggerInteraction::Ignore);
                 fire = std::abs(turn) < 6.0f && inView;
             }
+        }
+        if (novice) {
+            // On target for a moment before the trigger goes.
+            novice_.onTarget = fire ? novice_.onTarget + FRAME : 0.0f;
+            fire = novice_.onTarget >= Novice::REACTION;
         }
         script.stick(engine::GamepadStick::Left, move).stick(engine::GamepadStick::Right, look);
         if (fire != firing_) {
@@ -275,7 +344,9 @@ class Simulation {
             }
         }
         const int tick = static_cast<int>(engine::Time::frameCount() % 240);
-        if (tick == 0) {
+        if (novice) {
+            // Neither jumps nor dashes.
+        } else if (tick == 0) {
             script.gamepadButtonDown(engine::GamepadButton::South);
         } else if (tick == 2) {
             script.gamepadButtonUp(engine::GamepadButton::South);
@@ -285,6 +356,16 @@ class Simulation {
             script.gamepadButtonUp(engine::GamepadButton::East);
         }
         scripted_->play(std::move(script));
+    }
+
+    // Degrees the novice's crosshair sits beside the enemy; it wanders from time to time.
+    float noviceAimError() {
+        novice_.errorFor -= FRAME;
+        if (novice_.errorFor <= 0.0f) {
+            novice_.error = dice_.range(-Novice::AIM_ERROR, Novice::AIM_ERROR);
+            novice_.errorFor = dice_.range(Novice::AIM_HOLD_MIN, Novice::AIM_HOLD_MAX);
+        }
+        return novice_.error;
     }
 
     const Character* nearestEnemy(const Player& player) const {
@@ -321,9 +402,25 @@ class Simulation {
         attacks_;
     int casts_[2] = {};
     bool firing_ = false;
+    NoviceDice dice_;
+    struct {
+        float error = 0.0f;
+        float errorFor = 0.0f;
+        float onTarget = 0.0f;
+    } novice_;
 };
 
 }  // namespace
+
+std::optional<Autopilot> parseAutopilot(std::string_view name) {
+    if (name == "steady") {
+        return Autopilot::Steady;
+    }
+    if (name == "novice") {
+        return Autopilot::Novice;
+    }
+    return std::nullopt;
+}
 
 std::string describeBattle(int index, const BattleReport& report, bool json) {
     std::string rounds;
@@ -331,14 +428,14 @@ std::string describeBattle(int index, const BattleReport& report, bool json) {
         const RoundReport& r = report.rounds[i];
         if (json) {
             rounds += fmt::format(
-                "{}{{\"winner\":\"{}\",\"seconds\":{:.2f},\"damage\":[{:.1f},{:.1f}],"
-                "\"casts\":[{},{}]}}",
-                i ? "," : "", r.winner, r.seconds, r.damage[0], r.damage[1], r.casts[0],
+                "{}{{\"winner\":\"{}\",\"ending\":\"{}\",\"seconds\":{:.2f},"
+                "\"damage\":[{:.1f},{:.1f}],\"casts\":[{},{}]}}",
+                i ? "," : "", r.winner, r.ending, r.seconds, r.damage[0], r.damage[1], r.casts[0],
                 r.casts[1]);
         } else {
-            rounds +=
-                fmt::format("{}{} in {:.2f} s, damage {:.1f}/{:.1f}, casts {}/{}", i ? "; " : "",
-                            r.winner, r.seconds, r.damage[0], r.damage[1], r.casts[0], r.casts[1]);
+            rounds += fmt::format("{}{} by {} in {:.2f} s, damage {:.1f}/{:.1f}, casts {}/{}",
+                                  i ? "; " : "", r.winner, r.ending, r.seconds, r.damage[0],
+                                  r.damage[1], r.casts[0], r.casts[1]);
         }
     }
     if (json) {

@@ -2,11 +2,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/result.hpp"
+
+// How the autopilot plays: steady turns to the enemy at full stick, aims true, circles and
+// dodges; novice turns slowly, aims off by a few degrees that wander, takes a moment before it
+// fires and walks straight in.
+enum class Autopilot { Steady, Novice };
+// "steady" or "novice".
+std::optional<Autopilot> parseAutopilot(std::string_view name);
 
 // Whole battles played headless through the real arena, each round a real load of "Game", the
 // player driven by an autopilot through the virtual gamepad.
@@ -15,6 +24,7 @@ struct SimulationOptions {
     int battles = 1;
     int teamSize = 1;
     int skill = 1;  // the bots' skill level, 0..2
+    Autopilot autopilot = Autopilot::Steady;
     bool json = false;
     // Game seconds a battle may last before it is reported as undecided.
     double maxBattleSeconds = 900.0;
@@ -23,7 +33,10 @@ struct SimulationOptions {
 };
 
 struct RoundReport {
-    std::string winner;  // a team id, or "none" when the bound was reached
+    std::string winner;  // a team id, or "none" when the bound was reached or the round drawn
+    // How it was decided: "kills", "time", "sudden death", "draw", or "none" at the bound.
+    std::string ending;
+    // Game seconds of the fight, from the end of the countdown until the round was decided.
     double seconds = 0.0;
     float damage[2] = {};  // dealt by the player's team and by the other
     int casts[2] = {};

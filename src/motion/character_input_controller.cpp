@@ -65,6 +65,10 @@ bool CharacterInputController::IsLive() const {
     return isActiveAndEnabled() && *locks_ == 0;
 }
 
+bool CharacterInputController::IsLiveBut(InputLock reason) const {
+    return isActiveAndEnabled() && (*locks_ & ~static_cast<std::uint8_t>(reason)) == 0;
+}
+
 void CharacterInputController::Apply() {
     const bool live = IsLive();
     if (live && !*inputController) {
@@ -127,12 +131,19 @@ void InputController::onCreated() {
     if (::BattleController* battle = battleController.get()) {
         subscribedTo_.get() = battle;
         roundEndToken_.get() = battle->OnRoundEnd.subscribe(this, &InputController::OnRoundEnd);
+        countdownToken_.get() =
+            battle->OnCountdownEnd.subscribe(this, &InputController::OnCountdownEnd);
+        // Held from the start: the round's first frames come before its countdown.
+        if (auto* player = gameplayInputController.get(); player && battle->FightersHeld()) {
+            player->Lock(InputLock::Countdown);
+        }
     }
 }
 
 void InputController::onDestroyed() {
     if (::BattleController* battle = subscribedTo_->get()) {
         battle->OnRoundEnd.unsubscribe(*roundEndToken_);
+        battle->OnCountdownEnd.unsubscribe(*countdownToken_);
     }
     engine::Cursor::setLockState(engine::CursorLockMode::None);
     engine::Cursor::setVisible(true);
@@ -141,6 +152,12 @@ void InputController::onDestroyed() {
 void InputController::OnRoundEnd() {
     if (auto* player = gameplayInputController.get()) {
         player->Lock(InputLock::RoundEnded);
+    }
+}
+
+void InputController::OnCountdownEnd() {
+    if (auto* player = gameplayInputController.get()) {
+        player->Unlock(InputLock::Countdown);
     }
 }
 
@@ -158,8 +175,8 @@ void InputController::EnableInputs() {
 
 void InputController::update() {
     auto* player = gameplayInputController.get();
-    const bool fighting = player && player->IsLive() && engine::Device::focused() &&
-                          !engine::Device::touchSupported();
+    const bool fighting = player && player->IsLiveBut(InputLock::Countdown) &&
+                          engine::Device::focused() && !engine::Device::touchSupported();
     engine::Cursor::setLockState(fighting ? engine::CursorLockMode::Locked
                                           : engine::CursorLockMode::None);
     engine::Cursor::setVisible(!fighting);

@@ -22,6 +22,7 @@ enum class InputLock : std::uint8_t {
     RoundEnded = 1,  // until the arena loads again
     Paused = 2,      // while the pause window is shown
     Dead = 4,        // the player's own death, for the rest of the round
+    Countdown = 8,   // from the arena's creation until the round's countdown ends
 };
 
 // The player's input: one action map and one controller, made at first use and kept until the
@@ -58,6 +59,8 @@ class CharacterInputController : public engine::Component {
     bool IsLocked(InputLock reason) const;
     // Enabled, and no lock set.
     bool IsLive() const;
+    // Enabled, and no lock set but perhaps `reason`.
+    bool IsLiveBut(InputLock reason) const;
 
     // A user setting as a finite number within [low, high]; anything else gives `fallback`.
     static float ReadSetting(const char* key, float fallback, float low, float high);
@@ -97,9 +100,10 @@ class InputConfig {
 
 }  // namespace ReviVar::Engines::RizaDed
 
-// The arena's switch of the player's input: off for good when the round ends, off while paused.
-// It also keeps the cursor locked and hidden while the player fights, and free otherwise (a
-// window is up, or the game's window lost focus).
+// The arena's switch of the player's input: off until the round's countdown ends, off for good
+// when the round ends, off while paused. It also keeps the cursor locked and hidden while the
+// player fights or waits for the countdown, and free otherwise (a window is up, or the game's
+// window lost focus).
 class InputController : public engine::Component {
   public:
     InputController() = default;
@@ -122,7 +126,9 @@ class InputController : public engine::Component {
 
   private:
     void OnRoundEnd();
+    void OnCountdownEnd();
 
     engine::Transient<engine::Subscription> roundEndToken_;
+    engine::Transient<engine::Subscription> countdownToken_;
     engine::Transient<engine::Ref<::BattleController>> subscribedTo_;
 };

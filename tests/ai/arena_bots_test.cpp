@@ -98,22 +98,38 @@ TEST_F(ArenaBotsTest, EveryPointIsOnTheMeshReachableFromEverySpawnAndHoldsItsArr
     }
 }
 
-TEST_F(ArenaBotsTest, EachBotPlaysItsSkillLevelFromTheBattleSettings) {
-    start("Configs/ThreeASide");
-    ASSERT_EQ(bots.size(), 5u);  // beside the player
-    const auto normal = resources->loadConfig<BotSkillConfig>("Configs/BotSkills/Normal");
-    for (AICharacter* bot : bots) {
-        const BotSkill* skill = bot->getComponent<BotSkill>();
-        ASSERT_NE(skill, nullptr);
-        EXPECT_EQ(skill->Level(), 1);
-        EXPECT_EQ(bot->getComponent<BotAttackController>()->fov, normal->fov);
-        EXPECT_EQ(bot->NavMeshAgent()->speed(), normal->agentSpeed);
-        // Sight reaches across the arena's diagonal.
-        EXPECT_GE(bot->getComponent<TargetChecker>()->rayCastDistance, 57.0f);
-        // It wears its configuration's full body.
-        ASSERT_NE(bot->skinnedMeshRenderer.get(), nullptr);
-        ASSERT_NE(bot->config()->Skin(), nullptr);
-        EXPECT_EQ(bot->skinnedMeshRenderer->sharedMesh(), bot->config()->Skin()->sharedMesh());
+// The bots play the level the player chose on the menu; before any choice, the arena's battle
+// settings' own (easy, for a first battle).
+TEST_F(ArenaBotsTest, EachBotPlaysTheChosenSkillLevelElseTheBattleSettings) {
+    struct Case {
+        int chosen;  // -1: nothing chosen
+        int level;
+        const char* skill;
+    };
+    for (const Case c :
+         {Case{-1, 0, "Configs/BotSkills/Easy"}, Case{2, 2, "Configs/BotSkills/Hard"},
+          Case{1, 1, "Configs/BotSkills/Normal"}}) {
+        SCOPED_TRACE(c.skill);
+        if (c.chosen >= 0) {
+            BattleConfig::ChooseBotSkill(c.chosen);
+        }
+        start("Configs/ThreeASide");
+        ASSERT_EQ(bots.size(), 5u);  // beside the player
+        const auto expected = resources->loadConfig<BotSkillConfig>(c.skill);
+        for (AICharacter* bot : bots) {
+            const BotSkill* skill = bot->getComponent<BotSkill>();
+            ASSERT_NE(skill, nullptr);
+            EXPECT_EQ(skill->Level(), c.level);
+            EXPECT_EQ(bot->getComponent<BotAttackController>()->fov, expected->fov);
+            EXPECT_EQ(bot->getComponent<BotAttackController>()->aimSpread, expected->aimSpread);
+            EXPECT_EQ(bot->NavMeshAgent()->speed(), expected->agentSpeed);
+            // Sight reaches across the arena's diagonal.
+            EXPECT_GE(bot->getComponent<TargetChecker>()->rayCastDistance, 57.0f);
+            // It wears its configuration's full body.
+            ASSERT_NE(bot->skinnedMeshRenderer.get(), nullptr);
+            ASSERT_NE(bot->config()->Skin(), nullptr);
+            EXPECT_EQ(bot->skinnedMeshRenderer->sharedMesh(), bot->config()->Skin()->sharedMesh());
+        }
     }
 }
 

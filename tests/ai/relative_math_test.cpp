@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/bot_skill.hpp"
 #include "ai/movers.hpp"
 #include "ai/randomize_generic.hpp"
 #include "ai/relative_positions_math.hpp"
@@ -113,6 +114,37 @@ TEST(StrafeConfig, PauseBoundsAreChecked) {
         config.minTime = c.minTime;
         config.maxTime = c.maxTime;
         EXPECT_EQ(config.validate().ok(), c.valid);
+    }
+}
+
+TEST(BotSkillConfig, RangesAreChecked) {
+    struct Case {
+        const char* what;
+        float BotSkillConfig::*field;
+        float value;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"aimSpread 0", &BotSkillConfig::aimSpread, 0.0f, true},
+        {"aimSpread 12", &BotSkillConfig::aimSpread, 12.0f, true},
+        {"aimSpread 45", &BotSkillConfig::aimSpread, 45.0f, true},
+        {"aimSpread 46", &BotSkillConfig::aimSpread, 46.0f, false},
+        {"aimSpread -1", &BotSkillConfig::aimSpread, -1.0f, false},
+        {"aimSpread NaN", &BotSkillConfig::aimSpread, NAN, false},
+        {"fov 181", &BotSkillConfig::fov, 181.0f, false},
+        {"lowHP -1", &BotSkillConfig::lowHP, -1.0f, false},
+        {"agentSpeed 0", &BotSkillConfig::agentSpeed, 0.0f, false},
+        {"strafeMinTime above max", &BotSkillConfig::strafeMinTime, 9.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotSkillConfig config;
+        config.*c.field = c.value;
+        const auto checked = config.validate();
+        EXPECT_EQ(checked.ok(), c.valid);
+        if (!checked.ok() && c.field == &BotSkillConfig::aimSpread) {
+            EXPECT_NE(checked.error().find("aimSpread"), std::string::npos) << checked.error();
+        }
     }
 }
 

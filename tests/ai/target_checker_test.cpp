@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ai_fixture.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
 #include "engine/math/quaternion.hpp"
 
 namespace arena::testing {
@@ -129,6 +132,49 @@ TEST_F(TargetCheckerTest, TheFiringConeIsFovEitherSideOfTheFacing) {
         frames(1);
         lobby->characters.clear();
     }
+}
+
+// A cast that goes wide keeps its length from the hand and lands inside its cone, all round it;
+// without a spread, or without a hand to measure from, it aims true.
+TEST_F(TargetCheckerTest, ASpreadCastLandsInsideItsConeAndAllRoundIt) {
+    using ReviVar::Engines::RizaDed::SpreadTarget;
+    engine::Random::seed(3);
+    SceneObject& hand = scene().createObject("Hand");
+    hand.transform().setPosition({0.0f, 1.5f, 0.0f});
+    SceneObject& enemy = scene().createObject("Enemy");
+    enemy.transform().setPosition({3.0f, 0.0f, 10.0f});
+    SpreadTarget target;
+    target.Enemy = &enemy;
+    EXPECT_TRUE(engine::approxEqual(target.GetTarget(), Vector3{3.0f, 1.0f, 10.0f}));
+    target.origin = &hand;
+    const Vector3 line = Vector3{3.0f, 1.0f, 10.0f} - hand.transform().position();
+    for (const float spread : {0.0f, 5.0f, 20.0f}) {
+        SCOPED_TRACE(spread);
+        float widest = 0.0f;
+        int left = 0;
+        int above = 0;
+        for (int i = 0; i < 400; ++i) {
+            target.Draw(spread);
+            const Vector3 aimed = target.GetTarget() - hand.transform().position();
+            EXPECT_NEAR(aimed.magnitude(), line.magnitude(), 1e-3f);
+            const float off = Vector3::angle(line, aimed);
+            EXPECT_LE(off, spread + 0.01f);
+            widest = std::max(widest, off);
+            left += Vector3::cross(line, aimed).y < 0.0f ? 1 : 0;
+            above += aimed.y / aimed.magnitude() > line.y / line.magnitude() ? 1 : 0;
+        }
+        if (spread > 0.0f) {
+            EXPECT_GT(widest, spread * 0.9f);
+            EXPECT_GT(left, 120);
+            EXPECT_LT(left, 280);
+            EXPECT_GT(above, 120);
+            EXPECT_LT(above, 280);
+        } else {
+            EXPECT_LT(widest, 0.05f);
+        }
+    }
+    target.Enemy = nullptr;
+    EXPECT_FALSE(target.CanAim().ok());
 }
 
 }  // namespace

@@ -268,4 +268,194 @@ TEST_F(RoundTest, ADestroyedControllerLetsGoOfTheTeams) {
     EXPECT_EQ(teams_[0]->CountWins(), 0);
 }
 
+// The countdown counts real seconds, none while paused, and holds the fighters until it ends;
+// the clock starts after it and runs in game time.
+TEST_F(RoundTest, TheCountdownHoldsTheFightersForThreeRealSecondsButNotWhilePaused) {
+    config_->roundTime = 20.0f;
+    drawTeams({GameConfig::YELLOW_ID, GameConfig::GREEN_ID});
+    startRound();
+    int countdownEnds = 0;
+    controller_->OnCountdownEnd.subscribe([&] { ++countdownEnds; });
+    EXPECT_EQ(starts_, 1);
+    EXPECT_TRUE(controller_->FightersHeld());
+    EXPECT_FLOAT_EQ(controller_->CountdownLeft(), BattleController::COUNTDOWN);
+
+    engine::Time::setTimeScale(0.0f);
+    frames(120);
+    EXPECT_FLOAT_EQ(controller_->CountdownLeft(), BattleController::COUNTDOWN);
+    // A slowed game counts down as fast.
+    engine::Time::setTimeScale(0.5f);
+    frames(90);
+    EXPECT_NEAR(controller_->CountdownLeft(), 1.5f, 1e-4f);
+    frames(89);
+    EXPECT_TRUE(controller_->FightersHeld());
+    EXPECT_EQ(countdownEnds, 0);
+    EXPECT_FLOAT_EQ(controller_->TimeLeft(), 20.0f);
+    frames(1);
+    EXPECT_FALSE(controller_->FightersHeld());
+    EXPECT_EQ(countdownEnds, 1);
+    EXPECT_EQ(controller_->CountdownLeft(), 0.0f);
+
+    frames(60);  // one real second, half a game second
+    EXPECT_NEAR(controller_->TimeLeft(), 19.5f, 1e-3f);
+    engine::Time::setTimeScale(0.0f);
+    frames(60);
+    EXPECT_NEAR(controller_->TimeLeft(), 19.5f, 1e-3f);
+    engine::Time::setTimeScale(1.0f);
+    frames(60);
+    EXPECT_NEAR(controller_->TimeLeft(), 18.5f, 1e-3f);
+    EXPECT_EQ(countdownEnds, 1);
+    EXPECT_EQ(starts_, 1);
+    EXPECT_EQ(controller_->State(), BattleController::RoundState::Fighting);
+    EXPECT_EQ(ends_, 0);
+}
+
+// When the clock runs out the larger share of health wins, as a defeat would decide the round.
+TEST_F(RoundTest, WhenTheClockRunsOutTheLargerHealthShareWins) {
+    struct Case {
+        float playerDamage;
+        float botDamage;
+        std::size_t winner;
+        const char* window;
+    };
+    const Case cases[] = {{0.0f, 40.0f, 0, "EndRound"}, {70.0f, 20.0f, 1, "EndRound"}};
+    config_->roundTime = 10.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.winner);
+        drawTeams({GameConfig::YELLOW_ID, GameConfig::GREEN_ID});
+        startRound();
+        wait(BattleController::COUNTDOWN + 1.0);
+        fighters_[0]->healthController->TakeDamage(c.playerDamage);
+        fighters_[1]->healthController->TakeDamage(c.botDamage);
+        wait(8.9);
+        EXPECT_EQ(ends_, 0);
+        EXPECT_FALSE(controller_->FightersHeld());
+        wait(0.1);
+        EXPECT_EQ(controller_->Ending(), BattleController::RoundEnding::TimeUp);
+        EXPECT_EQ(controller_->State(), BattleController::RoundState::Decided);
+        EXPECT_EQ(teams_[c.winner]->CountWins(), 1);
+        EXPECT_EQ(teams_[1 - c.winner]->CountWins(), 0);
+        EXPECT_TRUE(teams_[1 - c.winner]->IsDefeated());
+        EXPECT_FALSE(teams_[c.winner]->IsDefeated());
+        EXPECT_EQ(ends_, 1);
+        EXPECT_TRUE(controller_->FightersHeld());
+        // A fall after the clock decided credits nobody.
+        kill(*fighters_[1 - c.winner]);
+        EXPECT_EQ(teams_[c.winner]->CountWins(), 1);
+        wait(2.0);
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].id, c.window);
+        EXPECT_EQ(ends_, 3);
+    }
+}
+
+// Level shares at the bell: the round goes on until the next damage parts them.
+TEST_F(RoundTest, LevelSharesGoToSuddenDeathAndTheNextDamageDecides) {
+    config_->roundTime = 5.0f;
+    drawTeams({GameConfig::YELLOW_ID, GameConfig::GREEN_ID});
+    startRound();
+    wait(BattleController::COUNTDOWN);
+    fighters_[0]->healthController->TakeDamage(30.0f);
+    fighters_[1]->healthController->TakeDamage(30.0f);
+    wait(5.05);
+    EXPECT_TRUE(controller_->SuddenDeath());
+    EXPECT_EQ(controller_->Ending(), BattleController::RoundEnding::None);
+    EXPECT_EQ(controller_->State(), BattleController::RoundState::Fighting);
+    EXPECT_FALSE(controller_->FightersHeld());
+    EXPECT_EQ(controller_->TimeLeft(), 0.0f);
+    EXPECT_EQ(ends_, 0);
+    wait(10.0);
+    EXPECT_EQ(ends_, 0);
+    EXPECT_NEAR(controller_->SuddenDeathTime(), 10.0f, 0.1f);
+    fighters_[0]->healthController->TakeDamage(5.0f);
+    frames(1);
+    EXPECT_EQ(controller_->Ending(), BattleController::RoundEnding::SuddenDeath);
+    EXPECT_EQ(teams_[1]->CountWins(), 1);
+    EXPECT_EQ(teams_[0]->CountWins(), 0);
+    EXPECT_EQ(ends_, 1);
+}
+
+// Sudden death is bounded: still level after it, nobody takes the round and the next is played.
+TEST_F(RoundTest, SuddenDeathWithoutDamageEndsInADraw) {
+    config_->roundTime = 5.0f;
+    drawTeams({GameConfig::YELLOW_ID, GameConfig::GREEN_ID});
+    startRound();
+    wait(BattleController::COUNTDOWN + 5.05);
+    ASSERT_TRUE(controller_->SuddenDeath());
+    wait(BattleController::SUDDEN_DEATH_TIME - 0.2);
+    EXPECT_EQ(ends_, 0);
+    wait(0.2);
+    EXPECT_EQ(controller_->Ending(), BattleController::RoundEnding::Draw);
+    EXPECT_EQ(teams_[0]->CountWins() + teams_[1]->CountWins(), 0);
+    EXPECT_TRUE(teams_[0]->IsDefeated());
+    EXPECT_TRUE(teams_[1]->IsDefeated());
+    EXPECT_EQ(ends_, 1);
+    kill(*fighters_[1]);
+    EXPECT_EQ(teams_[0]->CountWins(), 0);
+    wait(2.0);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].id, "EndRound");
+    // The next round starts level.
+    startRound();
+    EXPECT_FALSE(teams_[0]->IsDefeated());
+    EXPECT_FALSE(teams_[1]->IsDefeated());
+    EXPECT_EQ(controller_->PlayerScore() + controller_->EnemyScore(), 0);
+}
+
+// A team wiped out in sudden death loses it as any round is lost.
+TEST_F(RoundTest, AFallInSuddenDeathDecidesAsEver) {
+    config_->roundTime = 5.0f;
+    drawTeams({GameConfig::YELLOW_ID, GameConfig::GREEN_ID});
+    startRound();
+    wait(BattleController::COUNTDOWN + 5.05);
+    ASSERT_TRUE(controller_->SuddenDeath());
+    kill(*fighters_[0]);
+    EXPECT_EQ(controller_->Ending(), BattleController::RoundEnding::LastTeamStanding);
+    EXPECT_EQ(teams_[1]->CountWins(), 1);
+    EXPECT_EQ(ends_, 1);
+    wait(BattleController::SUDDEN_DEATH_TIME + 1.0);
+    EXPECT_EQ(controller_->Ending(), BattleController::RoundEnding::LastTeamStanding);
+    EXPECT_EQ(teams_[1]->CountWins(), 1);
+    EXPECT_EQ(ends_, 2);
+}
+
+// The share of health a team has left: the dead count with none, the living with what is left.
+TEST_F(RoundTest, ATeamsHealthShareIsWhatIsLeftOverItsWhole) {
+    struct Case {
+        std::vector<float> damage;
+        float share;
+    };
+    const Case cases[] = {
+        {{0.0f}, 1.0f},          {{25.0f}, 0.75f},         {{0.0f, 50.0f}, 0.75f},
+        {{1.0e6f, 20.0f}, 0.4f}, {{1.0e6f, 1.0e6f}, 0.0f}, {{}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<Character*> members;
+        for (std::size_t i = 0; i < c.damage.size(); ++i) {
+            Character& member = makeCharacter("Member " + std::to_string(i));
+            member.healthController->TakeDamage(c.damage[i]);
+            members.push_back(&member);
+        }
+        EXPECT_FLOAT_EQ(makeTeamController("Team", members).HealthShare(), c.share);
+    }
+}
+
+// With three teams the clock picks the one largest share; two level at the top go on.
+TEST_F(RoundTest, WithThreeTeamsTheLargestShareTakesTheRoundAndTwoAtTheTopAreLevel) {
+    config_->roundTime = 5.0f;
+    drawTeams({GameConfig::YELLOW_ID, GameConfig::GREEN_ID, GameConfig::GREEN_ID});
+    startRound();
+    fighters_[0]->healthController->TakeDamage(50.0f);
+    fighters_[2]->healthController->TakeDamage(10.0f);
+    EXPECT_EQ(controller_->HealthLeader(), controllers_[1]);
+    fighters_[1]->healthController->TakeDamage(10.0f);
+    EXPECT_EQ(controller_->HealthLeader(), nullptr);
+    fighters_[2]->healthController->TakeDamage(1.0f);
+    wait(BattleController::COUNTDOWN + 5.05);
+    EXPECT_EQ(controller_->Ending(), BattleController::RoundEnding::TimeUp);
+    EXPECT_EQ(teams_[1]->CountWins(), 1);
+    EXPECT_TRUE(teams_[0]->IsDefeated());
+    EXPECT_TRUE(teams_[2]->IsDefeated());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "combat/enemy_health_bar.hpp"
 #include "combat/health_view.hpp"
 #include "combat/mana_view.hpp"
+#include "combat/round_clock_view.hpp"
 #include "combat/selected_spell_mark.hpp"
 #include "combat/spell_attack_view.hpp"
 #include "combat/vignette.hpp"
@@ -542,6 +544,120 @@ TEST_F(ViewsTest, TheScoreTextsShowTheWinsAndTheRoundsToWinOrTheRoundPlayed) {
     }
     EXPECT_EQ(hud.round->text(), "2");
     EXPECT_EQ(window.round->text(), "3");
+}
+
+// The round's clock
+
+TEST(RoundClockView, TheClockReadsMinutesAndSecondsRoundedUp) {
+    struct Case {
+        float seconds;
+        const char* text;
+    };
+    const Case cases[] = {{90.0f, "1:30"},   {89.01f, "1:30"}, {89.0f, "1:29"}, {59.5f, "1:00"},
+                          {9.2f, "0:10"},    {0.01f, "0:01"},  {0.0f, "0:00"},  {-3.0f, "0:00"},
+                          {600.0f, "10:00"}, {1e9f, "99:59"},  {NAN, "0:00"}};
+    for (const Case& c : cases) {
+        char text[8];
+        RoundClockView::FormatClock(c.seconds, text);
+        EXPECT_STREQ(text, c.text) << c.seconds;
+    }
+}
+
+// The HUD's clock over a round built in code: the countdown's numbers, then its closing word for
+// a real second, the time left (red for the last ten seconds), and what the clock decided.
+TEST_F(ViewsTest, TheRoundClockShowsTheCountdownTheTimeLeftAndWhatTheClockDid) {
+    struct Case {
+        bool partedInSuddenDeath;
+        const char* shownAtTheEnd;
+    };
+    for (const Case c : {Case{true, "TimeUp"}, Case{false, "Draw"}}) {
+        SCOPED_TRACE(c.shownAtTheEnd);
+        Player& player = makePlayer();
+        Character& enemy = makeEnemyAt(0.0f);
+        std::vector<engine::Ref<TeamController>> teams;
+        for (Character* member : {static_cast<Character*>(&player), &enemy}) {
+            engine::SceneObject& object = scene().createObject("Team");
+            object.setActive(false);
+            auto& controller = object.addComponent<TeamController>();
+            controller.characters.emplace_back(member);
+            controller.SetTeam(std::make_shared<Team>(member == &player ? "yellow" : "green"));
+            object.setActive(true);
+            teams.emplace_back(&controller);
+        }
+        auto config = std::make_shared<BattleConfig>();
+        config->roundTime = 12.0f;
+        engine::SceneObject& battleObject = scene().createObject("Battle");
+        battleObject.setActive(false);
+        auto& battle = battleObject.addComponent<BattleController>();
+        battle.battleConfig = {"Configs/Battle", config};
+        battle.teams = teams;
+
+        engine::SceneObject& hud = scene().createObject("Clock");
+        hud.setActive(false);
+        auto& view = hud.addComponent<RoundClockView>();
+        auto& clock = scene().createObject("Time", &hud).addComponent<engine::Text>();
+        clock.setColor({1.0f, 1.0f, 1.0f, 1.0f});
+        view.clockText = &clock;
+        engine::SceneObject& countdown = scene().createObject("Countdown", &hud);
+        view.countdown = &countdown;
+        view.countdownText =
+            &scene().createObject("Number", &countdown).addComponent<engine::Text>();
+        std::map<std::string, engine::SceneObject*> labels;
+        for (const char* name : {"Fight", "SuddenDeath", "TimeUp", "Draw"}) {
+            labels[name] = &scene().createObject(name, &hud);
+        }
+        view.fightLabel = labels["Fight"];
+        view.suddenDeathLabel = labels["SuddenDeath"];
+        view.timeUpLabel = labels["TimeUp"];
+        view.drawLabel = labels["Draw"];
+        const auto shown = [&] {
+            std::vector<std::string> names;
+            for (const auto& [name, label] : labels) {
+                if (label->activeSelf()) {
+                    names.push_back(name);
+                }
+            }
+            return names;
+        };
+        battleObject.setActive(true);
+        hud.setActive(true);
+        frames(1);
+        EXPECT_TRUE(countdown.activeSelf());
+        EXPECT_EQ(view.countdownText->text(), "3");
+        EXPECT_EQ(clock.text(), "0:12");
+        EXPECT_TRUE(shown().empty());
+        frames(61);
+        EXPECT_EQ(view.countdownText->text(), "2");
+        frames(119);
+        EXPECT_FALSE(countdown.activeSelf());
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Fight"}));
+        frames(59);
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Fight"}));
+        frames(1);
+        EXPECT_TRUE(shown().empty());
+        EXPECT_EQ(clock.text(), "0:11");
+        EXPECT_EQ(clock.color().g, 1.0f);
+        frames(60);
+        EXPECT_EQ(clock.text(), "0:10");
+        EXPECT_EQ(clock.color().g, view.lowTimeColor.g);
+
+        frames(60 * 10 + 1);  // level at the bell
+        EXPECT_EQ(clock.text(), "0:00");
+        EXPECT_EQ(shown(), (std::vector<std::string>{"SuddenDeath"}));
+        if (c.partedInSuddenDeath) {
+            enemy.healthController->TakeDamage(10.0f);
+        }
+        frames(static_cast<int>(BattleController::SUDDEN_DEATH_TIME * 60.0f) + 1);
+        EXPECT_EQ(shown(), (std::vector<std::string>{c.shownAtTheEnd}));
+
+        runtime->destroyImmediate(hud);
+        runtime->destroyImmediate(battleObject);
+        for (const auto& team : teams) {
+            runtime->destroyImmediate(team->object());
+        }
+        runtime->destroyImmediate(player.object());
+        runtime->destroyImmediate(enemy.object());
+    }
 }
 
 // Emotes

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The battle settings' roundTime and sudden death's bound, with a frame to spare.
+constexpr double ROUND_BOUND = 90.0 + 30.0 + 1.0 / 60.0;
+
 SimulationOptions seeded(std::uint64_t seed, int battles) {
     SimulationOptions options;
     options.seed = seed;
@@ -39,8 +42,17 @@ TEST(BattleSimulator, SeededBattlesAreDecidedAndReplayByteForByte) {
         ASSERT_GE(battle.rounds.size(), 2u);
         for (const RoundReport& round : battle.rounds) {
             EXPECT_GT(round.seconds, 0.0);
-            // The loser's fighters lost all their health: 100 each.
-            EXPECT_GE(std::max(round.damage[0], round.damage[1]), 99.0f);
+            // The clock, then at most the bound of sudden death.
+            EXPECT_LE(round.seconds, ROUND_BOUND);
+            if (round.ending == "kills") {
+                // The loser's fighters lost all their health: 100 each.
+                EXPECT_GE(std::max(round.damage[0], round.damage[1]), 99.0f);
+            } else {
+                EXPECT_TRUE(round.ending == "time" || round.ending == "sudden death" ||
+                            round.ending == "draw")
+                    << round.ending;
+                EXPECT_GE(round.seconds, 90.0 - 0.05);
+            }
             EXPECT_GT(round.casts[0] + round.casts[1], 0);
         }
     }
@@ -62,6 +74,45 @@ TEST(BattleSimulator, ABattlePastTheBoundIsReportedUndecided) {
     EXPECT_NE(out.str().find("the game-time bound reached"), std::string::npos);
     EXPECT_LT(summary->gameSeconds, 21.0);
     std::filesystem::remove_all(options.dataDir);
+}
+
+TEST(BattleSimulator, TheAutopilotsAreNamedAsTheCommandLineGivesThem) {
+    EXPECT_EQ(parseAutopilot("steady"), Autopilot::Steady);
+    EXPECT_EQ(parseAutopilot("novice"), Autopilot::Novice);
+    for (const char* bad : {"", "Novice", "expert", "novice "}) {
+        EXPECT_FALSE(parseAutopilot(bad).has_value()) << bad;
+    }
+}
+
+// The novice autopilot wins about half its battles against easy bots and few against hard ones;
+// no round of them outlasts the clock and sudden death. Seeded, so the counts are the same on
+// every run.
+TEST(BattleSimulator, ANoviceWinsOftenAgainstEasyBotsAndRarelyAgainstHardOnes) {
+    struct Case {
+        int skill;
+        double atLeast;
+        double atMost;
+    };
+    for (const Case c : {Case{0, 0.4, 1.0}, Case{2, 0.0, 0.2}}) {
+        SimulationOptions options = seeded(11, 20);
+        options.skill = c.skill;
+        options.autopilot = Autopilot::Novice;
+        std::ostringstream out;
+        const auto summary = simulateBattles(options, out);
+        ASSERT_TRUE(summary) << summary.error();
+        int wins = 0;
+        for (const BattleReport& battle : summary->battles) {
+            EXPECT_FALSE(battle.timedOut);
+            wins += battle.winner == battle.teams[0] ? 1 : 0;
+            for (const RoundReport& round : battle.rounds) {
+                EXPECT_LE(round.seconds, ROUND_BOUND);
+            }
+        }
+        const double share = static_cast<double>(wins) / options.battles;
+        EXPECT_GE(share, c.atLeast) << "skill " << c.skill;
+        EXPECT_LE(share, c.atMost) << "skill " << c.skill;
+        std::filesystem::remove_all(options.dataDir);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <variant>
 
 #include "../motion/motion_fixture.hpp"
+#include "battle/battle_config.hpp"
+#include "engine/content/object_template.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/settings/settings.hpp"
@@ -15,6 +17,7 @@
 #include "localisation/localizator.hpp"
 #include "localisation/localize_ui_text.hpp"
 #include "localisation/localized_labels.hpp"
+#include "menus/settings/difficulty_selector.hpp"
 #include "menus/settings/language_selector.hpp"
 #include "menus/settings/quality_selector.hpp"
 #include "menus/settings/setting_slider.hpp"
@@ -244,6 +247,51 @@ TEST_F(SettingsPersistenceTest, TheGraphicsRowStepsFromTheRenderersDefaultAndIsS
     EXPECT_EQ(RenderQuality::chosen(), QualityLevel::Low);
     EXPECT_EQ(QualitySelector::Neighbour(1), QualityLevel::Medium);
     RenderQuality::setMachineDefault(QualityLevel::High);
+}
+
+// The menu's difficulty row: before any choice the battle settings' level, easy for a first
+// battle; each step stored at once under the bots' skill, which the arena's bots then play; the
+// level named in the player's language.
+TEST_F(SettingsPersistenceTest, TheDifficultyRowStartsEasyAndStoresEachStep) {
+    auto settings = resources->loadConfig<BattleConfig>("Configs/BattleConfig");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->BotSkill(), 0);
+    const auto menu = resources->loadTemplate("Templates/Windows/MainMenu");
+    ASSERT_NE(menu, nullptr);
+    engine::SceneObject* window = menu->instantiateInto(scene());
+    ASSERT_NE(window, nullptr);
+    auto* selector = window->getComponentInChildren<DifficultySelector>();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_NE(selector->previousButton.get(), nullptr);
+    ASSERT_NE(selector->nextButton.get(), nullptr);
+    ASSERT_NE(selector->nameLabel.get(), nullptr);
+    EXPECT_EQ(selector->battleConfig.path(), "Configs/BattleConfig");
+    frames(1);
+    const engine::Text& name = *selector->nameLabel;
+    EXPECT_EQ(name.text(), "Easy");
+    EXPECT_FALSE(engine::Settings::instance().hasKey(BattleConfig::BOT_SKILL_KEY));
+
+    selector->nextButton->press();
+    EXPECT_EQ(name.text(), "Normal");
+    EXPECT_EQ(engine::Settings::instance().getInt(BattleConfig::BOT_SKILL_KEY, -1), 1);
+    selector->Previous();
+    selector->Previous();  // round to the end
+    EXPECT_EQ(name.text(), "Hard");
+    LanguageSelector::Choices();  // the tables are loaded
+    Localizator::SetPlayerLanguage(SystemLanguage::German);
+    EXPECT_EQ(name.text(), "Schwer");
+    reopen();
+    EXPECT_EQ(settings->ChosenBotSkill(), 2);
+
+    // A stored level the game does not have counts as none chosen.
+    for (const int bad : {3, -1}) {
+        engine::Settings::instance().setInt(BattleConfig::BOT_SKILL_KEY, bad);
+        EXPECT_EQ(settings->ChosenBotSkill(), settings->BotSkill()) << bad;
+    }
+    engine::Settings::instance().setString(BattleConfig::BOT_SKILL_KEY, "hard");
+    EXPECT_EQ(settings->ChosenBotSkill(), settings->BotSkill());
+    BattleConfig::ChooseBotSkill(5);  // refused
+    EXPECT_EQ(engine::Settings::instance().getString(BattleConfig::BOT_SKILL_KEY, ""), "hard");
 }
 
 }  // namespace

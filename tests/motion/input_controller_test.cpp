@@ -296,6 +296,13 @@ TEST_F(ControllerTest, InputStaysOffForEveryReasonUntilEachIsCleared) {
     arena.setActive(true);
     EventLog log(*holder.InputController());
 
+    // Off from the start until the round's countdown ends.
+    play(InputScript().keyDown(Key::Space).atFrame(1).keyUp(Key::Space), 3);
+    EXPECT_TRUE(log.take().empty()) << "before the countdown's end";
+    EXPECT_TRUE(holder.IsLocked(InputLock::Countdown));
+    battle.OnCountdownEnd.raise();
+    EXPECT_FALSE(holder.IsLocked(InputLock::Countdown));
+
     switcher.DisableInputs();
     play(InputScript().keyDown(Key::Space).atFrame(1).keyUp(Key::Space), 3);
     EXPECT_TRUE(log.take().empty()) << "paused";

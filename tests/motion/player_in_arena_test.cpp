@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "battle/battle_config.hpp"
+#include "battle/battle_controller.hpp"
 #include "battle/round_counter.hpp"
 #include "battle/team_config.hpp"
 #include "battle/team_generator.hpp"
@@ -47,6 +48,16 @@ class PlayerInArenaTest : public MotionTest {
         ASSERT_TRUE(scenes->loadSceneNow("Game"));
         frames(30);
         FindPlayer();
+        PastTheCountdown();
+    }
+    // Frames until the round's countdown lets the fighters go.
+    void PastTheCountdown() {
+        auto* battle = runtime->findObjectOfType<BattleController>();
+        ASSERT_NE(battle, nullptr);
+        for (int i = 0; i < 600 && battle->FightersHeld(); ++i) {
+            frames(1);
+        }
+        ASSERT_FALSE(battle->FightersHeld());
     }
     void FindPlayer() {
         player = runtime->findObjectOfType<Player>();
@@ -155,6 +166,7 @@ TEST_F(PlayerInArenaTest, AfterThreeReloadsOnePressGivesOneJumpAndNoOtherRoundLi
         frames(5);
     }
     FindPlayer();
+    PastTheCountdown();
     auto* holder = player->getComponent<CharacterInputController>();
     ASSERT_TRUE(holder->IsLive());
     int jumps = 0;
@@ -164,6 +176,35 @@ TEST_F(PlayerInArenaTest, AfterThreeReloadsOnePressGivesOneJumpAndNoOtherRoundLi
     EXPECT_EQ(jumps, 1);
     EXPECT_GT(at().y, floor + 0.5f);
     EXPECT_EQ(runtime->findObjectsOfType<CharacterInputController>().size(), 1u);
+}
+
+// Until the round's countdown ends the player neither walks nor casts, with the cursor already
+// taken for the fight.
+TEST_F(PlayerInArenaTest, TheCountdownHoldsThePlayerWithTheCursorTaken) {
+    ASSERT_TRUE(scenes->loadSceneNow("Game"));
+    frames(2);
+    FindPlayer();
+    auto* battle = runtime->findObjectOfType<BattleController>();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(battle->FightersHeld());
+    auto* holder = player->getComponent<CharacterInputController>();
+    EXPECT_TRUE(holder->IsLocked(InputLock::Countdown));
+    EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+    const Vector3 start = at();
+    const float mana = player->Mana()->CurrentValue();
+    play(InputScript()
+             .keyDown(Key::W)
+             .mouseButtonDown(MouseButton::Left)
+             .atTime(1.0)
+             .keyUp(Key::W)
+             .mouseButtonUp(MouseButton::Left),
+         70);
+    EXPECT_LT(travelled(start), 0.01f);
+    EXPECT_EQ(player->Mana()->CurrentValue(), mana);
+    PastTheCountdown();
+    EXPECT_FALSE(holder->IsLocked(InputLock::Countdown));
+    play(InputScript().keyDown(Key::W).atTime(0.5).keyUp(Key::W), 40);
+    EXPECT_GT(travelled(start), 2.0f);
 }
 
 TEST_F(PlayerInArenaTest, TheTouchLayoutStaysHiddenOnTheDesktop) {

@@ -126,6 +126,31 @@ def mode(oid, kind, caption, config, unlock, position, icon, extra=None):
     ], oid=oid)
 
 
+def stepper_button(name, caption, oid, position):
+    return node(name, [rect(anchor=(0, 0.5), size=(72, 72), position=position),
+                       image(SECONDARY, sprite="Button", sliced=True), {"type": "Button"},
+                       {"type": "ClickButton"}],
+                [label("Label", caption, 40, stretch=True)], oid=oid)
+
+
+def difficulty_row():
+    """The bots' skill for the next battle, stepped with two buttons; stored at once."""
+    return node("Difficulty", [rect(anchor=(0, 1), size=(420, 150), position=(40, -40),
+                                    pivot=(0, 1)),
+                               image(PANEL, raycast=False, sprite="Panel", sliced=True),
+                               {"type": "DifficultySelector", "fields": {
+                                   "previousButton": ref("difficultyprev"),
+                                   "nextButton": ref("difficultynext"),
+                                   "nameLabel": ref("difficultyname"),
+                                   "battleConfig": "Configs/BattleConfig"}}], [
+        label("Label", "[menu_difficulty]", 36, DIM, size=(380, 60), position=(0, 35)),
+        stepper_button("Previous", "<", "difficultyprev", (60, -30)),
+        node("Name", [rect(anchor=(0, 0.5), size=(220, 70), position=(210, -30))] +
+             text_components("", 44, GOLD, localise=False, cid="difficultyname")),
+        stepper_button("Next", ">", "difficultynext", (360, -30)),
+    ])
+
+
 def menu_scene():
     battle = mode("battle", "MenuButtonStart", "[menu_mode_battle]", "Configs/Menu/BattleMode",
                   True, (-320, 90), "IconSwords", {"revardHolder": "Battle/RewardHolder",
@@ -173,7 +198,7 @@ def menu_scene():
         node("Background", [rect(stretch=True), image(BACKGROUND, raycast=False)]),
         label("Title", "[menu_title]", 120, GOLD, anchor=(0.5, 1), size=(1200, 180),
               position=(0, -150)),
-        coins, modes, bottom,
+        coins, difficulty_row(), modes, bottom,
     ])}
     windows = {"name": "Windows", "components": [{"type": "WindowAgregator", "fields": {
         "StateLoad": "ResourceLoad", "StateWindow": "RectTransform",
