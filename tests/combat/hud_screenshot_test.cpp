@@ -106,7 +106,7 @@ void stageFight(const fs::path& content) {
 class HudScreenshot : public arena::testing::WindowShotSuite<HudScreenshot> {
   public:
     static constexpr const char* NAME = "hud";
-    static constexpr int FRAMES = 240;
+    static constexpr int FRAMES = 180 + 240;  // the round's countdown, then the fight
 
     static void SetUpTestSuite() {
         dir_ = arena::testing::shotFolder(NAME);
