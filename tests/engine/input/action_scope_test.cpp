@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
+#include "engine/input/held_controls.hpp"
 #include "input_fixture.hpp"
 
 namespace engine::testing {
@@ -206,6 +207,31 @@ TEST_F(InputTest, AButtonOnTheWheelPressesOncePerFrameTheWheelTurns) {
     }
     EXPECT_FALSE(next.inProgress());
     EXPECT_FALSE(previous.inProgress());
+}
+
+// Held at the capture: kept until let go once, even when pressed again before anyone asks.
+TEST_F(InputTest, ControlsHeldAtACaptureCountUntilTheyAreLetGoOnce) {
+    play(InputScript()
+             .keyDown(Key::Space)
+             .stick(GamepadStick::Left, {0.0f, 0.9f})
+             .gamepadButtonDown(GamepadButton::RightTrigger, 0.4f),
+         1);
+    HeldControls held;
+    held.capture(*input);
+    EXPECT_TRUE(held.held(keyboard().key(Key::Space)));
+    EXPECT_TRUE(held.held(gamepad().leftStick()));
+    EXPECT_FALSE(held.held(gamepad().button(GamepadButton::RightTrigger)));  // not pressed
+    EXPECT_FALSE(held.held(keyboard().key(Key::Enter)));
+
+    play(InputScript().keyUp(Key::Space).stick(GamepadStick::Left, {0.0f, 0.6f}), 1);
+    held.forgetReleased(*input);
+    EXPECT_FALSE(held.held(keyboard().key(Key::Space)));
+    EXPECT_TRUE(held.held(gamepad().leftStick()));  // eased, not let go
+    play(InputScript().keyDown(Key::Space), 1);
+    held.forgetReleased(*input);
+    EXPECT_FALSE(held.held(keyboard().key(Key::Space)));  // a new press
+    held.clear();
+    EXPECT_TRUE(held.empty());
 }
 
 }  // namespace
