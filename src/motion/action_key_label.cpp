@@ -10,7 +10,7 @@
 namespace ReviVar::Engines::RizaDed {
 
 void ActionKeyLabel::describe(engine::FieldSetBuilder<ActionKeyLabel>& type) {
-    type.field("action", &ActionKeyLabel::action);
+    type.field("action", &ActionKeyLabel::action).field("badge", &ActionKeyLabel::badge);
 }
 
 std::string ActionKeyLabel::KeyName(const std::string& path) {
@@ -52,7 +52,12 @@ void ActionKeyLabel::update() {
     }
     shown_.get() = now;
     written_.get() = true;
-    label->setText(KeyName(now));
+    std::string name = KeyName(now);
+    if (engine::SceneObject* backing = badge.get();
+        backing && backing->activeSelf() == name.empty()) {
+        backing->setActive(!name.empty());
+    }
+    label->setText(std::move(name));
 }
 
 }  // namespace ReviVar::Engines::RizaDed

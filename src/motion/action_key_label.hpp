@@ -5,6 +5,7 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/scene_object.hpp"
 #include "engine/core/transient.hpp"
 #include "engine/ui/text.hpp"
 #include "motion/character_input_controller.hpp"
@@ -22,6 +23,8 @@ class ActionKeyLabel : public engine::Component {
 
     // An action of the player's map "Gameplay".
     std::string action;
+    // Shown only while there is a key to show (a backing behind the label, not above it); optional.
+    engine::Ref<engine::SceneObject> badge;
 
     // "<Keyboard>/1" -> "1", "<Keyboard>/leftShift" -> "LeftShift"; "" for any other device.
     static std::string KeyName(const std::string& path);

@@ -208,6 +208,13 @@ TEST_F(PlayerInArenaTest, NumberKeysTheWheelAndTheShouldersChooseSpellsAndTheHud
         control->Gameplay().SelectSpell1()->applyBindingOverride(0, "<Gamepad>/buttonNorth"));
     frames(1);
     EXPECT_EQ(first->text(), "");
+    auto* badge = first->getComponent<ReviVar::Engines::RizaDed::ActionKeyLabel>()->badge.get();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->activeSelf()) << "no empty backing";
+    control->Gameplay().SelectSpell1()->removeAllBindingOverrides();
+    frames(1);
+    EXPECT_EQ(first->text(), "1");
+    EXPECT_TRUE(badge->activeSelf());
 }
 
 TEST_F(PlayerInArenaTest, AfterThreeReloadsOnePressGivesOneJumpAndNoOtherRoundListens) {
