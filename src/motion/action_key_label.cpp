@@ -37,10 +37,11 @@ void ActionKeyLabel::update() {
     }
     const std::string* path = nullptr;
     const CharacterInputController* player = player_->get();
-    const CharacterControl* control = player ? player->Control() : nullptr;
+    CharacterControl* control = player ? player->Control() : nullptr;
     if (control && control->valid() &&
         engine::Device::deviceType() != engine::DeviceType::Handheld) {
-        const engine::InputAction* bound = control->asset()->tryFindAction("Gameplay/" + action);
+        // By name within the map: no text is built each frame.
+        const engine::InputAction* bound = control->Gameplay().Get()->tryFindAction(action);
         if (bound && bound->bindingCount() > 0) {
             path = &bound->binding(0).effectivePath();
         }
