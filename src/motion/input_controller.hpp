@@ -12,7 +12,8 @@
 
 namespace ReviVar::Engines::RizaDed {
 
-// Turns the action map's notifications into the six game events the character listens to.
+// Turns the action map's notifications into the game events the character listens to: the six
+// of moving, looking, jumping, dashing, cycling and attacking, and the direct spell choices.
 class InputController {
   public:
     explicit InputController(CharacterControl& control) : characterControl(&control) {}

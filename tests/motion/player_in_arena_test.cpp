@@ -254,6 +254,16 @@ class PlayerOnHandheldTest : public PlayerInArenaTest {
     static engine::Vector2 fromBottomRight(float x, float y) { return {1920.0f - x, y}; }
 };
 
+TEST_F(PlayerOnHandheldTest, TheSpellButtonsShowNoKeys) {
+    const auto labels = runtime->findObjectsOfType<ReviVar::Engines::RizaDed::ActionKeyLabel>();
+    ASSERT_EQ(labels.size(), 4u);
+    for (auto* label : labels) {
+        EXPECT_EQ(label->getComponent<engine::Text>()->text(), "") << label->action;
+        ASSERT_NE(label->badge.get(), nullptr);
+        EXPECT_FALSE(label->badge->activeSelf()) << label->action;
+    }
+}
+
 TEST_F(PlayerOnHandheldTest, TheJumpButtonJumpsAndTheStickWalks) {
     const float floor = at().y;
     play(InputScript().touchBegin(0, fromBottomRight(180, 170)).atFrame(3).touchEnd(0), 20);
