@@ -22,18 +22,20 @@ void SpellSelector::SetUp() {
         engine::Log::error("\"" + name + "\" has no spells to select: it casts nothing");
         return;
     }
-    Select(spells.front());
+    Select(0);
 }
 
-void SpellSelector::Select(const engine::AssetRef<const SpellConfig>& spell) {
+void SpellSelector::Select(std::size_t index) {
+    const engine::AssetRef<const SpellConfig>& spell = spells[index];
+    *currentPlace = index + 1;
     *currentSpell = spell;
     OnSpellSelected.raise(spell ? spell->View() : nullptr);
 }
 
 void SpellSelector::SelectSpell(const std::string& id) {
-    for (const auto& spell : spells) {
-        if (spell && spell->Id() == id) {
-            Select(spell);
+    for (std::size_t i = 0; i < spells.size(); ++i) {
+        if (spells[i] && spells[i]->Id() == id) {
+            Select(i);
         }
     }
 }
@@ -42,15 +44,23 @@ void SpellSelector::SelectNextSpell() {
     if (spells.empty()) {
         return;
     }
-    std::size_t index = spells.size();  // absent: the next is the first
-    for (std::size_t i = 0; i < spells.size(); ++i) {
-        if (*currentSpell && spells[i].get() == currentSpell->get()) {
-            index = i;
-            break;
-        }
+    // Before the start phase (none current), the next is the first.
+    const std::size_t at = CurrentIndex() < spells.size() ? CurrentIndex() : spells.size();
+    Select(at + 1 >= spells.size() ? 0 : at + 1);
+}
+
+void SpellSelector::SelectPreviousSpell() {
+    if (spells.empty()) {
+        return;
     }
-    const std::size_t next = index + 1 >= spells.size() ? 0 : index + 1;
-    Select(spells[next]);
+    const std::size_t at = CurrentIndex() < spells.size() ? CurrentIndex() : 0;
+    Select(at == 0 ? spells.size() - 1 : at - 1);
+}
+
+void SpellSelector::SelectSpellAt(std::size_t index) {
+    if (index < spells.size()) {
+        Select(index);
+    }
 }
 
 void SelectSpellButton::describe(engine::FieldSetBuilder<SelectSpellButton>& type) {

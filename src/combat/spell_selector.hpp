@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "combat/spell_config.hpp"
@@ -31,8 +32,16 @@ class SpellSelector : public engine::Component {
     // Every entry with that identifier is selected in turn (the last stays current); an unknown
     // identifier does nothing.
     void SelectSpell(const std::string& id);
-    // The next spell, wrapping to the first; raises the event even for a single spell.
+    // The entry after the current one by its place in the list, wrapping to the first; raises
+    // the event even for a single spell. A list naming one spell twice steps through both.
     void SelectNextSpell();
+    // The entry before the current one, wrapping to the last.
+    void SelectPreviousSpell();
+    // The entry at that place of the list (0 the first); nothing past the end.
+    void SelectSpellAt(std::size_t index);
+    // The current entry's place in the list; NONE before the start phase.
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::size_t CurrentIndex() const { return *currentPlace == 0 ? NONE : *currentPlace - 1; }
 
     static void describe(engine::FieldSetBuilder<SpellSelector>& type);
 
@@ -42,9 +51,11 @@ class SpellSelector : public engine::Component {
     void onStart() override { SetUp(); }
 
   private:
-    void Select(const engine::AssetRef<const SpellConfig>& spell);
+    void Select(std::size_t index);
 
     engine::Transient<engine::AssetRef<const SpellConfig>> currentSpell;
+    // The current entry's place + 1 (0 for none): equal entries are told apart by it.
+    engine::Transient<std::size_t> currentPlace;
 };
 
 // A control that selects one spell by its identifier.

@@ -112,21 +112,31 @@ void IPhoneXFixer::describe(engine::FieldSetBuilder<IPhoneXFixer>& type) {
 }
 
 namespace {
-engine::MoveDirection heldDirection() {
+using ReviVar::UserInterfaceManager::Window;
+
+// A control counts while the focused window did not see it go down before it took the focus.
+bool fresh(const engine::InputControl& control, const Window* window) {
+    return !window || !window->HeldSinceFocus(control);
+}
+
+engine::MoveDirection heldDirection(const Window* window) {
     if (!engine::InputSystem::exists()) {
         return engine::MoveDirection::None;
     }
     const engine::InputSystem& input = engine::InputSystem::current();
-    const auto key = [&input](engine::Key a, engine::Key b) {
+    const auto key = [&input, window](engine::Key a, engine::Key b) {
         const engine::Keyboard* keyboard = input.keyboard();
-        return keyboard && (keyboard->key(a).isPressed() || keyboard->key(b).isPressed());
+        return keyboard && ((keyboard->key(a).isPressed() && fresh(keyboard->key(a), window)) ||
+                            (keyboard->key(b).isPressed() && fresh(keyboard->key(b), window)));
     };
     const engine::Gamepad* pad = input.gamepad();
-    const auto button = [pad](engine::GamepadButton b) {
-        return pad && pad->button(b).isPressed();
+    const auto button = [pad, window](engine::GamepadButton b) {
+        return pad && pad->button(b).isPressed() && fresh(pad->button(b), window);
     };
-    const engine::Vector2 stick =
-        pad ? pad->stick(engine::GamepadStick::Left).readVector2() : engine::Vector2{0.0f, 0.0f};
+    const engine::InputControl* leftStick = pad ? &pad->stick(engine::GamepadStick::Left) : nullptr;
+    const engine::Vector2 stick = leftStick && fresh(*leftStick, window)
+                                      ? leftStick->readVector2()
+                                      : engine::Vector2{0.0f, 0.0f};
     if (key(engine::Key::UpArrow, engine::Key::W) || button(engine::GamepadButton::DpadUp) ||
         stick.y > MenuNavigation::STICK_THRESHOLD) {
         return engine::MoveDirection::Up;
@@ -146,16 +156,19 @@ engine::MoveDirection heldDirection() {
     return engine::MoveDirection::None;
 }
 
-bool pressedThisFrame(engine::Key a, engine::Key b, engine::GamepadButton padButton) {
+bool pressedThisFrame(engine::Key a, engine::Key b, engine::GamepadButton padButton,
+                      const Window* window) {
     if (!engine::InputSystem::exists()) {
         return false;
     }
     const engine::InputSystem& input = engine::InputSystem::current();
     const engine::Keyboard* keyboard = input.keyboard();
     const engine::Gamepad* pad = input.gamepad();
-    return (keyboard &&
-            (keyboard->key(a).wasPressedThisFrame() || keyboard->key(b).wasPressedThisFrame())) ||
-           (pad && pad->button(padButton).wasPressedThisFrame());
+    const auto pressed = [window](const engine::InputControl& control) {
+        return control.wasPressedThisFrame() && fresh(control, window);
+    };
+    return (keyboard && (pressed(keyboard->key(a)) || pressed(keyboard->key(b)))) ||
+           (pad && pressed(pad->button(padButton)));
 }
 }  // namespace
 
@@ -180,17 +193,24 @@ bool MenuNavigation::GameHasInput() const {
     return std::find(gameWindows.begin(), gameWindows.end(), current) != gameWindows.end();
 }
 
-bool MenuNavigation::CurrentWindowNavigatesItself() const {
+const ReviVar::UserInterfaceManager::Window* MenuNavigation::FocusedWindow() const {
     const auto* windows = windows_->get();
     if (!windows) {
-        return false;
+        return nullptr;
     }
+    // A window hidden below the current one keeps its focus flag: only a shown one counts.
     for (const auto& window : *windows->windowsPool) {
-        if (const auto* shown = window.get(); shown && shown->Focus()) {
-            return shown->getComponent<WindowNavigation>() != nullptr;
+        if (const auto* shown = window.get();
+            shown && shown->Focus() && shown->object().activeInHierarchy()) {
+            return shown;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool MenuNavigation::CurrentWindowNavigatesItself() const {
+    const auto* focused = FocusedWindow();
+    return focused && focused->getComponent<WindowNavigation>() != nullptr;
 }
 
 void MenuNavigation::update() {
@@ -201,7 +221,9 @@ void MenuNavigation::update() {
         heldDirection_.get() = 0;
         return;
     }
-    const engine::MoveDirection direction = heldDirection();
+    // What was held when the focused window came does nothing until it is let go.
+    const Window* focused = FocusedWindow();
+    const engine::MoveDirection direction = heldDirection(focused);
     const double now = engine::Time::realtimeSinceStartup();
     const int held = direction == engine::MoveDirection::None ? 0 : static_cast<int>(direction) + 1;
     if (held == 0) {
@@ -214,11 +236,12 @@ void MenuNavigation::update() {
         nextRepeat_.get() = now + REPEAT_RATE;
         events->move(direction);
     }
-    if (pressedThisFrame(engine::Key::Enter, engine::Key::Space, engine::GamepadButton::South)) {
+    if (pressedThisFrame(engine::Key::Enter, engine::Key::Space, engine::GamepadButton::South,
+                         focused)) {
         events->submit();
     }
     if (pressedThisFrame(engine::Key::Backspace, engine::Key::Backspace,
-                         engine::GamepadButton::East)) {
+                         engine::GamepadButton::East, focused)) {
         events->cancel();
     }
 }

@@ -124,7 +124,8 @@ class IPhoneXFixer : public engine::Component {
 // or the d-pad and left stick move it, Enter, Space or the pad's South button submit, Backspace
 // or East cancel (Escape is the pause key's). They are the game's while the cursor is locked and
 // while one of gameWindows is the scene's current window (the HUD: a dead player's jump must not
-// press the pause control).
+// press the pause control). A key or button already down when the focused window came works
+// nothing until it is let go and pressed again.
 class MenuNavigation : public engine::Component {
   public:
     static constexpr float STICK_THRESHOLD = 0.5f;
@@ -144,6 +145,7 @@ class MenuNavigation : public engine::Component {
 
   private:
     bool GameHasInput() const;
+    const ReviVar::UserInterfaceManager::Window* FocusedWindow() const;
     bool CurrentWindowNavigatesItself() const;
 
     engine::Transient<engine::Ref<ReviVar::UserInterfaceManager::WindowAgregator>> windows_;

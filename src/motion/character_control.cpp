@@ -53,7 +53,7 @@ void CharacterControl::Build(std::string_view json, bool withOverrides) {
     if (!map) {
         return;  // findActionMap has said so
     }
-    static constexpr std::array<std::pair<const char*, Slot>, 16> ACTIONS{{
+    static constexpr std::array<std::pair<const char*, Slot>, ACTION_COUNT> ACTIONS{{
         {"Move", &CharacterControl::m_Gameplay_Move},
         {"Dash", &CharacterControl::m_Gameplay_Dash},
         {"CameraMove", &CharacterControl::m_Gameplay_CameraMove},
@@ -70,8 +70,16 @@ void CharacterControl::Build(std::string_view json, bool withOverrides) {
         {"Touch", &CharacterControl::m_Gameplay_Touch},
         {"MouseAttack", &CharacterControl::m_Gameplay_MouseAttack},
         {"TouchState", &CharacterControl::m_Gameplay_TouchState},
+        {"SelectSpell1", &CharacterControl::m_Gameplay_SelectSpell1},
+        {"SelectSpell2", &CharacterControl::m_Gameplay_SelectSpell2},
+        {"SelectSpell3", &CharacterControl::m_Gameplay_SelectSpell3},
+        {"SelectSpell4", &CharacterControl::m_Gameplay_SelectSpell4},
+        {"NextSpellWheel", &CharacterControl::m_Gameplay_NextSpellWheel},
+        {"PreviousSpellWheel", &CharacterControl::m_Gameplay_PreviousSpellWheel},
+        {"NextSpellShoulder", &CharacterControl::m_Gameplay_NextSpellShoulder},
+        {"PreviousSpellShoulder", &CharacterControl::m_Gameplay_PreviousSpellShoulder},
     }};
-    std::array<engine::InputAction*, 16> found{};
+    std::array<engine::InputAction*, ACTION_COUNT> found{};
     for (std::size_t i = 0; i < ACTIONS.size(); ++i) {
         found[i] = map->findAction(ACTIONS[i].first);
         if (!found[i]) {
@@ -102,6 +110,9 @@ void CharacterControl::Dispose() {
     m_Gameplay_NextSpellKeyBoard = m_Gameplay_NextSpellGamepad = nullptr;
     m_Gameplay_MoveTouchCamera = m_Gameplay_Touch = m_Gameplay_MouseAttack = nullptr;
     m_Gameplay_TouchState = nullptr;
+    m_Gameplay_SelectSpell1 = m_Gameplay_SelectSpell2 = m_Gameplay_SelectSpell3 = nullptr;
+    m_Gameplay_SelectSpell4 = m_Gameplay_NextSpellWheel = m_Gameplay_PreviousSpellWheel = nullptr;
+    m_Gameplay_NextSpellShoulder = m_Gameplay_PreviousSpellShoulder = nullptr;
 }
 
 void CharacterControl::Enable() {
@@ -135,6 +146,45 @@ std::vector<engine::InputAction*> CharacterControl::actions() const {
     return all;
 }
 
+std::optional<engine::InputBinding> CharacterControl::bindingMask() const {
+    return asset_ ? asset_->bindingMask() : std::nullopt;
+}
+
+void CharacterControl::setBindingMask(std::optional<engine::InputBinding> mask) {
+    if (asset_) {
+        asset_->setBindingMask(std::move(mask));
+    }
+}
+
+std::optional<std::vector<engine::InputDevice*>> CharacterControl::devices() const {
+    return asset_ ? asset_->devices() : std::nullopt;
+}
+
+void CharacterControl::setDevices(const std::optional<std::vector<engine::InputDevice*>>& devices) {
+    if (asset_) {
+        asset_->setDevices(devices);
+    }
+}
+
+std::vector<engine::InputControlScheme> CharacterControl::controlSchemes() const {
+    return asset_ ? asset_->controlSchemes() : std::vector<engine::InputControlScheme>{};
+}
+
+engine::InputAction* CharacterControl::GameplayActions::SelectSpell(std::size_t index) const {
+    switch (index) {
+        case 0:
+            return SelectSpell1();
+        case 1:
+            return SelectSpell2();
+        case 2:
+            return SelectSpell3();
+        case 3:
+            return SelectSpell4();
+        default:
+            return nullptr;
+    }
+}
+
 void CharacterControl::GameplayActions::Enable() const {
     if (wrapper_->m_Gameplay) {
         wrapper_->m_Gameplay->enable();
@@ -152,7 +202,7 @@ bool CharacterControl::GameplayActions::enabled() const {
 }
 
 void CharacterControl::GameplayActions::SetCallbacks(IGameplayActions* instance) const {
-    static constexpr std::array<std::pair<Slot, Callback>, 16> CALLBACKS{{
+    static constexpr std::array<std::pair<Slot, Callback>, ACTION_COUNT> CALLBACKS{{
         {&CharacterControl::m_Gameplay_Move, &IGameplayActions::OnMove},
         {&CharacterControl::m_Gameplay_Dash, &IGameplayActions::OnDash},
         {&CharacterControl::m_Gameplay_CameraMove, &IGameplayActions::OnCameraMove},
@@ -169,6 +219,15 @@ void CharacterControl::GameplayActions::SetCallbacks(IGameplayActions* instance)
         {&CharacterControl::m_Gameplay_Touch, &IGameplayActions::OnTouch},
         {&CharacterControl::m_Gameplay_MouseAttack, &IGameplayActions::OnMouseAttack},
         {&CharacterControl::m_Gameplay_TouchState, &IGameplayActions::OnTouchState},
+        {&CharacterControl::m_Gameplay_SelectSpell1, &IGameplayActions::OnSelectSpell1},
+        {&CharacterControl::m_Gameplay_SelectSpell2, &IGameplayActions::OnSelectSpell2},
+        {&CharacterControl::m_Gameplay_SelectSpell3, &IGameplayActions::OnSelectSpell3},
+        {&CharacterControl::m_Gameplay_SelectSpell4, &IGameplayActions::OnSelectSpell4},
+        {&CharacterControl::m_Gameplay_NextSpellWheel, &IGameplayActions::OnNextSpellWheel},
+        {&CharacterControl::m_Gameplay_PreviousSpellWheel, &IGameplayActions::OnPreviousSpellWheel},
+        {&CharacterControl::m_Gameplay_NextSpellShoulder, &IGameplayActions::OnNextSpellShoulder},
+        {&CharacterControl::m_Gameplay_PreviousSpellShoulder,
+         &IGameplayActions::OnPreviousSpellShoulder},
     }};
     CharacterControl& w = *wrapper_;
     if (w.m_GameplayActionsCallbackInterface) {

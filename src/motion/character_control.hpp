@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,7 +10,8 @@
 #include "engine/input/input_action.hpp"
 
 // The player's action map "Gameplay", read from content/input/CharacterControl.json with the
-// user's rebindings on top, and its sixteen actions by name.
+// user's rebindings on top, and its actions by name: the sixteen of the original map, then the
+// direct spell choices (number keys, the wheel, the pad's shoulders).
 class CharacterControl {
   public:
     using CallbackContext = engine::InputAction::CallbackContext;
@@ -33,6 +36,14 @@ class CharacterControl {
         virtual void OnTouch(const CallbackContext& context) = 0;
         virtual void OnMouseAttack(const CallbackContext& context) = 0;
         virtual void OnTouchState(const CallbackContext& context) = 0;
+        virtual void OnSelectSpell1(const CallbackContext& context) = 0;
+        virtual void OnSelectSpell2(const CallbackContext& context) = 0;
+        virtual void OnSelectSpell3(const CallbackContext& context) = 0;
+        virtual void OnSelectSpell4(const CallbackContext& context) = 0;
+        virtual void OnNextSpellWheel(const CallbackContext& context) = 0;
+        virtual void OnPreviousSpellWheel(const CallbackContext& context) = 0;
+        virtual void OnNextSpellShoulder(const CallbackContext& context) = 0;
+        virtual void OnPreviousSpellShoulder(const CallbackContext& context) = 0;
     };
 
     // A view of the map "Gameplay" of one wrapper.
@@ -64,12 +75,28 @@ class CharacterControl {
         engine::InputAction* Touch() const { return wrapper_->m_Gameplay_Touch; }
         engine::InputAction* MouseAttack() const { return wrapper_->m_Gameplay_MouseAttack; }
         engine::InputAction* TouchState() const { return wrapper_->m_Gameplay_TouchState; }
+        engine::InputAction* SelectSpell1() const { return wrapper_->m_Gameplay_SelectSpell1; }
+        engine::InputAction* SelectSpell2() const { return wrapper_->m_Gameplay_SelectSpell2; }
+        engine::InputAction* SelectSpell3() const { return wrapper_->m_Gameplay_SelectSpell3; }
+        engine::InputAction* SelectSpell4() const { return wrapper_->m_Gameplay_SelectSpell4; }
+        engine::InputAction* NextSpellWheel() const { return wrapper_->m_Gameplay_NextSpellWheel; }
+        engine::InputAction* PreviousSpellWheel() const {
+            return wrapper_->m_Gameplay_PreviousSpellWheel;
+        }
+        engine::InputAction* NextSpellShoulder() const {
+            return wrapper_->m_Gameplay_NextSpellShoulder;
+        }
+        engine::InputAction* PreviousSpellShoulder() const {
+            return wrapper_->m_Gameplay_PreviousSpellShoulder;
+        }
+        // SelectSpell1 .. SelectSpell4 by place (0 the first); null past them.
+        engine::InputAction* SelectSpell(std::size_t index) const;
 
         engine::InputActionMap* Get() const { return wrapper_->m_Gameplay; }
         void Enable() const;
         void Disable() const;
         bool enabled() const;
-        // Replaces the listener of all sixteen actions' started, performed and cancelled
+        // Replaces the listener of every action's started, performed and cancelled
         // notifications; null removes it.
         void SetCallbacks(IGameplayActions* instance) const;
 
@@ -78,6 +105,10 @@ class CharacterControl {
     };
 
     static constexpr const char* CONTENT_FILE = "input/CharacterControl.json";
+    // The actions of the map, each with its own field.
+    static constexpr std::size_t ACTION_COUNT = 24;
+    // Number keys that pick a spell by its place.
+    static constexpr std::size_t SPELL_KEYS = 4;
     // No action map of ours is larger.
     static constexpr std::size_t MAX_TEXT_BYTES = 1u << 20;
 
@@ -103,6 +134,14 @@ class CharacterControl {
     bool Contains(const engine::InputAction* action) const;
     std::vector<engine::InputAction*> actions() const;
 
+    // The asset's: which bindings resolve (by group), which devices they may use, and the ways
+    // of playing the asset names. Nothing without an asset.
+    std::optional<engine::InputBinding> bindingMask() const;
+    void setBindingMask(std::optional<engine::InputBinding> mask);
+    std::optional<std::vector<engine::InputDevice*>> devices() const;
+    void setDevices(const std::optional<std::vector<engine::InputDevice*>>& devices);
+    std::vector<engine::InputControlScheme> controlSchemes() const;
+
   private:
     void Build(std::string_view json, bool withOverrides);
 
@@ -126,4 +165,12 @@ class CharacterControl {
     engine::InputAction* m_Gameplay_Touch = nullptr;
     engine::InputAction* m_Gameplay_MouseAttack = nullptr;
     engine::InputAction* m_Gameplay_TouchState = nullptr;
+    engine::InputAction* m_Gameplay_SelectSpell1 = nullptr;
+    engine::InputAction* m_Gameplay_SelectSpell2 = nullptr;
+    engine::InputAction* m_Gameplay_SelectSpell3 = nullptr;
+    engine::InputAction* m_Gameplay_SelectSpell4 = nullptr;
+    engine::InputAction* m_Gameplay_NextSpellWheel = nullptr;
+    engine::InputAction* m_Gameplay_PreviousSpellWheel = nullptr;
+    engine::InputAction* m_Gameplay_NextSpellShoulder = nullptr;
+    engine::InputAction* m_Gameplay_PreviousSpellShoulder = nullptr;
 };

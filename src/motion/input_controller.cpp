@@ -58,6 +58,8 @@ void InputController::ListenToGamepad() {
     Listen<InputController>(gameplay.NextSpellGamepad(), &InputController::OnPadNextSpell);
     Listen(gameplay.AttackGamepad(), &InputController::OnPadAttack,
            &InputController::OnPadAttackCancelled);
+    ListenPressed(gameplay.NextSpellShoulder(), [this] { OnSelectNextSpell.raise(); });
+    ListenPressed(gameplay.PreviousSpellShoulder(), [this] { OnSelectPreviousSpell.raise(); });
 }
 
 void InputController::SwitchGamepad(bool on) {
@@ -68,6 +70,8 @@ void InputController::SwitchGamepad(bool on) {
     Switch(gameplay.DashGamePad(), on);
     Switch(gameplay.NextSpellGamepad(), on);
     Switch(gameplay.AttackGamepad(), on);
+    Switch(gameplay.NextSpellShoulder(), on);
+    Switch(gameplay.PreviousSpellShoulder(), on);
     if (!on) {
         // Disabling cancels what was held; forget it so nothing is merged with it later.
         move_[STICK] = camera_[STICK] = Vector2{};
@@ -186,33 +190,36 @@ void StandaloneInputController::Init() {
     Listen<StandaloneInputController>(gameplay.Attack(), &StandaloneInputController::OnKeyAttack);
     Listen(gameplay.MouseAttack(), &StandaloneInputController::OnMousePressed,
            &StandaloneInputController::OnMouseReleased);
+    for (std::size_t i = 0; i < CharacterControl::SPELL_KEYS; ++i) {
+        ListenPressed(gameplay.SelectSpell(i), [this, i] { OnSelectSpell.raise(i); });
+    }
+    ListenPressed(gameplay.NextSpellWheel(), [this] { OnSelectNextSpell.raise(); });
+    ListenPressed(gameplay.PreviousSpellWheel(), [this] { OnSelectPreviousSpell.raise(); });
     if (withGamepad_) {
         ListenToGamepad();
     }
 }
 
-void StandaloneInputController::Enable() {
+void StandaloneInputController::SwitchKeysAndMouse(bool on) {
     CharacterControl::GameplayActions gameplay = characterControl->Gameplay();
     for (engine::InputAction* action :
          {gameplay.Move(), gameplay.CameraMove(), gameplay.Jump(), gameplay.Dash(),
-          gameplay.NextSpellKeyBoard(), gameplay.Attack(), gameplay.MouseAttack()}) {
-        Switch(action, true);
+          gameplay.NextSpellKeyBoard(), gameplay.Attack(), gameplay.MouseAttack(),
+          gameplay.SelectSpell1(), gameplay.SelectSpell2(), gameplay.SelectSpell3(),
+          gameplay.SelectSpell4(), gameplay.NextSpellWheel(), gameplay.PreviousSpellWheel()}) {
+        Switch(action, on);
     }
     if (withGamepad_) {
-        SwitchGamepad(true);
+        SwitchGamepad(on);
     }
 }
 
+void StandaloneInputController::Enable() {
+    SwitchKeysAndMouse(true);
+}
+
 void StandaloneInputController::Disable() {
-    CharacterControl::GameplayActions gameplay = characterControl->Gameplay();
-    for (engine::InputAction* action :
-         {gameplay.Move(), gameplay.CameraMove(), gameplay.Jump(), gameplay.Dash(),
-          gameplay.NextSpellKeyBoard(), gameplay.Attack(), gameplay.MouseAttack()}) {
-        Switch(action, false);
-    }
-    if (withGamepad_) {
-        SwitchGamepad(false);
-    }
+    SwitchKeysAndMouse(false);
     pressOverInterface_ = false;
 }
 

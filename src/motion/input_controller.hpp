@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -11,7 +12,8 @@
 
 namespace ReviVar::Engines::RizaDed {
 
-// Turns the action map's notifications into the six game events the character listens to.
+// Turns the action map's notifications into the game events the character listens to: the six
+// of moving, looking, jumping, dashing, cycling and attacking, and the direct spell choices.
 class InputController {
   public:
     explicit InputController(CharacterControl& control) : characterControl(&control) {}
@@ -28,8 +30,13 @@ class InputController {
     engine::Event<bool> OnJump;
     // Each press of a dash control.
     engine::Event<> OnDash;
-    // Each press of a next-spell control.
+    // Each press of a next-spell control (Q, the wheel down, the d-pad's down, the right
+    // shoulder).
     engine::Event<> OnSelectNextSpell;
+    // Each press of a previous-spell control (the wheel up, the left shoulder).
+    engine::Event<> OnSelectPreviousSpell;
+    // Each press of a number key: the place of the spell it picks (0 for key 1).
+    engine::Event<std::size_t> OnSelectSpell;
     // An attack at a viewport point (0..1 from the bottom left).
     engine::Event<engine::Vector2> OnAtack;
 
@@ -71,6 +78,15 @@ class InputController {
                 {action, false, action->canceled.subscribe([self, cancelled](const Context& c) {
                      (self->*cancelled)(c);
                  })});
+        }
+    }
+    // Runs `pressed` at each performed notification of the action until destruction.
+    template <class F>
+    void ListenPressed(engine::InputAction* action, F pressed) {
+        if (action) {
+            tokens_.push_back({action, true, action->performed.subscribe([pressed](const Context&) {
+                                   pressed();
+                               })});
         }
     }
     static void Switch(engine::InputAction* action, bool on);
@@ -149,6 +165,7 @@ class StandaloneInputController : public InputController {
     void Disable() override;
 
   private:
+    void SwitchKeysAndMouse(bool on);
     void OnKeysMove(const Context& context);
     void OnKeysMoveCancelled(const Context& context);
     void OnMouseCamera(const Context& context);

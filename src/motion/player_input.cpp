@@ -113,14 +113,19 @@ void PlayerSpellSelector::SetUp() {
         return;
     }
     subscribedTo_.get() = holder;
-    token_.get() =
-        holder->InputController()->OnSelectNextSpell.subscribe([this] { SelectNextSpell(); });
+    InputController& input = *holder->InputController();
+    token_.get() = input.OnSelectNextSpell.subscribe([this] { SelectNextSpell(); });
+    previousToken_.get() = input.OnSelectPreviousSpell.subscribe([this] { SelectPreviousSpell(); });
+    placeToken_.get() =
+        input.OnSelectSpell.subscribe([this](std::size_t at) { SelectSpellAt(at); });
 }
 
 void PlayerSpellSelector::onDestroyed() {
     if (CharacterInputController* holder = subscribedTo_->get()) {
         if (InputController* controller = holder->ExistingController()) {
             controller->OnSelectNextSpell.unsubscribe(*token_);
+            controller->OnSelectPreviousSpell.unsubscribe(*previousToken_);
+            controller->OnSelectSpell.unsubscribe(*placeToken_);
         }
     }
 }

@@ -65,7 +65,8 @@ class PlayerAttackInput : public engine::Component {
     engine::Transient<engine::Ref<CharacterInputController>> subscribedTo_;
 };
 
-// The player's spells, cycled by the next-spell input.
+// The player's spells, cycled by the next- and previous-spell inputs and picked by place by the
+// number keys.
 class PlayerSpellSelector : public SpellSelector {
   public:
     PlayerSpellSelector() = default;
@@ -81,6 +82,8 @@ class PlayerSpellSelector : public SpellSelector {
 
   private:
     engine::Transient<engine::Subscription> token_;
+    engine::Transient<engine::Subscription> previousToken_;
+    engine::Transient<engine::Subscription> placeToken_;
     engine::Transient<engine::Ref<CharacterInputController>> subscribedTo_;
 };
 

@@ -1,6 +1,7 @@
 #include "motion/register_motion_types.hpp"
 
 #include "engine/content/type_registry.hpp"
+#include "motion/action_key_label.hpp"
 #include "motion/cameras.hpp"
 #include "motion/character_input_controller.hpp"
 #include "motion/character_mover.hpp"
@@ -21,6 +22,7 @@ void registerMotionTypes() {
     registry.addComponent<::InputController>("InputController");
     registry.addComponent<PlayerAttackInput>("PlayerAttackInput");
     registry.addComponent<PlayerSpellSelector>("PlayerSpellSelector");
+    registry.addComponent<ActionKeyLabel>("ActionKeyLabel");
     registry.addComponent<CharacterMover>("CharacterMover");
     registry.addComponent<PlayerGroundChecker>("PlayerGroundChecker");
     registry.addComponent<AIGroundCheck>("AIGroundCheck");

@@ -2,6 +2,7 @@
 
 #include "engine/content/resources.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/input/input_system.hpp"
 #include "windows/window_agregator.hpp"
 
 namespace ReviVar::UserInterfaceManager {
@@ -37,7 +38,18 @@ void Window::onDestroyed() {
 
 void Window::SetFocus(bool focus) {
     *focus_ = focus;
+    if (focus && engine::InputSystem::exists()) {
+        heldAtFocus_->capture(engine::InputSystem::current());
+    } else if (!focus) {
+        heldAtFocus_->clear();
+    }
     ChangeFocusHandler.raise(focus);
+}
+
+void Window::update() {
+    if (!heldAtFocus_->empty() && engine::InputSystem::exists()) {
+        heldAtFocus_->forgetReleased(engine::InputSystem::current());
+    }
 }
 
 void Window::OnRefresh() {

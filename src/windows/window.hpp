@@ -10,6 +10,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/transient.hpp"
+#include "engine/input/held_controls.hpp"
 #include "windows/animation_window.hpp"
 
 namespace ReviVar::UserInterfaceManager {
@@ -48,6 +49,12 @@ class Window : public engine::Component, public IWindow {
     bool Focus() const { return *focus_; }
     // Raises ChangeFocusHandler with the value, changed or not.
     void SetFocus(bool focus);
+    // Whether the control has been down since the window last took the focus, without being let
+    // go: a key held from before the window came (a jump as the round ends) must be released
+    // and pressed again to work the window's controls.
+    bool HeldSinceFocus(const engine::InputControl& control) const {
+        return heldAtFocus_->held(control);
+    }
 
     void OnRefresh() override;
     void OnOpen() override;
@@ -65,12 +72,14 @@ class Window : public engine::Component, public IWindow {
     // The activation hook: every activation opens the window.
     void onEnabled() override;
     void onDestroyed() override;
+    void update() override;
 
   private:
     // A copy is a new window: no focus, no listeners, its animation found when it is created.
     engine::Transient<bool> focus_;
     engine::Transient<engine::Ref<Extenstions::Animations::IAnimationWindow>> animation_;
     engine::Transient<std::function<void()>> handlerClose_;
+    engine::Transient<engine::HeldControls> heldAtFocus_;
 };
 
 class ILoadableWindow {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,7 +12,10 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/platform/data_folders.hpp"
+#include "engine/platform/device.hpp"
 #include "engine/render/particle_system.hpp"
+#include "localisation/localizator.hpp"
 #include "pooling/pool_object.hpp"
 
 namespace {
@@ -154,6 +159,66 @@ TEST_F(SpellContentTest, EachSpellsEffectsGlowInItsOwnColoursAndPlayOutBeforeThe
             EXPECT_GT(std::sqrt(squared), 0.2f) << looks[a].spell << " and " << looks[b].spell;
         }
     }
+}
+
+// How far a spell's projectile turns towards its target before it gets there: its turn rate
+// (aimSpeed, a fraction of the way each second) times the time it flies inside its homing range
+// (aimDistance over the launch speed, lobbed ones pushed up as well). A spell that turns at least
+// half way homes; one that turns less only corrects its last stretch and flies straight.
+bool Homes(const SpellConfig& spell) {
+    const auto* data = spell.Data();
+    const auto* body =
+        spell.View()->spell->poolingObject->prototype().getComponent<engine::Rigidbody>();
+    const float up = data->useGravity ? arena::testing::Spell::ARCH_ROFCE : 0.0f;
+    const float push = std::sqrt(data->force * data->force + up * up);
+    const float launchSpeed = push * engine::Time::FIXED_STEP / body->mass();
+    return data->aimSpeed * data->aimDistance / launchSpeed >= 0.5f;
+}
+
+// The loading tip says, in every language, which spells home in on the nearest enemy (its first
+// clause) and which fly straight (its second): each spell is named once, in the clause its
+// content earns, by its own name in that language ("spell_" and its id).
+TEST_F(SpellContentTest, TheLoadingTipTellsEachSpellAsItsContentFlies) {
+    engine::ScopedLogCapture capture;
+    engine::DataFolders::setPackagedData(std::filesystem::path(ARENA_CONTENT_DIR) / "packaged");
+    const auto spells = resources_->loadAllConfigs<SpellConfig>("Configs/Spells");
+    ASSERT_GE(spells.size(), 4u);
+    std::set<std::string> homing;
+    for (const auto& spell : spells) {
+        if (Homes(*spell)) {
+            homing.insert(spell->Id());
+        }
+    }
+    // Both kinds are in the game, as the tip says.
+    EXPECT_FALSE(homing.empty());
+    EXPECT_LT(homing.size(), spells.size());
+    using engine::SystemLanguage;
+    for (SystemLanguage language :
+         {SystemLanguage::English, SystemLanguage::German, SystemLanguage::Spanish,
+          SystemLanguage::French, SystemLanguage::Chinese, SystemLanguage::Japanese,
+          SystemLanguage::Russian, SystemLanguage::Korean, SystemLanguage::Italian,
+          SystemLanguage::Portuguese}) {
+        SCOPED_TRACE(engine::toString(language));
+        const std::string tip = Localizator::GetString("loading_tip", language);
+        std::size_t split = std::string::npos;
+        for (const char* mark : {";", "\xEF\xBC\x9B" /* ； */, "\xE3\x80\x82" /* 。 */, ". "}) {
+            split = std::min(split, tip.find(mark));
+        }
+        ASSERT_NE(split, std::string::npos) << tip;
+        const std::string homes = tip.substr(0, split);
+        const std::string straight = tip.substr(split);
+        for (const auto& spell : spells) {
+            SCOPED_TRACE(spell->Id());
+            const std::string key = "spell_" + spell->Id();
+            ASSERT_TRUE(Localizator::HasString(key, language));
+            const std::string name = Localizator::GetString(key, language);
+            const bool inHoming = homes.find(name) != std::string::npos;
+            const bool inStraight = straight.find(name) != std::string::npos;
+            EXPECT_NE(inHoming, inStraight) << "\"" << name << "\" in " << tip;
+            EXPECT_EQ(inHoming, homing.count(spell->Id()) == 1) << "\"" << name << "\" in " << tip;
+        }
+    }
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
 }
 
 }  // namespace

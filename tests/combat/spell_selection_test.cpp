@@ -47,6 +47,68 @@ TEST_F(SpellSelectionTest, ASingleSpellStaysCurrentAndStillRaisesTheEvent) {
     EXPECT_EQ(selected.size(), 1u);
 }
 
+// Stepping goes by place in the list, so a spell listed twice ([A, A, B]) is passed like any
+// other; number keys pick a place, and one past the list does nothing.
+TEST_F(SpellSelectionTest, StepsAndPicksGoByPlaceEvenWhenASpellIsListedTwice) {
+    enum class Step { Next, Previous, At0, At1, At2, At5 };
+    struct Case {
+        const char* what;
+        std::vector<int> list;  // indices into the spells A, B, C
+        std::vector<Step> steps;
+        std::vector<std::size_t> places;  // the current place after each step
+    };
+    const Case cases[] = {
+        {"repeated first", {0, 0, 1}, {Step::Next, Step::Next, Step::Next}, {1, 2, 0}},
+        {"repeated last", {1, 0, 0}, {Step::Next, Step::Next, Step::Next}, {1, 2, 0}},
+        {"back through a repeat",
+         {0, 0, 1},
+         {Step::Previous, Step::Previous, Step::Previous},
+         {2, 1, 0}},
+        {"the same spell all along", {2, 2}, {Step::Next, Step::Next}, {1, 0}},
+        {"picked by place",
+         {0, 0, 1},
+         {Step::At1, Step::Next, Step::At0, Step::Previous},
+         {1, 2, 0, 2}},
+        {"past the list", {0, 1}, {Step::At1, Step::At2, Step::At5}, {1, 1, 1}},
+    };
+    const std::vector<engine::AssetRef<const SpellConfig>> spells{makeSpell("A"), makeSpell("B"),
+                                                                  makeSpell("C")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<engine::AssetRef<const SpellConfig>> list;
+        for (int i : c.list) {
+            list.push_back(spells[i]);
+        }
+        std::vector<const SpellView*> selected;
+        auto& selector = makeSelector(list, &selected);
+        frames(1);
+        ASSERT_EQ(selector.CurrentIndex(), 0u);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            selected.clear();
+            const Step step = c.steps[i];
+            switch (step) {
+                case Step::Next:
+                    selector.SelectNextSpell();
+                    break;
+                case Step::Previous:
+                    selector.SelectPreviousSpell();
+                    break;
+                default:
+                    selector.SelectSpellAt(step == Step::At0   ? 0
+                                           : step == Step::At1 ? 1
+                                           : step == Step::At2 ? 2
+                                                               : 5);
+                    break;
+            }
+            EXPECT_EQ(selector.CurrentIndex(), c.places[i]);
+            EXPECT_EQ(selector.CurrentSpell(), list[c.places[i]].get());
+            const bool pastTheList = (step == Step::At2 && list.size() <= 2) || step == Step::At5;
+            EXPECT_EQ(selected.size(), pastTheList ? 0u : 1u);
+        }
+    }
+}
+
 TEST_F(SpellSelectionTest, SelectingByIdentifier) {
     struct Case {
         const char* id;

@@ -32,6 +32,7 @@
 #include "menus/pause_window.hpp"
 #include "motion/character_input_controller.hpp"
 #include "windows/window.hpp"
+#include "windows/window_agregator.hpp"
 #include "windows/window_buttons.hpp"
 
 namespace {
@@ -247,6 +248,92 @@ TEST_F(GameLoopTest, StartMenuBattleRewardAndBackToTheMenu) {
     EXPECT_EQ(coinsShown(), std::to_string(25 + earned));
     for (auto* mode : runtime_.findObjectsOfType<MenuButton>()) {
         EXPECT_FALSE(mode->Selected()) << mode->object().name();
+    }
+}
+
+// Running and jumping as the round ends: what is held when the end-of-round window comes works
+// none of its controls, not even with a fresh press of the other one (the held direction does
+// not select Continue for it); let go and pressed again, keys and pad work the window as ever.
+TEST_F(GameLoopTest, WhatIsHeldWhenTheResultWindowComesWorksNothingUntilPressedAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::InputScript&)> holdRunAndJump;
+        std::function<void(engine::InputScript&)> letGoOfJump;
+        std::function<void(engine::InputScript&)> jumpAgain;
+        std::function<void(engine::InputScript&)> letGoOfEverything;
+        std::function<void(engine::InputScript&)> stepDown;
+    };
+    using engine::GamepadButton;
+    using engine::GamepadStick;
+    using engine::Key;
+    const Case cases[] = {
+        {"keys", [](auto& s) { s.keyDown(Key::W).keyDown(Key::Space); },
+         [](auto& s) { s.keyUp(Key::Space); }, [](auto& s) { s.keyDown(Key::Space); },
+         [](auto& s) { s.keyUp(Key::Space).keyUp(Key::W); },
+         [](auto& s) { s.keyDown(Key::S).atFrame(1).keyUp(Key::S); }},
+        {"pad",
+         [](auto& s) {
+             s.stick(GamepadStick::Left, {0.0f, 1.0f}).gamepadButtonDown(GamepadButton::South);
+         },
+         [](auto& s) { s.gamepadButtonUp(GamepadButton::South); },
+         [](auto& s) { s.gamepadButtonDown(GamepadButton::South); },
+         [](auto& s) {
+             s.gamepadButtonUp(GamepadButton::South).stick(GamepadStick::Left, {0.0f, 0.0f});
+         },
+         [](auto& s) {
+             s.gamepadButtonDown(GamepadButton::DpadDown)
+                 .atFrame(1)
+                 .gamepadButtonUp(GamepadButton::DpadDown);
+         }},
+    };
+    const auto play = [&](const std::function<void(engine::InputScript&)>& write, int count) {
+        engine::InputScript script;
+        write(script);
+        scripted_->play(std::move(script));
+        for (int i = 0; i < count; ++i) {
+            frame();
+        }
+    };
+    const auto selected = [] {
+        engine::SceneObject* shown = engine::UiEventSystem::current()->selectedObject();
+        return shown ? shown->name() : std::string("(nothing)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(scenes_.loadSceneNow(BattleFlow::ARENA_SCENE));
+        frame();
+        play(c.holdRunAndJump, 10);
+        defeatEnemies();
+        auto* battle = find<BattleController>();
+        ASSERT_NE(battle, nullptr);
+        ASSERT_TRUE(until(
+            [&] { return battle->State() == BattleController::RoundState::ShowingResult; }, 300));
+        const engine::Ref<ReviVar::UserInterfaceManager::WindowAgregator> windows =
+            find<ReviVar::UserInterfaceManager::WindowAgregator>();
+        ASSERT_TRUE(windows);
+        const std::string result = windows->idWindowsInHistory->back();
+        EXPECT_NE(result, "Hud");
+        play([](auto&) {}, 30);
+        play(c.letGoOfJump, 2);
+        play(c.jumpAgain, 2);
+        ASSERT_TRUE(windows) << "the arena was left";
+        EXPECT_EQ(windows->idWindowsInHistory->back(), result);
+        EXPECT_EQ(selected(), "(nothing)");
+
+        play(c.letGoOfEverything, 2);
+        play(c.stepDown, 2);
+        engine::SceneObject* first = engine::UiEventSystem::current()->selectedObject();
+        auto* button = first ? first->getComponent<engine::Button>() : nullptr;
+        ASSERT_NE(button, nullptr) << "a fresh step selects the window's first control";
+        int clicks = 0;
+        const engine::Ref<engine::Button> pressed = button;
+        const auto token = button->onClick().addListener([&clicks] { ++clicks; });
+        play(c.jumpAgain, 1);
+        EXPECT_EQ(clicks, 1);
+        if (engine::Button* still = pressed.get()) {
+            still->onClick().removeListener(token);
+        }
+        play(c.letGoOfJump, 1);
     }
 }
 

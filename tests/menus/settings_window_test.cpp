@@ -195,6 +195,12 @@ TEST_F(SettingsWindowTest, TheControlsPageShowsEveryBindingOfThePlayersMap) {
         {"Cast", "E", "RT"},
         {"Cast (mouse)", "Left click", "-"},
         {"Next spell", "Q", "D-pad down"},
+        {"Next spell (alt.)", "Wheel down", "RB"},
+        {"Previous spell", "Wheel up", "LB"},
+        {"Spell 1", "1", "-"},
+        {"Spell 2", "2", "-"},
+        {"Spell 3", "3", "-"},
+        {"Spell 4", "4", "-"},
     };
     ASSERT_EQ(ControlsPage::Rows().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -306,6 +312,54 @@ TEST_F(SettingsWindowTest, KeysAloneRebindAndEscapeCancelsWithoutLeavingThePage)
     EXPECT_TRUE(page->inputGroup->interactable());
     EXPECT_EQ(page->RowAt(0)->keyboardLabel->text(), "Enter");
     EXPECT_EQ(page->statusLabel->text(), "");
+}
+
+// The spell rows rebind like the others: a number key's row takes a letter, the wheel's a key,
+// and the running player picks and steps with them at once.
+TEST_F(SettingsWindowTest, TheSpellRowsRebindAndTheRunningPlayerUsesTheNewKeys) {
+    Body body = makeBody();
+    std::vector<std::string> picks;
+    auto& controller = *body.input->InputController();
+    controller.OnSelectSpell.subscribe(
+        [&picks](std::size_t at) { picks.push_back("spell " + std::to_string(at + 1)); });
+    controller.OnSelectNextSpell.subscribe([&picks] { picks.push_back("next"); });
+    engine::SceneObject& window = open("Controls");
+    auto* page = window.getComponent<ControlsPage>();
+    ASSERT_NE(page, nullptr);
+    const auto rowOf = [](const char* key) {
+        for (std::size_t i = 0; i < ControlsPage::Rows().size(); ++i) {
+            if (std::string(ControlsPage::Rows()[i].labelKey) == key) {
+                return i;
+            }
+        }
+        return ControlsPage::Rows().size();
+    };
+    const auto tap = [this](Key key) { play(InputScript().keyDown(key).atFrame(1).keyUp(key), 3); };
+    const struct {
+        const char* row;
+        Key key;
+        const char* shown;
+    } rebinds[] = {{"controls_spell_1", Key::Z, "Z"}, {"controls_next_spell_alt", Key::N, "N"}};
+    for (const auto& r : rebinds) {
+        SCOPED_TRACE(r.row);
+        ControlsRow* row = page->RowAt(rowOf(r.row));
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->keyboardButton->interactable());
+        row->keyboardButton->press();
+        ASSERT_TRUE(page->Listening());
+        tap(r.key);
+        EXPECT_FALSE(page->Listening());
+        EXPECT_EQ(row->keyboardLabel->text(), r.shown);
+        EXPECT_EQ(row->conflictLabel->text(), "");
+    }
+    picks.clear();
+    tap(Key::Digit1);
+    play(InputScript().scroll({0, -1}), 3);
+    EXPECT_TRUE(picks.empty()) << picks.front();
+    tap(Key::Z);
+    tap(Key::N);
+    tap(Key::Digit2);
+    EXPECT_EQ(picks, (std::vector<std::string>{"spell 1", "next", "spell 2"}));
 }
 
 TEST_F(SettingsWindowTest, ARunningPlayerTakesTheNewControlsAtOnce) {

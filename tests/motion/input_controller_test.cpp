@@ -13,6 +13,7 @@
 #include "engine/input/binding_overrides.hpp"
 #include "engine/input/cursor.hpp"
 #include "engine/platform/data_folders.hpp"
+#include "engine/platform/file_io.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -38,7 +39,8 @@ std::string text(Vector2 v) {
     return "(" + fmt::format("{:g}", round(v.x)) + ", " + fmt::format("{:g}", round(v.y)) + ")";
 }
 
-// Writes down the six events of a controller as "move (1, 0)", "jump true", "attack (0.5, 0.5)".
+// Writes down the events of a controller as "move (1, 0)", "jump true", "attack (0.5, 0.5)",
+// "spell 2".
 struct EventLog {
     explicit EventLog(InputController& controller) {
         controller.OnMove.subscribe([this](Vector2 v) { notes.push_back("move " + text(v)); });
@@ -48,6 +50,9 @@ struct EventLog {
             [this](bool down) { notes.push_back(down ? "jump true" : "jump false"); });
         controller.OnDash.subscribe([this] { notes.push_back("dash"); });
         controller.OnSelectNextSpell.subscribe([this] { notes.push_back("next spell"); });
+        controller.OnSelectPreviousSpell.subscribe([this] { notes.push_back("previous spell"); });
+        controller.OnSelectSpell.subscribe(
+            [this](std::size_t at) { notes.push_back("spell " + std::to_string(at + 1)); });
         controller.OnAtack.subscribe([this](Vector2 v) { notes.push_back("attack " + text(v)); });
     }
     std::vector<std::string> take() { return std::exchange(notes, {}); }
@@ -117,6 +122,12 @@ TEST_F(ControllerTest, TheHandheldControllerMapsThePadAndTapsToTheSixEvents) {
          {"jump true", "jump false"}},
         {"dash", InputScript().gamepadButtonDown(GamepadButton::East), {"dash"}},
         {"next spell", InputScript().gamepadButtonDown(GamepadButton::DpadDown), {"next spell"}},
+        {"shoulders",
+         InputScript()
+             .gamepadButtonDown(GamepadButton::RightShoulder)
+             .atFrame(2)
+             .gamepadButtonDown(GamepadButton::LeftShoulder),
+         {"next spell", "previous spell"}},
         {"tap in the middle",
          InputScript().touchBegin(0, at(0.5f, 0.5f)).atFrame(2).touchEnd(0),
          {"attack (0.5, 0.5)"}},
@@ -134,7 +145,9 @@ TEST_F(ControllerTest, TheHandheldControllerMapsThePadAndTapsToTheSixEvents) {
         EXPECT_EQ(log.take(), c.events) << c.name;
         play(InputScript()
                  .gamepadButtonUp(GamepadButton::East)
-                 .gamepadButtonUp(GamepadButton::DpadDown),
+                 .gamepadButtonUp(GamepadButton::DpadDown)
+                 .gamepadButtonUp(GamepadButton::RightShoulder)
+                 .gamepadButtonUp(GamepadButton::LeftShoulder),
              3);
         log.take();
     }
@@ -155,6 +168,34 @@ TEST_F(ControllerTest, TheDesktopControllerTakesKeysMouseAndPad) {
          InputScript().keyDown(Key::LeftShift).atFrame(2).keyUp(Key::LeftShift),
          {"dash"}},
         {"next spell key", InputScript().keyDown(Key::Q).atFrame(2).keyUp(Key::Q), {"next spell"}},
+        {"number keys",
+         InputScript()
+             .keyDown(Key::Digit3)
+             .atFrame(2)
+             .keyUp(Key::Digit3)
+             .keyDown(Key::Digit1)
+             .atFrame(4)
+             .keyUp(Key::Digit1)
+             .keyDown(Key::Digit4)
+             .keyDown(Key::Digit2)
+             .atFrame(6)
+             .keyUp(Key::Digit4)
+             .keyUp(Key::Digit2)
+             .keyDown(Key::Digit5),
+         {"spell 3", "spell 1", "spell 2", "spell 4"}},
+        // Two notches in a row are two steps.
+        {"wheel",
+         InputScript().scroll({0, -1}).atFrame(1).scroll({0, -1}).atFrame(3).scroll({0, 1}),
+         {"next spell", "next spell", "previous spell"}},
+        {"pad shoulders",
+         InputScript()
+             .gamepadButtonDown(GamepadButton::LeftShoulder)
+             .atFrame(2)
+             .gamepadButtonUp(GamepadButton::LeftShoulder)
+             .gamepadButtonDown(GamepadButton::RightShoulder)
+             .atFrame(4)
+             .gamepadButtonUp(GamepadButton::RightShoulder),
+         {"previous spell", "next spell"}},
         {"attack key",
          InputScript().keyDown(Key::E).atFrame(2).keyUp(Key::E),
          {"attack (0.5, 0.5)"}},
@@ -198,6 +239,54 @@ TEST_F(ControllerTest, TheDesktopControllerTakesKeysMouseAndPad) {
         play(c.script, 10);
         EXPECT_EQ(log.take(), c.events) << c.name;
     }
+}
+
+// The wrapper's binding mask, device list and control schemes are its asset's.
+TEST_F(ControllerTest, TheActionMapWrapperHandsItsMaskDevicesAndSchemesToItsAsset) {
+    std::string text =
+        engine::readFile(resources->contentRoot() / CharacterControl::CONTENT_FILE, 1u << 20)
+            .value();
+    const std::string none = "\"controlSchemes\": []";
+    ASSERT_NE(text.find(none), std::string::npos);
+    text.replace(
+        text.find(none), none.size(),
+        R"("controlSchemes": [{"name": "Gamepad", "devices": [{"devicePath": "<Gamepad>"}]}])");
+    CharacterControl control(text);
+    ASSERT_TRUE(control.valid());
+    ASSERT_EQ(control.controlSchemes().size(), 1u);
+    EXPECT_EQ(control.controlSchemes()[0].bindingGroup, "Gamepad");
+
+    control.Enable();
+    int jumps = 0;
+    const auto counting = [&jumps](const engine::InputAction::CallbackContext&) { ++jumps; };
+    control.Gameplay().Jump()->performed.subscribe(counting);
+    control.Gameplay().JumpGamePad()->performed.subscribe(counting);
+    const auto jumpBothWays = [&] {
+        jumps = 0;
+        play(InputScript()
+                 .keyDown(Key::Space)
+                 .atFrame(1)
+                 .keyUp(Key::Space)
+                 .gamepadButtonDown(GamepadButton::South)
+                 .atFrame(2)
+                 .gamepadButtonUp(GamepadButton::South),
+             4);
+        return jumps;
+    };
+    EXPECT_EQ(jumpBothWays(), 2);
+    control.setDevices(std::vector<engine::InputDevice*>{&scripted->gamepad()});
+    EXPECT_EQ(control.devices()->size(), 1u);
+    EXPECT_EQ(control.asset()->devices()->front(), &scripted->gamepad());
+    EXPECT_EQ(jumpBothWays(), 1);
+    control.setDevices(std::nullopt);
+    engine::InputBinding space;
+    space.path = "<Keyboard>/space";
+    control.setBindingMask(space);
+    EXPECT_EQ(control.asset()->bindingMask()->path, "<Keyboard>/space");
+    EXPECT_EQ(jumpBothWays(), 1);
+    control.setBindingMask(std::nullopt);
+    EXPECT_FALSE(control.bindingMask());
+    EXPECT_EQ(jumpBothWays(), 2);
 }
 
 TEST_F(ControllerTest, ReleasingAKeyDoesNotStopAStickStillHeld) {

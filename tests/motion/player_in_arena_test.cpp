@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -12,6 +13,8 @@
 #include "combat/character.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/input/cursor.hpp"
+#include "engine/ui/text.hpp"
+#include "motion/action_key_label.hpp"
 #include "motion/on_screen_controls.hpp"
 #include "motion/player_input.hpp"
 #include "motion_fixture.hpp"
@@ -160,6 +163,71 @@ TEST_F(PlayerInArenaTest, TheMouseTurnsThePlayerAndQCyclesItsSpells) {
     EXPECT_NE(spells->CurrentSpell(), first);
 }
 
+// Number keys pick the spell at their place, the wheel and the shoulders step; each HUD spell
+// button shows its key, and follows a rebinding.
+TEST_F(PlayerInArenaTest, NumberKeysTheWheelAndTheShouldersChooseSpellsAndTheHudShowsTheKeys) {
+    auto* spells = player->getComponent<ReviVar::Engines::RizaDed::PlayerSpellSelector>();
+    ASSERT_NE(spells, nullptr);
+    ASSERT_EQ(spells->spells.size(), 4u);
+    using engine::GamepadButton;
+    const struct {
+        const char* what;
+        InputScript script;
+        std::size_t place;
+    } steps[] = {
+        {"3", InputScript().keyDown(Key::Digit3).atFrame(1).keyUp(Key::Digit3), 2},
+        {"1", InputScript().keyDown(Key::Digit1).atFrame(1).keyUp(Key::Digit1), 0},
+        {"wheel up wraps", InputScript().scroll({0, 1}), 3},
+        {"wheel down twice", InputScript().scroll({0, -1}).atFrame(1).scroll({0, -1}), 1},
+        {"4", InputScript().keyDown(Key::Digit4).atFrame(1).keyUp(Key::Digit4), 3},
+        {"right shoulder wraps",
+         InputScript()
+             .gamepadButtonDown(GamepadButton::RightShoulder)
+             .atFrame(1)
+             .gamepadButtonUp(GamepadButton::RightShoulder),
+         0},
+        {"left shoulder",
+         InputScript()
+             .gamepadButtonDown(GamepadButton::LeftShoulder)
+             .atFrame(1)
+             .gamepadButtonUp(GamepadButton::LeftShoulder),
+         3},
+        {"Q still cycles", InputScript().keyDown(Key::Q).atFrame(1).keyUp(Key::Q), 0},
+    };
+    for (const auto& step : steps) {
+        play(step.script, 4);
+        EXPECT_EQ(spells->CurrentIndex(), step.place) << step.what;
+    }
+
+    std::vector<std::string> keys;
+    engine::Text* first = nullptr;
+    for (auto* label : runtime->findObjectsOfType<ReviVar::Engines::RizaDed::ActionKeyLabel>()) {
+        auto* text = label->getComponent<engine::Text>();
+        ASSERT_NE(text, nullptr);
+        keys.push_back(label->object().parent()->name() + " " + text->text());
+        first = label->action == "SelectSpell1" ? text : first;
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"ArcaneOrb 3", "FireBolt 1", "FrostLob 2",
+                                              "LightningSpark 4"}));
+    ASSERT_NE(first, nullptr);
+    CharacterControl* control = player->getComponent<CharacterInputController>()->Control();
+    ASSERT_TRUE(control->Gameplay().SelectSpell1()->applyBindingOverride(0, "<Keyboard>/z"));
+    frames(1);
+    EXPECT_EQ(first->text(), "Z");
+    ASSERT_TRUE(
+        control->Gameplay().SelectSpell1()->applyBindingOverride(0, "<Gamepad>/buttonNorth"));
+    frames(1);
+    EXPECT_EQ(first->text(), "");
+    auto* badge = first->getComponent<ReviVar::Engines::RizaDed::ActionKeyLabel>()->badge.get();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->activeSelf()) << "no empty backing";
+    control->Gameplay().SelectSpell1()->removeAllBindingOverrides();
+    frames(1);
+    EXPECT_EQ(first->text(), "1");
+    EXPECT_TRUE(badge->activeSelf());
+}
+
 TEST_F(PlayerInArenaTest, AfterThreeReloadsOnePressGivesOneJumpAndNoOtherRoundListens) {
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(scenes->loadSceneNow("Game"));
@@ -226,6 +294,16 @@ class PlayerOnHandheldTest : public PlayerInArenaTest {
     // A point of the 1920 x 1080 layout measured from the bottom right.
     static engine::Vector2 fromBottomRight(float x, float y) { return {1920.0f - x, y}; }
 };
+
+TEST_F(PlayerOnHandheldTest, TheSpellButtonsShowNoKeys) {
+    const auto labels = runtime->findObjectsOfType<ReviVar::Engines::RizaDed::ActionKeyLabel>();
+    ASSERT_EQ(labels.size(), 4u);
+    for (auto* label : labels) {
+        EXPECT_EQ(label->getComponent<engine::Text>()->text(), "") << label->action;
+        ASSERT_NE(label->badge.get(), nullptr);
+        EXPECT_FALSE(label->badge->activeSelf()) << label->action;
+    }
+}
 
 TEST_F(PlayerOnHandheldTest, TheJumpButtonJumpsAndTheStickWalks) {
     const float floor = at().y;

@@ -184,8 +184,11 @@ class ActionMapReader {
         }
         const std::string where = "'" + asset->name_ + "'";
         const json& maps = requiredArray(root, "maps", where);
-        if (root.contains("controlSchemes") && !root["controlSchemes"].is_array()) {
-            throw ReadError(where + ": 'controlSchemes' must be a list");
+        if (root.contains("controlSchemes")) {
+            const json& schemes = requiredArray(root, "controlSchemes", where);
+            for (std::size_t s = 0; s < schemes.size(); ++s) {
+                readScheme(*asset, schemes[s], indexed(where + " ", "controlSchemes", s));
+            }
         }
         std::set<std::string> mapNames;
         for (std::size_t m = 0; m < maps.size(); ++m) {
@@ -287,6 +290,43 @@ class ActionMapReader {
     }
 
   private:
+    static void readScheme(InputActionAsset& asset, const json& object, const std::string& where) {
+        requireObject(object, where);
+        InputControlScheme scheme;
+        scheme.name = requiredString(object, "name", where);
+        const std::string schemeWhere = where + " ('" + scheme.name + "')";
+        if (scheme.name.empty()) {
+            throw ReadError(where + ": a control scheme needs a name");
+        }
+        if (asset.findControlScheme(scheme.name)) {
+            throw ReadError(schemeWhere + ": a second control scheme of that name");
+        }
+        scheme.bindingGroup = optionalString(object, "bindingGroup", schemeWhere);
+        if (scheme.bindingGroup.empty()) {
+            scheme.bindingGroup = scheme.name;
+        }
+        if (object.contains("devices")) {
+            const json& devices = requiredArray(object, "devices", schemeWhere);
+            for (std::size_t d = 0; d < devices.size(); ++d) {
+                const std::string deviceWhere = indexed(schemeWhere + " ", "devices", d);
+                requireObject(devices[d], deviceWhere);
+                InputControlScheme::DeviceRequirement requirement;
+                requirement.controlPath = requiredString(devices[d], "devicePath", deviceWhere);
+                requirement.isOptional = optionalBool(devices[d], "isOptional", deviceWhere);
+                requirement.isOR = optionalBool(devices[d], "isOR", deviceWhere);
+                // "<Gamepad>": a device layout in angle brackets, nothing below it.
+                const std::string& path = requirement.controlPath;
+                if (path.size() < 3 || path.front() != '<' || path.back() != '>' ||
+                    !parseDeviceLayout(path.substr(1, path.size() - 2))) {
+                    throw ReadError(deviceWhere + ": '" + path +
+                                    "' is not a known device layout such as '<Gamepad>'");
+                }
+                scheme.deviceRequirements.push_back(std::move(requirement));
+            }
+        }
+        asset.controlSchemes_.push_back(std::move(scheme));
+    }
+
     static void readMap(InputActionAsset& asset, const json& object, const std::string& where) {
         requireObject(object, where);
         std::string name = requiredString(object, "name", where);

@@ -86,6 +86,51 @@ bool InputAction::CallbackContext::readValueAsButton() const {
     return magnitudeOf(*value_) >= InputControl::PRESS_POINT;
 }
 
+// ---- InputBinding ----
+
+namespace {
+
+// Whether two ';'-separated lists share an entry, ignoring case.
+bool sharesGroup(std::string_view groups, std::string_view wanted) {
+    const auto each = [](std::string_view list, const auto& visit) {
+        while (!list.empty()) {
+            const std::size_t end = std::min(list.find(';'), list.size());
+            if (end > 0 && visit(list.substr(0, end))) {
+                return true;
+            }
+            list.remove_prefix(std::min(end + 1, list.size()));
+        }
+        return false;
+    };
+    return each(wanted, [&](std::string_view one) {
+        return each(groups, [&](std::string_view group) { return equalsIgnoreCase(group, one); });
+    });
+}
+
+}  // namespace
+
+InputBinding InputBinding::maskByGroup(std::string_view group) {
+    InputBinding mask;
+    mask.groups = std::string(group);
+    return mask;
+}
+
+bool InputBinding::matches(const InputBinding& mask) const {
+    if (!mask.name.empty() && !equalsIgnoreCase(name, mask.name)) {
+        return false;
+    }
+    if (!mask.id.empty() && id != mask.id) {
+        return false;
+    }
+    if (!mask.action.empty() && !equalsIgnoreCase(action, mask.action)) {
+        return false;
+    }
+    if (!mask.path.empty() && !equalsIgnoreCase(effectivePath(), mask.effectivePath())) {
+        return false;
+    }
+    return mask.groups.empty() || sharesGroup(groups, mask.groups);
+}
+
 // ---- InputAction ----
 
 InputAction::InputAction(InputActionMap& map, std::string name, std::string id,
@@ -243,6 +288,15 @@ std::vector<InputControl*> InputAction::controls() const {
 
 std::vector<InputAction::Entry> InputAction::buildEntries(const InputSystem& input) const {
     std::vector<Entry> entries;
+    const InputActionAsset& asset = map_->asset();
+    const std::optional<InputBinding>& mask = asset.bindingMask();
+    const auto passes = [&mask](const InputBinding& b) { return !mask || b.matches(*mask); };
+    const auto controlsOf = [&](const InputBinding& b) {
+        std::vector<InputControl*> found = input.findControls(b.effectivePath());
+        std::erase_if(found,
+                      [&](const InputControl* c) { return !asset.allowsDevice(c->device()); });
+        return found;
+    };
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         const InputBinding& b = binding(i);
         if (b.isPartOfComposite) {
@@ -252,15 +306,25 @@ std::vector<InputAction::Entry> InputAction::buildEntries(const InputSystem& inp
             Entry entry;
             entry.binding = i;
             entry.shape = shape(i);
+            bool anyPart = !mask;  // a composite the mask leaves no part of is gone
             for (std::size_t j = i + 1; j < bindings_.size() && binding(j).isPartOfComposite; ++j) {
-                for (InputControl* control : input.findControls(binding(j).effectivePath())) {
+                if (!passes(binding(j))) {
+                    continue;
+                }
+                anyPart = true;
+                for (InputControl* control : controlsOf(binding(j))) {
                     entry.parts.push_back({shape(j).part, control});
                 }
             }
-            entries.push_back(std::move(entry));
+            if (anyPart) {
+                entries.push_back(std::move(entry));
+            }
             continue;
         }
-        for (InputControl* control : input.findControls(b.effectivePath())) {
+        if (!passes(b)) {
+            continue;
+        }
+        for (InputControl* control : controlsOf(b)) {
             Entry entry;
             entry.binding = i;
             entry.control = control;
@@ -416,6 +480,19 @@ void InputAction::evaluateButton(const InputSystem& input, std::size_t slot) {
         }
         changed = changed || current_[i] != entries_[i].last;
         entries_[i].last = current_[i];
+    }
+    // A movement (the wheel) came from rest at the start of this update: each update it is
+    // actuated is a press of its own, after a release of the one before.
+    const InputControl* moved = active >= 0 ? entries_[active].control : nullptr;
+    const bool freshMovement =
+        moved && moved->resetsEachFrame() && best >= InputControl::PRESS_POINT;
+    if (pressed_ && freshMovement) {
+        pressed_ = false;
+        value_ = restOf(value_);
+        if (!notify(InputActionPhase::Canceled, activeControl(), slot, input)) {
+            return;
+        }
+        changed = true;
     }
     if (!pressed_) {
         // Only a change presses: a button already down when the action came on does not.

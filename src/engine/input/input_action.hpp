@@ -47,6 +47,27 @@ struct InputBinding {
     std::optional<std::string> overridePath;
 
     const std::string& effectivePath() const { return overridePath ? *overridePath : path; }
+
+    // A mask that passes the bindings of one group ("Gamepad").
+    static InputBinding maskByGroup(std::string_view group);
+    // Whether this binding passes `mask`: every field the mask sets must agree (names, ids and
+    // actions ignoring case, the path against the effective path), and a mask's groups pass a
+    // binding in any of them (both ';'-separated lists).
+    bool matches(const InputBinding& mask) const;
+};
+
+// A way of playing that an asset names: the devices it needs and the binding group that marks
+// its bindings. Read from the asset's "controlSchemes": {"name", "bindingGroup", "devices":
+// [{"devicePath": "<Gamepad>", "isOptional", "isOR"}]}.
+struct InputControlScheme {
+    struct DeviceRequirement {
+        std::string controlPath;
+        bool isOptional = false;
+        bool isOR = false;
+    };
+    std::string name;
+    std::string bindingGroup;
+    std::vector<DeviceRequirement> deviceRequirements;
 };
 
 namespace detail {
@@ -311,7 +332,7 @@ class InputActionMap {
 // Maps of actions read from JSON text: {"name", "maps": [{"name", "id", "actions": [{"name",
 // "type", "id", "expectedControlType", "processors", "interactions"}], "bindings": [{"name",
 // "id", "path", "interactions", "processors", "groups", "action", "isComposite",
-// "isPartOfComposite"}]}], "controlSchemes"}.
+// "isPartOfComposite"}]}], "controlSchemes": [see InputControlScheme]}.
 class InputActionAsset {
   public:
     // No action map or overrides file may be larger.
@@ -344,6 +365,20 @@ class InputActionAsset {
     void disable();
     bool enabled() const;
 
+    // Only the bindings that pass the mask resolve (a composite's parts are checked, not the
+    // composite); none passes every binding. Takes effect at the next input update.
+    const std::optional<InputBinding>& bindingMask() const { return bindingMask_; }
+    void setBindingMask(std::optional<InputBinding> mask);
+    // Only the controls of these devices resolve; none means every device. Devices removed from
+    // the input system since drop out of the list.
+    std::optional<std::vector<InputDevice*>> devices() const;
+    void setDevices(const std::optional<std::vector<InputDevice*>>& devices);
+    // Whether a control of this device may resolve.
+    bool allowsDevice(const InputDevice& device) const;
+    const std::vector<InputControlScheme>& controlSchemes() const { return controlSchemes_; }
+    // By name, ignoring case; null when the asset has none of that name.
+    const InputControlScheme* findControlScheme(std::string_view name) const;
+
     // Rebinds binding `bindingIndex` of the action at `actionPath` (see InputAction); false, with
     // an error logged, when the action is missing or the rebinding is refused.
     bool applyBindingOverride(std::string_view actionPath, std::size_t bindingIndex,
@@ -361,9 +396,14 @@ class InputActionAsset {
     friend class ActionMapReader;
 
     InputActionAsset() = default;
+    void bindingsChanged();
 
     std::string name_;
     std::vector<std::unique_ptr<InputActionMap>> maps_;
+    std::vector<InputControlScheme> controlSchemes_;
+    std::optional<InputBinding> bindingMask_;
+    // Device ids: a device may go while the asset keeps its list.
+    std::optional<std::vector<int>> deviceIds_;
 };
 
 }  // namespace engine

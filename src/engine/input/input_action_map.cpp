@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/input/control_path.hpp"
 #include "engine/input/input_action.hpp"
+#include "engine/input/input_system.hpp"
 #include "engine/platform/file_io.hpp"
 
 namespace engine {
@@ -154,6 +155,63 @@ void InputActionAsset::disable() {
 
 bool InputActionAsset::enabled() const {
     return std::any_of(maps_.begin(), maps_.end(), [](const auto& map) { return map->enabled(); });
+}
+
+void InputActionAsset::bindingsChanged() {
+    for (const auto& map : maps_) {
+        for (const auto& action : map->actions_) {
+            action->bindingsChanged();
+        }
+    }
+}
+
+void InputActionAsset::setBindingMask(std::optional<InputBinding> mask) {
+    bindingMask_ = std::move(mask);
+    bindingsChanged();
+}
+
+std::optional<std::vector<InputDevice*>> InputActionAsset::devices() const {
+    if (!deviceIds_) {
+        return std::nullopt;
+    }
+    std::vector<InputDevice*> live;
+    if (InputSystem::exists()) {
+        for (int id : *deviceIds_) {
+            if (InputDevice* device = InputSystem::current().deviceById(id)) {
+                live.push_back(device);
+            }
+        }
+    }
+    return live;
+}
+
+void InputActionAsset::setDevices(const std::optional<std::vector<InputDevice*>>& devices) {
+    if (!devices) {
+        deviceIds_.reset();
+    } else {
+        std::vector<int> ids;
+        for (const InputDevice* device : *devices) {
+            if (device && device->id() != 0) {
+                ids.push_back(device->id());
+            }
+        }
+        deviceIds_ = std::move(ids);
+    }
+    bindingsChanged();
+}
+
+bool InputActionAsset::allowsDevice(const InputDevice& device) const {
+    return !deviceIds_ ||
+           std::find(deviceIds_->begin(), deviceIds_->end(), device.id()) != deviceIds_->end();
+}
+
+const InputControlScheme* InputActionAsset::findControlScheme(std::string_view name) const {
+    for (const InputControlScheme& scheme : controlSchemes_) {
+        if (equalsIgnoreCase(scheme.name, name)) {
+            return &scheme;
+        }
+    }
+    return nullptr;
 }
 
 bool InputActionAsset::applyBindingOverride(std::string_view actionPath, std::size_t bindingIndex,

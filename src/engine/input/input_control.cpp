@@ -159,6 +159,19 @@ Vector2 InputControl::vectorAt(bool previous) const {
     }
 }
 
+bool InputControl::resetsEachFrame() const {
+    switch (source_.kind) {
+        case Source::Kind::Slot:
+        case Source::Kind::Positive:
+        case Source::Kind::Negative:
+            return device_->resetsEachFrame(source_.a);
+        case Source::Kind::Pair:
+            return device_->resetsEachFrame(source_.a) && device_->resetsEachFrame(source_.b);
+        default:
+            return false;
+    }
+}
+
 bool InputControl::pressedAt(bool previous) const {
     if (type_ == ControlType::Touch) {
         const TouchState* touch = device_->touch(source_.a, previous);

@@ -90,6 +90,10 @@ class InputControl {
     TouchState readTouch() const;
     float magnitude() const { return magnitudeOf(readValue()); }
 
+    // A movement in this update (mouse motion, the wheel): back at rest at the start of each
+    // update, so the same value two updates running is two movements.
+    bool resetsEachFrame() const;
+
     bool isPressed() const { return pressedAt(false); }
     bool wasPressedThisFrame() const { return !pressedAt(true) && pressedAt(false); }
     bool wasReleasedThisFrame() const { return pressedAt(true) && !pressedAt(false); }

@@ -83,6 +83,10 @@ void InputDevice::setSlot(std::uint16_t index, float value) {
     current_[index] = value;
 }
 
+bool InputDevice::resetsEachFrame(std::uint16_t index) const {
+    return std::find(resetSlots_.begin(), resetSlots_.end(), index) != resetSlots_.end();
+}
+
 const TouchState* InputDevice::touch(std::uint16_t, bool) const {
     return nullptr;
 }

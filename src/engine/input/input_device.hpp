@@ -55,6 +55,7 @@ class InputDevice {
 
     float slot(std::uint16_t index, bool previous) const;
     void setSlot(std::uint16_t index, float value);
+    bool resetsEachFrame(std::uint16_t index) const;
 
     // Touch state for touch controls; devices without touches have none.
     virtual const TouchState* touch(std::uint16_t index, bool previous) const;

@@ -21,7 +21,8 @@ Mouse::Mouse(std::string name) : Pointer(DeviceLayout::Mouse, std::move(name), f
     buttons_[4] = &addButton("backButton");
     press_ = buttons_[0];
     addAlias("press", *press_);
-    scroll_ = &addVector2("scroll", true, false);
+    // "scroll/up" and "scroll/down" press for one update per movement of the wheel.
+    scroll_ = &addVector2("scroll", true, true);
 }
 
 }  // namespace engine

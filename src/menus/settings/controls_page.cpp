@@ -56,6 +56,8 @@ const Named MOUSE_NAMES[] = {
     {"forwardButton", "controls_mouse_forward", true},
     {"backButton", "controls_mouse_back", true},
     {"delta", "controls_mouse_motion", true},
+    {"scroll/up", "controls_mouse_wheel_up", true},
+    {"scroll/down", "controls_mouse_wheel_down", true},
 };
 
 const Named PAD_NAMES[] = {
@@ -106,6 +108,12 @@ const std::vector<ControlsPage::RowSpec>& ControlsPage::Rows() {
         {"controls_attack", "Attack", 0, "AttackGamepad", 0},
         {"controls_attack_mouse", "MouseAttack", 0, nullptr, 0},
         {"controls_next_spell", "NextSpellKeyBoard", 0, "NextSpellGamepad", 0},
+        {"controls_next_spell_alt", "NextSpellWheel", 0, "NextSpellShoulder", 0},
+        {"controls_previous_spell", "PreviousSpellWheel", 0, "PreviousSpellShoulder", 0},
+        {"controls_spell_1", "SelectSpell1", 0, nullptr, 0},
+        {"controls_spell_2", "SelectSpell2", 0, nullptr, 0},
+        {"controls_spell_3", "SelectSpell3", 0, nullptr, 0},
+        {"controls_spell_4", "SelectSpell4", 0, nullptr, 0},
     };
     return rows;
 }

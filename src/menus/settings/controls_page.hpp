@@ -64,7 +64,7 @@ class ControlsPage : public engine::Component {
     // Stops taking clicks while the page listens; optional.
     engine::Ref<engine::CanvasGroup> inputGroup;
 
-    static constexpr float ROW_HEIGHT = 52.0f;
+    static constexpr float ROW_HEIGHT = 34.0f;
 
     // The slot behind a row's cell; no action when the row has none there.
     engine::BindingSlot Slot(std::size_t row, Column column) const;

@@ -1,7 +1,8 @@
 // Window navigation from the devices: once per frame, after the updates, while the window has the
 // focus and its group takes input, a direction pressed in this frame (arrow key, d-pad button, or
 // the left stick crossing STICK_PRESS) becomes one move, Enter or South a submit and Escape or East
-// a close; what was held before does nothing, so one press is one step.
+// a close; what was held before does nothing, so one press is one step, and what was already down
+// when the window took the focus does nothing until it is let go.
 #include "menus/settings/window_navigation.hpp"
 
 #include <utility>
@@ -128,21 +129,29 @@ void WindowNavigation::lateUpdate() {
     }
     const engine::InputSystem& input = engine::InputSystem::current();
     engine::UiEventSystem& events = *engine::UiEventSystem::current();
+    const auto* window = window_->get();
+    // What was down before the window took the focus works nothing until it is let go.
+    const auto pressed = [window](const engine::InputControl& control) {
+        return control.wasPressedThisFrame() && !window->HeldSinceFocus(control);
+    };
     using engine::GamepadButton;
     using engine::Key;
     MoveDirection direction = MoveDirection::None;
-    const std::pair<Key, MoveDirection> keys[] = {{Key::LeftArrow, MoveDirection::Left},
-                                                  {Key::RightArrow, MoveDirection::Right},
-                                                  {Key::UpArrow, MoveDirection::Up},
-                                                  {Key::DownArrow, MoveDirection::Down}};
-    for (const auto& [key, to] : keys) {
-        if (input.keyPressedThisFrame(key)) {
-            direction = to;
+    bool submit = false;
+    bool cancel = false;
+    if (const engine::Keyboard* keyboard = input.keyboard()) {
+        const std::pair<Key, MoveDirection> keys[] = {{Key::LeftArrow, MoveDirection::Left},
+                                                      {Key::RightArrow, MoveDirection::Right},
+                                                      {Key::UpArrow, MoveDirection::Up},
+                                                      {Key::DownArrow, MoveDirection::Down}};
+        for (const auto& [key, to] : keys) {
+            if (pressed(keyboard->key(key))) {
+                direction = to;
+            }
         }
+        submit = pressed(keyboard->key(Key::Enter)) || pressed(keyboard->key(Key::NumpadEnter));
+        cancel = pressed(keyboard->key(Key::Escape));
     }
-    bool submit =
-        input.keyPressedThisFrame(Key::Enter) || input.keyPressedThisFrame(Key::NumpadEnter);
-    bool cancel = input.keyPressedThisFrame(Key::Escape);
     if (const engine::Gamepad* pad = input.gamepad()) {
         const std::pair<GamepadButton, MoveDirection> buttons[] = {
             {GamepadButton::DpadLeft, MoveDirection::Left},
@@ -150,15 +159,15 @@ void WindowNavigation::lateUpdate() {
             {GamepadButton::DpadUp, MoveDirection::Up},
             {GamepadButton::DpadDown, MoveDirection::Down}};
         for (const auto& [button, to] : buttons) {
-            if (pad->button(button).wasPressedThisFrame()) {
+            if (pressed(pad->button(button))) {
                 direction = to;
             }
         }
-        if (direction == MoveDirection::None) {
+        if (direction == MoveDirection::None && !window->HeldSinceFocus(pad->leftStick())) {
             direction = stickDirection(pad->leftStick(), STICK_PRESS);
         }
-        submit = submit || pad->button(GamepadButton::South).wasPressedThisFrame();
-        cancel = cancel || pad->button(GamepadButton::East).wasPressedThisFrame();
+        submit = submit || pressed(pad->button(GamepadButton::South));
+        cancel = cancel || pressed(pad->button(GamepadButton::East));
     }
     if (direction != MoveDirection::None) {
         events.move(direction);
@@ -167,8 +176,8 @@ void WindowNavigation::lateUpdate() {
         events.submit();
     }
     if (cancel && closeOnCancel) {
-        auto* window = window_->get();
-        window->SetFocus(false);
-        window->OnClose();
+        auto* closing = window_->get();
+        closing->SetFocus(false);
+        closing->OnClose();
     }
 }

@@ -8,7 +8,9 @@
 namespace engine::testing {
 namespace {
 
-TEST(CharacterControlAsset, LoadsItsMapWithSixteenActionsAndTwentyBindings) {
+// The original sixteen actions and twenty bindings come first, in their order; the direct spell
+// choices follow.
+TEST(CharacterControlAsset, LoadsItsMapWithTheOriginalActionsFirstThenTheSpellChoices) {
     const auto asset = InputActionAsset::fromFile(characterControlPath());
     ASSERT_TRUE(asset.ok()) << asset.error();
     EXPECT_EQ((*asset)->name(), "CharacterControl");
@@ -32,12 +34,36 @@ TEST(CharacterControlAsset, LoadsItsMapWithSixteenActionsAndTwentyBindings) {
                                             "MoveTouchCamera",
                                             "Touch",
                                             "MouseAttack",
-                                            "TouchState"};
+                                            "TouchState",
+                                            "SelectSpell1",
+                                            "SelectSpell2",
+                                            "SelectSpell3",
+                                            "SelectSpell4",
+                                            "NextSpellWheel",
+                                            "PreviousSpellWheel",
+                                            "NextSpellShoulder",
+                                            "PreviousSpellShoulder"};
     ASSERT_EQ(gameplay.actionCount(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(gameplay.action(i).name(), names[i]);
     }
-    EXPECT_EQ(gameplay.bindings().size(), 20u);
+    ASSERT_EQ(gameplay.bindings().size(), 28u);
+    EXPECT_EQ(gameplay.bindings()[19].path, "<Touchscreen>/primaryTouch");
+    const char* spellPaths[] = {"<Keyboard>/1",
+                                "<Keyboard>/2",
+                                "<Keyboard>/3",
+                                "<Keyboard>/4",
+                                "<Mouse>/scroll/down",
+                                "<Mouse>/scroll/up",
+                                "<Gamepad>/rightShoulder",
+                                "<Gamepad>/leftShoulder"};
+    for (std::size_t i = 0; i < 8; ++i) {
+        const InputAction& choice = gameplay.action(16 + i);
+        EXPECT_EQ(choice.type(), InputActionType::Button) << choice.name();
+        ASSERT_EQ(choice.bindingCount(), 1u) << choice.name();
+        EXPECT_EQ(choice.binding(0).path, spellPaths[i]) << choice.name();
+    }
+    EXPECT_TRUE((*asset)->controlSchemes().empty());
 
     const InputAction& move = gameplay.action(0);
     EXPECT_EQ(move.type(), InputActionType::PassThrough);
