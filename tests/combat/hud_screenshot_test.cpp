@@ -167,4 +167,16 @@ TEST_F(HudScreenshot, TheHurtPlayerSeesItsBarsTheFlashTheFocusedEnemyAndTheCross
     EXPECT_LT(count(686, 346, 714, 374, whitish), 10) << "the view beside the crosshair";
 }
 
+// The middle 40 % of the view is a box of 810 x 455 pixels round the centre; near its corners
+// the sky stays blue and the floor its own grey through the flash.
+TEST_F(HudScreenshot, TheFlashLeavesTheMiddleFortyPercentOfTheViewClear) {
+    ASSERT_EQ(shot_.status, 0) << "see the run log in " << dir_;
+    const auto sky = [](Rgb c) { return c.b > c.r + 30; };
+    const auto floor = [](Rgb c) { return c.r < c.b + 40; };
+    for (int x0 : {250, 950}) {
+        EXPECT_GE(count(x0, 195, x0 + 80, 255, sky), 80 * 60 * 9 / 10) << "the sky at " << x0;
+        EXPECT_GE(count(x0, 500, x0 + 80, 575, floor), 80 * 75 * 9 / 10) << "the floor at " << x0;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the damage vignette, the aura and the cast flash, the score texts, emotes and clean-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -26,8 +27,10 @@
 #include "combat_fixture.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
+#include "engine/render/image_file.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "pooling/pool_manager.hpp"
 
@@ -374,6 +377,52 @@ TEST_F(ViewsTest, AStartingFlashStopsTheOtherVignettesOfItsController) {
     made[1].first->object().setActive(false);
     made[1].first->ViewVignette();
     EXPECT_FALSE(made[1].first->Flashing());
+}
+
+// The HUD's own flash as its content draws it: the sprite stretched over the whole screen, at the
+// flash's peak alpha.
+TEST_F(ViewsTest, TheHudsDamageFlashReddensTheEdgesAndLeavesTheMiddleOfTheScreenClear) {
+    auto hud = resources_->loadTemplate("Templates/Windows/Hud");
+    ASSERT_TRUE(hud);
+    // The prototype never runs; searching it changes nothing.
+    auto& prototype = const_cast<engine::SceneObject&>(hud->prototype());
+    auto* vignette = prototype.getComponentInChildren<DamageVignette>(true);
+    ASSERT_NE(vignette, nullptr);
+    const engine::Image* image = vignette->vignetteImage.get();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->sprite());
+    const engine::RectTransform* rect = image->rectTransform();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->anchorMin(), engine::Vector2(0.0f, 0.0f));
+    EXPECT_EQ(rect->anchorMax(), engine::Vector2(1.0f, 1.0f));
+    EXPECT_EQ(rect->sizeDelta(), engine::Vector2(0.0f, 0.0f));
+    const engine::ImagePixels pixels = engine::readImage(
+        std::string(ARENA_CONTENT_DIR) + "/resources/" + image->sprite()->texturePath + ".png");
+    ASSERT_GT(pixels.width, 0);
+
+    // How much of the view shows through at (x, y) of the screen, 0..1 from the bottom left.
+    const auto covered = [&](float x, float y) {
+        const int px =
+            std::min(static_cast<int>(x * static_cast<float>(pixels.width)), pixels.width - 1);
+        const int py = std::min(static_cast<int>((1.0f - y) * static_cast<float>(pixels.height)),
+                                pixels.height - 1);
+        const std::size_t i = (static_cast<std::size_t>(py) * pixels.width + px) * 4 + 3;
+        return vignette->enabledAlpha * static_cast<float>(pixels.rgba[i]) / 255.0f;
+    };
+    // The middle 40 % of the screen: a box of sqrt(0.4) of its width and height.
+    const float half = std::sqrt(0.4f) / 2.0f;
+    float middle = 0.0f;
+    for (int j = 0; j <= 64; ++j) {
+        for (int i = 0; i <= 64; ++i) {
+            middle = std::max(middle, covered(0.5f - half + 2.0f * half * i / 64.0f,
+                                              0.5f - half + 2.0f * half * j / 64.0f));
+        }
+    }
+    EXPECT_LE(middle, 0.15f);
+    // The flash still shows, along every edge.
+    for (auto [x, y] : {std::pair{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.0f}, {0.5f, 1.0f}}) {
+        EXPECT_GE(covered(x, y), 0.6f) << x << ", " << y;
+    }
 }
 
 // Auras and cast flashes

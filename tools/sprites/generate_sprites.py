@@ -308,13 +308,18 @@ def switch_track():
 
 
 def vignette():
+    """A frame that reddens the screen's edges and leaves its middle clear: stretched over the
+    screen, the middle 40 % of it (0.63 of its width and height) stays under 15 % covered at the
+    flash's peak alpha of 0.85. The distance is a squircle's (a 4-norm), so the frame follows the
+    screen's straight edges rather than eating into the view along its diagonals."""
     size = 512
     p = Picture(size, size)
     c = size / 2
 
     def alpha(x, y):
-        r = math.hypot((x - c) / c, (y - c) / c)
-        t = min(max((r - 0.55) / 0.5, 0.0), 1.0)
+        u, v = abs(x - c) / c, abs(y - c) / c
+        r = (u**4 + v**4) ** 0.25
+        t = min(max((r - 0.66) / 0.39, 0.0), 1.0)
         return t * t * (3.0 - 2.0 * t)
 
     for y in range(size):
