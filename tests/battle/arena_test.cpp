@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +17,13 @@
 #include "battle/reward_holder.hpp"
 #include "battle/round_counter.hpp"
 #include "battle/spawn_area.hpp"
+#include "battle/team_config.hpp"
 #include "battle/team_controller.hpp"
 #include "battle/team_generator.hpp"
 #include "battle/team_holder.hpp"
 #include "combat/character.hpp"
 #include "combat/character_attack_controller.hpp"
+#include "combat/game_config.hpp"
 #include "combat/spell_selector.hpp"
 #include "combat/target.hpp"
 #include "engine/content/resources.hpp"
@@ -30,6 +33,7 @@
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "game/game_setup.hpp"
@@ -176,6 +180,50 @@ TEST_F(ArenaTest, TheArenaLoadsCleanAndPlacesBothTeams) {
         ASSERT_EQ(colliders.size(), 1u);
         EXPECT_FALSE(colliders[0]->isTrigger());
         EXPECT_EQ(&colliders[0]->object(), &fighter->healthController->object());
+    }
+}
+
+// Every look of either team's configurations, on either side of the arena and as the player: each
+// character wears the band of its look, bound to its own bones, in its team's colour.
+TEST_F(ArenaTest, EveryCharacterWearsItsTeamsColourWhateverItsLook) {
+    const auto team = [&](const char* id) {
+        auto drawn = std::make_shared<Team>(id);
+        const std::string path = std::string("Configs/Teams/") + id;
+        for (const auto& character : resources_->loadConfig<TeamConfig>(path)->Characters()) {
+            drawn->AddCharacter(character);
+        }
+        return drawn;
+    };
+    for (bool yellowFirst : {true, false}) {
+        SCOPED_TRACE(yellowFirst ? "yellow first" : "green first");
+        counter_->ResetRounds();
+        holder_->SetTeams(yellowFirst ? TeamHolder::TeamList{team("yellow"), team("green")}
+                                      : TeamHolder::TeamList{team("green"), team("yellow")});
+        ASSERT_TRUE(scenes_->loadSceneNow("Game"));
+        enterRound();
+        const Lobby* lobby = runtime->findObjectOfType<Lobby>();
+        ASSERT_EQ(lobby->characters.size(), 6u);
+        for (const auto& entry : lobby->characters) {
+            const Character& character = *entry;
+            SCOPED_TRACE(character.object().name() + " of " + character.TeamId());
+            const bool player = dynamic_cast<const Player*>(&character) != nullptr;
+            const CharacterConfig& config = *character.config();
+            const engine::SkinnedMeshRenderer* look =
+                player ? config.HandsBand() : config.SkinBand();
+            ASSERT_NE(look, nullptr);
+            const engine::SkinnedMeshRenderer* band = character.teamBand.get();
+            ASSERT_NE(band, nullptr);
+            EXPECT_TRUE(band->isActiveAndEnabled());
+            EXPECT_EQ(band->color(), character.TeamId() == GameConfig::YELLOW_ID
+                                         ? GameConfig::YELLOW_COLOR
+                                         : GameConfig::GREEN_COLOR);
+            EXPECT_EQ(band->sharedMesh(), look->sharedMesh());
+            ASSERT_EQ(band->bones().size(), look->sharedMesh()->boneNames.size());
+            for (const auto& bone : band->bones()) {
+                ASSERT_NE(bone.get(), nullptr);
+                EXPECT_TRUE(bone->isDescendantOf(character.object()));
+            }
+        }
     }
 }
 

@@ -45,6 +45,10 @@ const std::vector<std::string>& bodyBones();
 const std::vector<std::string>& handsBones();
 Json bodyMesh(const Look& look);
 Json handsMesh(const Look& look);
+// White bands over the same look's body and hands, for the renderer to tint in the team's colour:
+// round the chest and the upper arms, and round the wrists.
+Json bandMesh(const Look& look);
+Json handsBandMesh(const Look& look);
 
 struct NamedFile {
     std::string path;  // below the resources folder, without extension
