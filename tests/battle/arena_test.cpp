@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +24,10 @@
 #include "battle/team_holder.hpp"
 #include "combat/character.hpp"
 #include "combat/character_attack_controller.hpp"
+#include "combat/damage_direction_mark.hpp"
 #include "combat/game_config.hpp"
+#include "combat/hit_marker.hpp"
+#include "combat/spell_cost_text.hpp"
 #include "combat/spell_selector.hpp"
 #include "combat/target.hpp"
 #include "engine/content/resources.hpp"
@@ -43,7 +47,10 @@
 namespace {
 
 using ReviVar::Engines::RizaDed::Character;
+using ReviVar::Engines::RizaDed::DamageDirectionMark;
+using ReviVar::Engines::RizaDed::HitMarker;
 using ReviVar::Engines::RizaDed::Player;
+using ReviVar::Engines::RizaDed::SpellCostText;
 using ReviVar::UserInterfaceManager::Window;
 using ReviVar::UserInterfaceManager::WindowAgregator;
 
@@ -338,7 +345,7 @@ TEST_F(ArenaTest, TheGamesWindowsOpenThroughEitherLoader) {
     }
 }
 
-TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
+TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOffAndTheHudMarksTheHit) {
     engine::PhysicsSystem physics(*runtime);
     engine::ScopedLogCapture capture;
     startBattle();
@@ -371,6 +378,8 @@ TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
     ASSERT_NE(body, nullptr);
     const auto target = std::make_shared<ReviVar::Engines::RizaDed::BotTarget>(dummy.object());
     ASSERT_GE(selector->spells.size(), 4u);
+    auto* marker = runtime->findObjectOfType<HitMarker>();
+    ASSERT_NE(marker, nullptr);
 
     for (const auto& spell : selector->spells) {
         SCOPED_TRACE(spell->Id());
@@ -381,6 +390,7 @@ TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
         }
         ASSERT_TRUE(attack->CanCast());
         const float before = health->Current();
+        marker->Hide();
         attack->CastSpell(target);
         ASSERT_FALSE(attack->CanCast());
 
@@ -405,12 +415,54 @@ TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
             std::max(0.0f, (radius - distance) / radius * spell->Data()->baseDamage);
         EXPECT_GT(before - health->Current(), 0.0f);
         EXPECT_NEAR(before - health->Current(), expected, 1e-3f);
+        EXPECT_TRUE(marker->Showing()) << "the HUD's hit marker";
         // It burst at the dummy, not in the caster's hand.
         EXPECT_LT(engine::Vector3::distance(at, dummy.transform().position()),
                   engine::Vector3::distance(at, caster.transform().position()));
     }
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Warning), 0u);
+}
+
+// The bot's fire from ahead, at the player standing still: the HUD's direction mark points up.
+TEST_F(ArenaTest, TheHudPointsToTheBotThatHitThePlayerAndShowsTheSpellsCosts) {
+    engine::PhysicsSystem physics(*runtime);
+    startBattle();
+    Character& player = *player_->Characters()[0];
+    Character& bot = *enemy_->Characters()[0];
+    bot.getComponent<engine::NavMeshAgent>()->setEnabled(false);
+    bot.getComponent<CharacterAIController>()->setEnabled(false);
+    for (auto* mover : bot.object().getComponents<ReviVar::Engines::RizaDed::AICharacterMover>()) {
+        mover->setEnabled(false);
+    }
+    auto* mark = runtime->findObjectOfType<DamageDirectionMark>();
+    ASSERT_NE(mark, nullptr);
+    wait(4.0);
+    player.transform().setPositionAndRotation({0.0f, 0.0f, -4.0f}, engine::Quaternion::identity());
+    bot.transform().setPositionAndRotation({0.0f, 0.0f, 4.0f},
+                                           engine::Quaternion::euler({0.0f, 180.0f, 0.0f}));
+    mark->Hide();
+    bot.Mana()->AddMana(bot.Mana()->MaxValue());  // whatever it spent in the first seconds
+    const float before = player.Health()->Current();
+    for (int i = 0; i < 600 && player.Health()->Current() == before; ++i) {
+        frames(1);
+    }
+    ASSERT_LT(player.Health()->Current(), before) << "the bot never hit";
+    EXPECT_TRUE(mark->Showing());
+    EXPECT_NEAR(mark->Angle(), 0.0f, 5.0f);
+
+    // Every spell button shows what its spell costs the player.
+    const auto* selector = player.getComponent<ReviVar::Engines::RizaDed::SpellSelector>();
+    const auto costs = runtime->findObjectsOfType<SpellCostText>();
+    EXPECT_EQ(costs.size(), selector->spells.size());
+    for (const SpellCostText* cost : costs) {
+        SCOPED_TRACE(cost->id);
+        const auto spell = std::find_if(selector->spells.begin(), selector->spells.end(),
+                                        [&](const auto& s) { return s->Id() == cost->id; });
+        ASSERT_NE(spell, selector->spells.end());
+        ASSERT_NE(cost->costText.get(), nullptr);
+        EXPECT_EQ(cost->costText->text(), SpellCostText::FormatCost((*spell)->Data()->ManaCost()));
+    }
 }
 
 TEST_F(ArenaTest, ARoundPaysItsRewardAtEachRaiseOfItsEnd) {

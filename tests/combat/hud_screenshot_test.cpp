@@ -2,7 +2,8 @@
 // the real one, from a copy of the content staged so that the fight is the same every run: both
 // sides' spawn points in one line 8 m apart, the bot standing still with mana for one cast, the
 // player not pushed aside by the blasts, and a damage flash that holds once it has started, so the
-// picture shows the player hurt and the bot still in front. Each team draws the look that wears
+// picture shows the player hurt and the bot still in front; the mark of where the blow came from
+// holds too. Each team draws the look that wears
 // another colour than its own (the red Ember for yellow, the blue Frost for green), and the
 // player's hands stand still where the fire bolt's cast releases it, tinted magenta so that they
 // can be told from everything else on the picture.
@@ -102,8 +103,10 @@ void stageFight(const fs::path& content) {
     const fs::path resources = content / "resources";
     const fs::path hud = resources / "Templates/Windows/Hud.json";
     json window = readJson(hud);
-    forEachComponent(window["object"], "DamageVignette",
-                     [](json& fields) { fields["duration"] = 100000.0; });
+    for (const char* held : {"DamageVignette", "DamageDirectionMark"}) {
+        forEachComponent(window["object"], held,
+                         [](json& fields) { fields["duration"] = 100000.0; });
+    }
     writeJson(hud, window);
 
     const fs::path game = content / "scenes/Game.json";
@@ -266,6 +269,21 @@ TEST_F(HudScreenshot, TheCastingHandStaysBelowTheCrosshairAndEachSideWearsItsCol
         << "the bot's own look";
     EXPECT_LT(count(bot[0], bot[1], bot[2], bot[3], ours), 10) << "the player's colour on the bot";
     EXPECT_GE(count(380, 440, 1280, 720, ours), 1000) << "the player's wrist band";
+}
+
+// The blow came from the bot ahead: the direction mark stands at the top edge's middle, below the
+// enemy's bar. Each spell button carries its cost in a dark pill at its foot.
+TEST_F(HudScreenshot, TheBlowsDirectionAndTheSpellsCostsShow) {
+    ASSERT_EQ(shot_.status, 0) << "see the run log in " << dir_;
+    const auto cream = [](Rgb c) { return c.r > 200 && c.g > 185 && c.b > 160; };
+    EXPECT_GE(count(590, 40, 690, 100, cream), 300) << "the direction mark";
+    EXPECT_LT(count(200, 40, 560, 100, cream) + count(720, 40, 1080, 100, cream), 10)
+        << "the direction mark beside the middle";
+    // The buttons' middles lie 116 and 39 pixels either side of the centre, their feet at 700.
+    const auto digits = [](Rgb c) { return c.b > 180 && c.g > 140 && c.r < 200 && c.r > 80; };
+    for (int x : {524, 601, 679, 756}) {
+        EXPECT_GE(count(x - 20, 690, x + 20, 710, digits), 12) << "the cost under " << x;
+    }
 }
 
 }  // namespace

@@ -338,6 +338,31 @@ def crosshair():
     return p, 0
 
 
+def hit_marker():
+    """Four short strokes on the diagonals round the crosshair, its middle left open."""
+    p = Picture(64, 64, background=(0.0, 0.0, 0.0))
+    strokes = []
+    for dx, dy in ((1, 1), (1, -1), (-1, 1), (-1, -1)):
+        strokes.append(segment(32 + dx * 11, 32 + dy * 11, 32 + dx * 24, 32 + dy * 24, 2.6))
+    shape = union(*strokes)
+    p.layer(grow(shape, 1.6), (0.0, 0.0, 0.0), 0.6)
+    p.layer(shape, WHITE)
+    return p, 0
+
+
+def damage_direction():
+    """A wide chevron pointing up, the way the mark points, in a soft dark outline that keeps it
+    readable over the red of the damage flash."""
+    p = Picture(128, 64, background=(0.0, 0.0, 0.0))
+    chevron = subtract(
+        grow(polygon([(64, 10), (116, 52), (12, 52)]), 2),
+        grow(polygon([(64, 32), (98, 60), (30, 60)]), 2),
+    )
+    p.layer(grow(chevron, 3), (0.0, 0.0, 0.0), 0.55)
+    p.layer(chevron, WHITE)
+    return p, 0
+
+
 def coin():
     gold_dark = (0.62, 0.40, 0.06)
     p = Picture(96, 96, background=gold_dark)
@@ -589,6 +614,8 @@ SPRITES = {
     "SwitchKnob": lambda: knob(64),
     "Vignette": vignette,
     "Crosshair": crosshair,
+    "HitMarker": hit_marker,
+    "DamageDirection": damage_direction,
     "Coin": coin,
     "IconPause": icon(icon_pause),
     "IconPlay": icon(icon_play),
