@@ -280,7 +280,7 @@ TEST_F(HudScreenshot, TheBlowsDirectionAndTheSpellsCostsShow) {
     EXPECT_LT(count(200, 40, 560, 100, cream) + count(720, 40, 1080, 100, cream), 10)
         << "the direction mark beside the middle";
     // The buttons' middles lie 116 and 39 pixels either side of the centre, their feet at 700.
-    const auto digits = [](Rgb c) { return c.b > 180 && c.g > 140 && c.r < 200 && c.r > 80; };
+    const auto digits = [](Rgb c) { return std::min({c.r, c.g, c.b}) > 170; };
     for (int x : {524, 601, 679, 756}) {
         EXPECT_GE(count(x - 20, 690, x + 20, 710, digits), 12) << "the cost under " << x;
     }
