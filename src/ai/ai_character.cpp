@@ -90,5 +90,6 @@ void AICharacter::SetCharacter(engine::AssetRef<const CharacterConfig> character
     Character::SetCharacter(std::move(characterConfig));
     if (config_) {
         BakeMesh(config_->Skin());
+        BakeBand(config_->SkinBand());
     }
 }

@@ -66,16 +66,22 @@ void Character::SetCharacter(engine::AssetRef<const CharacterConfig> characterCo
 void Character::Spawn(const engine::Transform& spawnPoint, const std::string& teamId) {
     transform().setPositionAndRotation(spawnPoint.position(), spawnPoint.rotation());
     int layer = 0;
+    engine::Color colour;
     if (teamId == GameConfig::YELLOW_ID) {
         layer = GameConfig::YELLOW_LAYER;
+        colour = GameConfig::YELLOW_COLOR;
     } else if (teamId == GameConfig::GREEN_ID) {
         layer = GameConfig::GREEN_LAYER;
+        colour = GameConfig::GREEN_COLOR;
     } else {
         engine::Log::error("Для указанного ID команды не найден слой");
         return;
     }
     object().setLayer(layer);
     teamId_ = teamId;
+    if (engine::SkinnedMeshRenderer* band = teamBand.get()) {
+        band->setColor(colour);
+    }
 }
 
 void Character::BakeMesh(const engine::SkinnedMeshRenderer* newSkinnedMesh) {
@@ -84,6 +90,14 @@ void Character::BakeMesh(const engine::SkinnedMeshRenderer* newSkinnedMesh) {
         return;
     }
     engine::reskin(*renderer, *newSkinnedMesh, object());
+}
+
+void Character::BakeBand(const engine::SkinnedMeshRenderer* newBand) {
+    engine::SkinnedMeshRenderer* band = teamBand.get();
+    if (!band || !newBand) {
+        return;
+    }
+    engine::reskin(*band, *newBand, object());
 }
 
 void Character::SetAvatar(const std::shared_ptr<const engine::Avatar>& avatar) {
@@ -96,6 +110,7 @@ void Player::SetCharacter(engine::AssetRef<const CharacterConfig> characterConfi
     Character::SetCharacter(std::move(characterConfig));
     if (config_) {
         BakeMesh(config_->Hands());
+        BakeBand(config_->HandsBand());
     }
 }
 

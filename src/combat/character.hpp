@@ -39,6 +39,9 @@ class Character : public engine::Component {
     engine::Ref<engine::SkinnedMeshRenderer> skinnedMeshRenderer;
     engine::Ref<engine::Animator> animator;
     engine::Ref<CharacterAttackController> characterAttackController;
+    // Worn over the look in the team's colour, so that friend and foe can be told apart whatever
+    // they wear; optional.
+    engine::Ref<engine::SkinnedMeshRenderer> teamBand;
 
     CharacterState State() const;
     bool IsDead() const { return isDead_; }
@@ -54,11 +57,14 @@ class Character : public engine::Component {
 
     void SetDead();
     virtual void SetCharacter(engine::AssetRef<const CharacterConfig> characterConfig);
-    // Stands on the spawn point and joins the team's layer; an unknown team leaves the layer and
-    // team as they were (with an error), though the character has moved.
+    // Stands on the spawn point, joins the team's layer and colours the team band; an unknown
+    // team leaves the layer, team and colour as they were (with an error), though the character
+    // has moved.
     void Spawn(const engine::Transform& spawnPoint, const std::string& teamId);
     // Wears the source's mesh, its bones re-bound by name among this character's own objects.
     void BakeMesh(const engine::SkinnedMeshRenderer* newSkinnedMesh);
+    // The same for the team band, from the look's band.
+    void BakeBand(const engine::SkinnedMeshRenderer* newBand);
     void SetAvatar(const std::shared_ptr<const engine::Avatar>& avatar);
 
     static void describe(engine::FieldSetBuilder<Character>& type);
@@ -102,11 +108,13 @@ void Character::describeCharacterFields(engine::FieldSetBuilder<C>& type) {
     engine::Ref<engine::SkinnedMeshRenderer> C::*renderer = &Character::skinnedMeshRenderer;
     engine::Ref<engine::Animator> C::*rig = &Character::animator;
     engine::Ref<CharacterAttackController> C::*attack = &Character::characterAttackController;
+    engine::Ref<engine::SkinnedMeshRenderer> C::*band = &Character::teamBand;
     type.field("manaController", mana)
         .field("healthController", health)
         .field("skinnedMeshRenderer", renderer)
         .field("animator", rig)
-        .field("characterAttackController", attack);
+        .field("characterAttackController", attack)
+        .field("teamBand", band);
 }
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -5,23 +5,37 @@
 #include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace {
-// A skin template's renderer, on its root or below it.
-const engine::SkinnedMeshRenderer* rendererOf(const engine::TemplateRef& skin) {
+// A skin template's first renderer, on its root or below it, that is its team band or is not.
+const engine::SkinnedMeshRenderer* rendererOf(const engine::TemplateRef& skin, bool band) {
     if (!skin) {
         return nullptr;
     }
     // The prototype never runs; searching it changes nothing.
     auto& prototype = const_cast<engine::SceneObject&>(skin->prototype());
-    return prototype.getComponentInChildren<engine::SkinnedMeshRenderer>(true);
+    for (engine::SkinnedMeshRenderer* renderer :
+         prototype.getComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
+        if ((renderer->object().name() == CharacterConfig::TEAM_BAND) == band) {
+            return renderer;
+        }
+    }
+    return nullptr;
 }
 }  // namespace
 
 const engine::SkinnedMeshRenderer* CharacterConfig::Skin() const {
-    return rendererOf(skin);
+    return rendererOf(skin, false);
 }
 
 const engine::SkinnedMeshRenderer* CharacterConfig::Hands() const {
-    return rendererOf(skinHands);
+    return rendererOf(skinHands, false);
+}
+
+const engine::SkinnedMeshRenderer* CharacterConfig::SkinBand() const {
+    return rendererOf(skin, true);
+}
+
+const engine::SkinnedMeshRenderer* CharacterConfig::HandsBand() const {
+    return rendererOf(skinHands, true);
 }
 
 void CharacterConfig::describe(engine::FieldSetBuilder<CharacterConfig>& type) {

@@ -22,9 +22,15 @@ class CharacterConfig {
     engine::AssetRef<const engine::Avatar> avatar;
     engine::TemplateRef characterPrefab;
 
+    // The name of a skin's band in the team's colour, beside its look's mesh.
+    static constexpr const char* TEAM_BAND = "TeamBand";
+
     // The skinned mesh renderers of the two skin templates, or null.
     const engine::SkinnedMeshRenderer* Skin() const;
     const engine::SkinnedMeshRenderer* Hands() const;
+    // Their team bands (the renderers on objects named TEAM_BAND), or null.
+    const engine::SkinnedMeshRenderer* SkinBand() const;
+    const engine::SkinnedMeshRenderer* HandsBand() const;
     // As authored; the running game takes the spells from the character's spell selector.
     const std::vector<engine::AssetRef<const ReviVar::Engines::RizaDed::SpellConfig>>& Spells()
         const {

@@ -26,6 +26,11 @@ struct Struck {
 }  // namespace
 
 void Explosion::DealDamage(engine::Vector3 center, float radius, float baseDamage) {
+    DealDamage(center, radius, baseDamage, DamageSource{center, {}});
+}
+
+void Explosion::DealDamage(engine::Vector3 center, float radius, float baseDamage,
+                           const DamageSource& source) {
     if (!(radius > 0.0f)) {
         return;
     }
@@ -57,7 +62,7 @@ void Explosion::DealDamage(engine::Vector3 center, float radius, float baseDamag
         hurt.push_back(entry.target);
         const float damage = (radius - entry.distance) / radius * baseDamage;
         if (damage > 0.0f) {
-            entry.target->TakeDamage(damage);
+            entry.target->TakeDamageFrom(damage, source);
         }
     }
 }

@@ -55,4 +55,11 @@ void HealthController::TakeDamage(float damage) {
     }
 }
 
+void HealthController::TakeDamageFrom(float damage, const DamageSource& source) {
+    ::ReviVar::Engines::RizaDed::Health* health = Health();
+    if (health && health->TryApplyDamage(damage)) {
+        OnDamageTaken.raise(source);
+    }
+}
+
 }  // namespace ReviVar::Engines::RizaDed

@@ -8,14 +8,31 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/transient.hpp"
+#include "engine/math/vector.hpp"
+
+namespace engine {
+class SceneObject;
+}  // namespace engine
 
 namespace ReviVar::Engines::RizaDed {
+
+// Where a blow came from: the point it is seen coming from (its caster as it stood when the blow
+// landed, else the blast) and the character whose spell it was (none for no one's).
+struct DamageSource {
+    engine::Vector3 origin;
+    engine::Ref<engine::SceneObject> attacker;
+};
 
 // Everything an explosion can hurt.
 class ITakeDamage {
   public:
     virtual ~ITakeDamage() = default;
     virtual void TakeDamage(float damage) = 0;
+    // A blow whose source is known; by default it is taken as any other.
+    virtual void TakeDamageFrom(float damage, const DamageSource& source) {
+        (void)source;
+        TakeDamage(damage);
+    }
 };
 
 class HealthConfig {
@@ -54,11 +71,16 @@ class Health : public engine::Tracked {
 
 class HealthController : public engine::Component, public ITakeDamage {
   public:
+    // Fires after every accepted blow that came with its source (after the health's
+    // OnTakeDamage), with that source.
+    engine::Event<const DamageSource&> OnDamageTaken;
+
     engine::AssetRef<const HealthConfig> healthConfig;
 
     // Null until the component has been created.
     ::ReviVar::Engines::RizaDed::Health* Health() const { return health_->get(); }
     void TakeDamage(float damage) override;
+    void TakeDamageFrom(float damage, const DamageSource& source) override;
 
     static void describe(engine::FieldSetBuilder<HealthController>& type);
 

@@ -4,11 +4,14 @@
 #include "combat/battle_view.hpp"
 #include "combat/character_emote.hpp"
 #include "combat/cleanup.hpp"
+#include "combat/damage_direction_mark.hpp"
 #include "combat/enemy_health_bar.hpp"
 #include "combat/health_view.hpp"
+#include "combat/hit_marker.hpp"
 #include "combat/mana_view.hpp"
 #include "combat/round_clock_view.hpp"
 #include "combat/selected_spell_mark.hpp"
+#include "combat/spell_cost_text.hpp"
 #include "combat/vignette.hpp"
 #include "engine/content/type_registry.hpp"
 
@@ -21,6 +24,8 @@ void registerCombatViewTypes() {
     registry.addComponent<ManaPlayerView>("ManaPlayerView");
     registry.addComponent<DamageVignette>("DamageVignette");
     registry.addComponent<VignetteController>("VignetteController");
+    registry.addComponent<HitMarker>("HitMarker");
+    registry.addComponent<DamageDirectionMark>("DamageDirectionMark");
     registry.addComponent<AuraView>("AuraView");
     registry.addComponent<SpellSelectedView>("SpellSelectedView");
     registry.addComponent<CurrentButtleView>("CurrentButtleView");
@@ -28,6 +33,7 @@ void registerCombatViewTypes() {
     registry.addComponent<CharacterEmote>("CharacterEmote");
     registry.addComponent<EmoteButton>("EmoteButton");
     registry.addComponent<SelectedSpellMark>("SelectedSpellMark");
+    registry.addComponent<SpellCostText>("SpellCostText");
     registry.addComponent<Cleanup>("Cleanup");
     registry.addComponent<RoundClockView>("RoundClockView");
 }

@@ -134,7 +134,9 @@ void Spell::Impact() {
             shown->transform().setPositionAndRotation(at, engine::Quaternion::identity());
         }
     }
-    Explosion::DealDamage(at, config.Data()->explosionRaduis, config.Data()->baseDamage);
+    engine::SceneObject* caster = caster_->get();
+    Explosion::DealDamage(at, config.Data()->explosionRaduis, config.Data()->baseDamage,
+                          DamageSource{caster ? caster->transform().position() : at, caster});
 
     if (engine::Rigidbody* body = rigidbody->get()) {
         body->setVelocity(engine::Vector3::zero());

@@ -64,6 +64,9 @@ class Spell : public engine::Component,
     Spell(const Spell&) = default;
 
     void SetAutoAimSettings(const engine::AssetRef<const SpellConfig>& config);
+    // Whose spell this flight is: its blows come from that character.
+    void SetCaster(engine::SceneObject* caster) { *caster_ = caster; }
+    engine::SceneObject* Caster() const { return caster_->get(); }
     // Resets the last flight's motion, then pushes towards the target over one physics step (an
     // arc for a gravity spell).
     void Force(const engine::AssetRef<const SpellConfig>& initedConfig, engine::Vector3 target);
@@ -86,6 +89,7 @@ class Spell : public engine::Component,
     engine::Transient<engine::AssetRef<const SpellConfig>> spellConfig;
     engine::Transient<engine::Ref<engine::Rigidbody>> rigidbody;
     engine::Transient<bool> flying_;  // one impact per flight
+    engine::Transient<engine::Ref<engine::SceneObject>> caster_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

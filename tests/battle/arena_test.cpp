@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +18,16 @@
 #include "battle/reward_holder.hpp"
 #include "battle/round_counter.hpp"
 #include "battle/spawn_area.hpp"
+#include "battle/team_config.hpp"
 #include "battle/team_controller.hpp"
 #include "battle/team_generator.hpp"
 #include "battle/team_holder.hpp"
 #include "combat/character.hpp"
 #include "combat/character_attack_controller.hpp"
+#include "combat/damage_direction_mark.hpp"
+#include "combat/game_config.hpp"
+#include "combat/hit_marker.hpp"
+#include "combat/spell_cost_text.hpp"
 #include "combat/spell_selector.hpp"
 #include "combat/target.hpp"
 #include "engine/content/resources.hpp"
@@ -30,6 +37,7 @@
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "game/game_setup.hpp"
@@ -39,7 +47,10 @@
 namespace {
 
 using ReviVar::Engines::RizaDed::Character;
+using ReviVar::Engines::RizaDed::DamageDirectionMark;
+using ReviVar::Engines::RizaDed::HitMarker;
 using ReviVar::Engines::RizaDed::Player;
+using ReviVar::Engines::RizaDed::SpellCostText;
 using ReviVar::UserInterfaceManager::Window;
 using ReviVar::UserInterfaceManager::WindowAgregator;
 
@@ -179,6 +190,50 @@ TEST_F(ArenaTest, TheArenaLoadsCleanAndPlacesBothTeams) {
     }
 }
 
+// Every look of either team's configurations, on either side of the arena and as the player: each
+// character wears the band of its look, bound to its own bones, in its team's colour.
+TEST_F(ArenaTest, EveryCharacterWearsItsTeamsColourWhateverItsLook) {
+    const auto team = [&](const char* id) {
+        auto drawn = std::make_shared<Team>(id);
+        const std::string path = std::string("Configs/Teams/") + id;
+        for (const auto& character : resources_->loadConfig<TeamConfig>(path)->Characters()) {
+            drawn->AddCharacter(character);
+        }
+        return drawn;
+    };
+    for (bool yellowFirst : {true, false}) {
+        SCOPED_TRACE(yellowFirst ? "yellow first" : "green first");
+        counter_->ResetRounds();
+        holder_->SetTeams(yellowFirst ? TeamHolder::TeamList{team("yellow"), team("green")}
+                                      : TeamHolder::TeamList{team("green"), team("yellow")});
+        ASSERT_TRUE(scenes_->loadSceneNow("Game"));
+        enterRound();
+        const Lobby* lobby = runtime->findObjectOfType<Lobby>();
+        ASSERT_EQ(lobby->characters.size(), 6u);
+        for (const auto& entry : lobby->characters) {
+            const Character& character = *entry;
+            SCOPED_TRACE(character.object().name() + " of " + character.TeamId());
+            const bool player = dynamic_cast<const Player*>(&character) != nullptr;
+            const CharacterConfig& config = *character.config();
+            const engine::SkinnedMeshRenderer* look =
+                player ? config.HandsBand() : config.SkinBand();
+            ASSERT_NE(look, nullptr);
+            const engine::SkinnedMeshRenderer* band = character.teamBand.get();
+            ASSERT_NE(band, nullptr);
+            EXPECT_TRUE(band->isActiveAndEnabled());
+            EXPECT_EQ(band->color(), character.TeamId() == GameConfig::YELLOW_ID
+                                         ? GameConfig::YELLOW_COLOR
+                                         : GameConfig::GREEN_COLOR);
+            EXPECT_EQ(band->sharedMesh(), look->sharedMesh());
+            ASSERT_EQ(band->bones().size(), look->sharedMesh()->boneNames.size());
+            for (const auto& bone : band->bones()) {
+                ASSERT_NE(bone.get(), nullptr);
+                EXPECT_TRUE(bone->isDescendantOf(character.object()));
+            }
+        }
+    }
+}
+
 // Opened straight, with no battle drawn by a menu, the arena draws its own teams and plays.
 TEST_F(ArenaTest, AnArenaOpenedStraightDrawsItsOwnTeams) {
     engine::ScopedLogCapture capture;
@@ -290,7 +345,7 @@ TEST_F(ArenaTest, TheGamesWindowsOpenThroughEitherLoader) {
     }
 }
 
-TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
+TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOffAndTheHudMarksTheHit) {
     engine::PhysicsSystem physics(*runtime);
     engine::ScopedLogCapture capture;
     startBattle();
@@ -323,6 +378,8 @@ TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
     ASSERT_NE(body, nullptr);
     const auto target = std::make_shared<ReviVar::Engines::RizaDed::BotTarget>(dummy.object());
     ASSERT_GE(selector->spells.size(), 4u);
+    auto* marker = runtime->findObjectOfType<HitMarker>();
+    ASSERT_NE(marker, nullptr);
 
     for (const auto& spell : selector->spells) {
         SCOPED_TRACE(spell->Id());
@@ -333,6 +390,7 @@ TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
         }
         ASSERT_TRUE(attack->CanCast());
         const float before = health->Current();
+        marker->Hide();
         attack->CastSpell(target);
         ASSERT_FALSE(attack->CanCast());
 
@@ -357,12 +415,54 @@ TEST_F(ArenaTest, EveryShippedSpellHurtsADummyAsItsExplosionFallsOff) {
             std::max(0.0f, (radius - distance) / radius * spell->Data()->baseDamage);
         EXPECT_GT(before - health->Current(), 0.0f);
         EXPECT_NEAR(before - health->Current(), expected, 1e-3f);
+        EXPECT_TRUE(marker->Showing()) << "the HUD's hit marker";
         // It burst at the dummy, not in the caster's hand.
         EXPECT_LT(engine::Vector3::distance(at, dummy.transform().position()),
                   engine::Vector3::distance(at, caster.transform().position()));
     }
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Warning), 0u);
+}
+
+// The bot's fire from ahead, at the player standing still: the HUD's direction mark points up.
+TEST_F(ArenaTest, TheHudPointsToTheBotThatHitThePlayerAndShowsTheSpellsCosts) {
+    engine::PhysicsSystem physics(*runtime);
+    startBattle();
+    Character& player = *player_->Characters()[0];
+    Character& bot = *enemy_->Characters()[0];
+    bot.getComponent<engine::NavMeshAgent>()->setEnabled(false);
+    bot.getComponent<CharacterAIController>()->setEnabled(false);
+    for (auto* mover : bot.object().getComponents<ReviVar::Engines::RizaDed::AICharacterMover>()) {
+        mover->setEnabled(false);
+    }
+    auto* mark = runtime->findObjectOfType<DamageDirectionMark>();
+    ASSERT_NE(mark, nullptr);
+    wait(4.0);
+    player.transform().setPositionAndRotation({0.0f, 0.0f, -4.0f}, engine::Quaternion::identity());
+    bot.transform().setPositionAndRotation({0.0f, 0.0f, 4.0f},
+                                           engine::Quaternion::euler({0.0f, 180.0f, 0.0f}));
+    mark->Hide();
+    bot.Mana()->AddMana(bot.Mana()->MaxValue());  // whatever it spent in the first seconds
+    const float before = player.Health()->Current();
+    for (int i = 0; i < 600 && player.Health()->Current() == before; ++i) {
+        frames(1);
+    }
+    ASSERT_LT(player.Health()->Current(), before) << "the bot never hit";
+    EXPECT_TRUE(mark->Showing());
+    EXPECT_NEAR(mark->Angle(), 0.0f, 5.0f);
+
+    // Every spell button shows what its spell costs the player.
+    const auto* selector = player.getComponent<ReviVar::Engines::RizaDed::SpellSelector>();
+    const auto costs = runtime->findObjectsOfType<SpellCostText>();
+    EXPECT_EQ(costs.size(), selector->spells.size());
+    for (const SpellCostText* cost : costs) {
+        SCOPED_TRACE(cost->id);
+        const auto spell = std::find_if(selector->spells.begin(), selector->spells.end(),
+                                        [&](const auto& s) { return s->Id() == cost->id; });
+        ASSERT_NE(spell, selector->spells.end());
+        ASSERT_NE(cost->costText.get(), nullptr);
+        EXPECT_EQ(cost->costText->text(), SpellCostText::FormatCost((*spell)->Data()->ManaCost()));
+    }
 }
 
 TEST_F(ArenaTest, ARoundPaysItsRewardAtEachRaiseOfItsEnd) {

@@ -327,6 +327,37 @@ TEST_F(AttackTest, AProjectileThatExplodesBesideItsCasterHurtsTheCaster) {
     EXPECT_GT(health->Current(), health->Max() - 10.0f);
 }
 
+// What the HUD's hit and direction marks read: whose spell a blow was and where it came from.
+TEST_F(AttackTest, ABlowTellsTheHurtWhoseSpellItWasAndWhereItCameFrom) {
+    const auto spell = makeSpell("Bolt", castable(), makeProjectile("Bolt"));
+    auto& attack = makeCaster("Caster", {1.0f, 0.0f, -2.0f}, {spell});
+    auto& target = makeCaster("Target", {1.0f, 0.0f, 6.0f}, {});
+    auto* health = target.getComponent<HealthController>();
+    std::vector<ReviVar::Engines::RizaDed::DamageSource> sources;
+    health->OnDamageTaken.subscribe(
+        [&](const ReviVar::Engines::RizaDed::DamageSource& source) { sources.push_back(source); });
+    frames(1);
+    attack.CastSpell(aimAt({1.0f, 1.0f, 6.0f}));
+    for (int i = 0; i < 180 && sources.empty(); ++i) {
+        frames(1);
+    }
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0].attacker.get(), &attack.object());
+    EXPECT_TRUE(engine::approxEqual(sources[0].origin, attack.transform().position()));
+    EXPECT_LT(health->Health()->Current(), health->Health()->Max());
+
+    // An explosion of no one's comes from its centre.
+    Explosion::DealDamage({1.0f, 1.0f, 7.0f}, 3.0f, 5.0f);
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[1].attacker.get(), nullptr);
+    EXPECT_TRUE(engine::approxEqual(sources[1].origin, engine::Vector3(1.0f, 1.0f, 7.0f)));
+
+    // Blows the dead refuse tell nothing, nor do blows of unknown source.
+    health->TakeDamage(1.0e6f);
+    health->TakeDamageFrom(5.0f, {{}, &attack.object()});
+    EXPECT_EQ(sources.size(), 2u);
+}
+
 TEST_F(AttackTest, BreakableSceneryWearsDownAndBreaksOnTheRest) {
     struct Blow {
         float damage;

@@ -39,18 +39,21 @@ class CharacterTest : public engine::testing::EngineTest {
     }
 };
 
-TEST_F(CharacterTest, SpawnJoinsTheTeamLayerOrReportsAnUnknownTeam) {
+TEST_F(CharacterTest, SpawnJoinsTheTeamLayerAndColourOrReportsAnUnknownTeam) {
     struct Case {
         const char* team;
         int layer;
         const char* teamId;
+        engine::Color band;
         bool error;
     };
+    const engine::Color before{0.5f, 0.5f, 0.5f};
     const Case cases[] = {
-        {GameConfig::YELLOW_ID, GameConfig::YELLOW_LAYER, "yellow", false},
-        {GameConfig::GREEN_ID, GameConfig::GREEN_LAYER, "green", false},
-        {"blue", 3, "before", true},
-        {"", 3, "before", true},
+        {GameConfig::YELLOW_ID, GameConfig::YELLOW_LAYER, "yellow", GameConfig::YELLOW_COLOR,
+         false},
+        {GameConfig::GREEN_ID, GameConfig::GREEN_LAYER, "green", GameConfig::GREEN_COLOR, false},
+        {"blue", 3, "before", before, true},
+        {"", 3, "before", before, true},
     };
     engine::SceneObject& point = main.createObject("Spawn point");
     point.transform().setPosition({4.0f, 0.5f, -2.0f});
@@ -60,10 +63,15 @@ TEST_F(CharacterTest, SpawnJoinsTheTeamLayerOrReportsAnUnknownTeam) {
         Character& character = makeCharacter(std::string("Fighter ") + c.team);
         character.object().setLayer(3);
         character.SetTeamId("before");
+        auto& band = main.createObject("TeamBand", &character.object())
+                         .addComponent<engine::SkinnedMeshRenderer>();
+        band.setColor(before);
+        character.teamBand = &band;
         engine::ScopedLogCapture capture;
         character.Spawn(point.transform(), c.team);
         EXPECT_EQ(character.object().layer(), c.layer);
         EXPECT_EQ(character.TeamId(), c.teamId);
+        EXPECT_EQ(band.color(), c.band);
         const std::vector<engine::LogEntry> expected =
             c.error ? std::vector<engine::LogEntry>{{engine::LogSeverity::Error,
                                                      "Для указанного ID команды не найден слой"}}
@@ -156,40 +164,60 @@ TEST_F(CharacterTest, BakeMeshRebindsTheSourceBonesByName) {
     }
 }
 
-TEST_F(CharacterTest, ThePlayerWearsTheHandsAndOthersOnlyKeepTheConfiguration) {
+TEST_F(CharacterTest, ThePlayerWearsTheHandsAndTheirBandAndOthersOnlyKeepTheConfiguration) {
     // The configuration's skins are templates whose prototypes live in a scene that never runs.
     engine::Scene& prototypes = runtime->createScene("Prototypes", -1, false);
-    auto makeSkin = [&](const std::string& name, const std::shared_ptr<engine::Mesh>& mesh) {
+    // A skin: its look's mesh on the root, its team band on a child after it.
+    auto makeSkin = [&](const std::string& name, const std::shared_ptr<engine::Mesh>& mesh,
+                        const std::shared_ptr<engine::Mesh>& bandMesh) {
         engine::SceneObject& root = prototypes.createObject(name);
         engine::SceneObject& head = prototypes.createObject("Head", &root);
         auto& skin = root.addComponent<engine::SkinnedMeshRenderer>();
         skin.setSharedMesh(mesh);
         skin.setBones({&head});
+        auto& band = prototypes.createObject(CharacterConfig::TEAM_BAND, &root)
+                         .addComponent<engine::SkinnedMeshRenderer>();
+        band.setSharedMesh(bandMesh);
+        band.setBones({&head});
         return engine::TemplateRef(name, std::make_shared<engine::ObjectTemplate>(name, root));
     };
     const auto bodyMesh = std::make_shared<engine::Mesh>();
     const auto handsMesh = std::make_shared<engine::Mesh>();
+    const auto bodyBand = std::make_shared<engine::Mesh>();
+    const auto handsBand = std::make_shared<engine::Mesh>();
     auto config = std::make_shared<CharacterConfig>();
-    config->skin = makeSkin("Body", bodyMesh);
-    config->skinHands = makeSkin("Hands", handsMesh);
+    config->skin = makeSkin("Body", bodyMesh, bodyBand);
+    config->skinHands = makeSkin("Hands", handsMesh, handsBand);
     const engine::AssetRef<const CharacterConfig> configRef("Configs/Mage", config);
+    EXPECT_EQ(config->Skin()->sharedMesh(), bodyMesh);
+    EXPECT_EQ(config->SkinBand()->sharedMesh(), bodyBand);
+    EXPECT_EQ(config->Hands()->sharedMesh(), handsMesh);
+    EXPECT_EQ(config->HandsBand()->sharedMesh(), handsBand);
 
     struct Case {
         bool player;
         const engine::Mesh* worn;
+        const engine::Mesh* band;
     };
-    for (const Case c : {Case{true, handsMesh.get()}, Case{false, nullptr}}) {
+    for (const Case c :
+         {Case{true, handsMesh.get(), handsBand.get()}, Case{false, nullptr, nullptr}}) {
         SCOPED_TRACE(c.player);
         Character& character = c.player ? makeCharacter<Player>("Player") : makeCharacter("Bot");
         auto& renderer = character.object().addComponent<engine::SkinnedMeshRenderer>();
         character.skinnedMeshRenderer = &renderer;
+        auto& band = main.createObject("Band", &character.object())
+                         .addComponent<engine::SkinnedMeshRenderer>();
+        character.teamBand = &band;
         engine::SceneObject& head = main.createObject("Head", &character.object());
         character.SetCharacter(configRef);
         EXPECT_EQ(character.config().get(), config.get());
         EXPECT_EQ(renderer.sharedMesh().get(), c.worn);
+        EXPECT_EQ(band.sharedMesh().get(), c.band);
         if (c.player) {
             ASSERT_EQ(renderer.bones().size(), 1u);
             EXPECT_EQ(renderer.bones()[0].get(), &head);
+            ASSERT_EQ(band.bones().size(), 1u);
+            EXPECT_EQ(band.bones()[0].get(), &head);
         }
     }
 }

@@ -2,6 +2,7 @@
 // the damage vignette, the aura and the cast flash, the score texts, emotes and clean-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -18,18 +19,23 @@
 #include "combat/character.hpp"
 #include "combat/character_emote.hpp"
 #include "combat/cleanup.hpp"
+#include "combat/damage_direction_mark.hpp"
 #include "combat/enemy_health_bar.hpp"
 #include "combat/health_view.hpp"
+#include "combat/hit_marker.hpp"
 #include "combat/mana_view.hpp"
 #include "combat/round_clock_view.hpp"
 #include "combat/selected_spell_mark.hpp"
 #include "combat/spell_attack_view.hpp"
+#include "combat/spell_cost_text.hpp"
 #include "combat/vignette.hpp"
 #include "combat_fixture.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
+#include "engine/render/image_file.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "pooling/pool_manager.hpp"
 
@@ -376,6 +382,242 @@ TEST_F(ViewsTest, AStartingFlashStopsTheOtherVignettesOfItsController) {
     made[1].first->object().setActive(false);
     made[1].first->ViewVignette();
     EXPECT_FALSE(made[1].first->Flashing());
+}
+
+// The HUD's own flash as its content draws it: the sprite stretched over the whole screen, at the
+// flash's peak alpha.
+TEST_F(ViewsTest, TheHudsDamageFlashReddensTheEdgesAndLeavesTheMiddleOfTheScreenClear) {
+    auto hud = resources_->loadTemplate("Templates/Windows/Hud");
+    ASSERT_TRUE(hud);
+    // The prototype never runs; searching it changes nothing.
+    auto& prototype = const_cast<engine::SceneObject&>(hud->prototype());
+    auto* vignette = prototype.getComponentInChildren<DamageVignette>(true);
+    ASSERT_NE(vignette, nullptr);
+    const engine::Image* image = vignette->vignetteImage.get();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->sprite());
+    const engine::RectTransform* rect = image->rectTransform();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->anchorMin(), engine::Vector2(0.0f, 0.0f));
+    EXPECT_EQ(rect->anchorMax(), engine::Vector2(1.0f, 1.0f));
+    EXPECT_EQ(rect->sizeDelta(), engine::Vector2(0.0f, 0.0f));
+    const engine::ImagePixels pixels = engine::readImage(
+        std::string(ARENA_CONTENT_DIR) + "/resources/" + image->sprite()->texturePath + ".png");
+    ASSERT_GT(pixels.width, 0);
+
+    // How much of the view shows through at (x, y) of the screen, 0..1 from the bottom left.
+    const auto covered = [&](float x, float y) {
+        const int px =
+            std::min(static_cast<int>(x * static_cast<float>(pixels.width)), pixels.width - 1);
+        const int py = std::min(static_cast<int>((1.0f - y) * static_cast<float>(pixels.height)),
+                                pixels.height - 1);
+        const std::size_t i = (static_cast<std::size_t>(py) * pixels.width + px) * 4 + 3;
+        return vignette->enabledAlpha * static_cast<float>(pixels.rgba[i]) / 255.0f;
+    };
+    // The middle 40 % of the screen: a box of sqrt(0.4) of its width and height.
+    const float half = std::sqrt(0.4f) / 2.0f;
+    float middle = 0.0f;
+    for (int j = 0; j <= 64; ++j) {
+        for (int i = 0; i <= 64; ++i) {
+            middle = std::max(middle, covered(0.5f - half + 2.0f * half * i / 64.0f,
+                                              0.5f - half + 2.0f * half * j / 64.0f));
+        }
+    }
+    EXPECT_LE(middle, 0.15f);
+    // The flash still shows, along every edge.
+    for (auto [x, y] : {std::pair{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.0f}, {0.5f, 1.0f}}) {
+        EXPECT_GE(covered(x, y), 0.6f) << x << ", " << y;
+    }
+}
+
+// The hit marker and the damage direction mark
+
+TEST_F(ViewsTest, TheHitMarkerShowsOnlyWhenThePlayersSpellHurtsAnEnemyAndFadesAway) {
+    Player& player = makePlayer();
+    Character& enemy = makeFighter<Character>("Enemy", ENEMY_LAYER, {0.0f, 0.0f, 10.0f});
+    Character& friendly = makeFighter<Character>("Friend", PLAYER_LAYER, {2.0f, 0.0f, 0.0f});
+    makeLobby({&player, &enemy, &friendly});
+    engine::SceneObject& object = scene().createObject("Hit marker");
+    auto& image = object.addComponent<engine::Image>();
+    auto& marker = object.addComponent<HitMarker>();
+    marker.duration = 0.5f;
+    marker.fadeTime = 0.2f;
+    marker.alpha = 0.9f;
+    marker.markImage = &image;
+    frames(1);
+    EXPECT_FALSE(marker.Showing());
+    EXPECT_EQ(image.color().a, 0.0f);  // hidden from the start, whatever its authored colour
+
+    struct Case {
+        const char* what;
+        Character* hurt;
+        Character* attacker;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"the player's spell on an enemy", &enemy, &player, true},
+        {"the player's spell on a friend", &friendly, &player, false},
+        {"the player's spell on the player", &player, &player, false},
+        {"a friend's spell on an enemy", &enemy, &friendly, false},
+        {"the enemy's spell on the player", &player, &enemy, false},
+        {"no one's blast on an enemy", &enemy, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        marker.Hide();
+        engine::SceneObject* attacker = c.attacker ? &c.attacker->object() : nullptr;
+        c.hurt->healthController->TakeDamageFrom(1.0f, {{}, attacker});
+        EXPECT_EQ(marker.Showing(), c.shows);
+        EXPECT_FLOAT_EQ(image.color().a, c.shows ? 0.9f : 0.0f);
+    }
+
+    marker.Hide();
+    const DamageSource mine{{}, &player.object()};
+    enemy.healthController->TakeDamageFrom(1.0f, mine);
+    runFor(0.25);
+    EXPECT_FLOAT_EQ(image.color().a, 0.9f);  // before the fade
+    runFor(0.15);
+    EXPECT_GT(image.color().a, 0.0f);
+    EXPECT_LT(image.color().a, 0.9f);
+    enemy.healthController->TakeDamageFrom(1.0f, mine);  // a second hit starts again
+    EXPECT_FLOAT_EQ(image.color().a, 0.9f);
+    runFor(0.55);
+    EXPECT_FALSE(marker.Showing());
+    EXPECT_EQ(image.color().a, 0.0f);
+
+    // A blow the dead enemy refuses lands nowhere.
+    enemy.healthController->TakeDamage(1.0e6f);
+    enemy.healthController->TakeDamageFrom(1.0f, mine);
+    EXPECT_FALSE(marker.Showing());
+}
+
+// The mark on a 1920 x 1080 HUD, 70 units inside its edges: within +-890 across, +-470 up and down.
+TEST_F(ViewsTest, TheDamageDirectionMarkStandsAtTheScreensEdgePointingToWhereTheBlowCameFrom) {
+    Player& player = makePlayer();  // at the origin, facing +Z
+    engine::SceneObject& attacker = scene().createObject("Attacker");
+    engine::SceneObject& hud = scene().createObject("Hud");
+    auto& hudRect = hud.addComponent<engine::RectTransform>();
+    hudRect.setSizeDelta({1920.0f, 1080.0f});
+    engine::SceneObject& object = scene().createObject("Direction", &hud);
+    auto& rect = object.addComponent<engine::RectTransform>();
+    rect.setSizeDelta({90.0f, 90.0f});
+    auto& image = object.addComponent<engine::Image>();
+    auto& mark = object.addComponent<DamageDirectionMark>();
+    mark.duration = 1.0f;
+    mark.fadeTime = 0.5f;
+    mark.alpha = 0.8f;
+    mark.inset = 70.0f;
+    mark.markImage = &image;
+    frames(1);
+    EXPECT_FALSE(mark.Showing());
+
+    struct Case {
+        const char* what;
+        float yaw;  // the player's facing
+        engine::Vector3 from;
+        float angle;
+        engine::Vector2 at;
+    };
+    const float diagonal = 470.0f;              // up to the top edge first
+    const float steep = 890.0f * 2.0f / 10.0f;  // (10, 2): the right edge first
+    const Case cases[] = {
+        {"ahead", 0.0f, {0.0f, 3.0f, 10.0f}, 0.0f, {0.0f, 470.0f}},
+        {"to the right", 0.0f, {10.0f, 0.0f, 0.0f}, 90.0f, {890.0f, 0.0f}},
+        {"behind", 0.0f, {0.0f, 0.0f, -10.0f}, 180.0f, {0.0f, -470.0f}},
+        {"ahead on the left", 0.0f, {-10.0f, 0.0f, 10.0f}, -45.0f, {-diagonal, diagonal}},
+        {"right and a little ahead", 0.0f, {10.0f, 0.0f, 2.0f}, 78.69f, {890.0f, steep}},
+        {"ahead of a player turned right", 90.0f, {0.0f, 0.0f, 10.0f}, -90.0f, {-890.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        turn(player, c.yaw);
+        attacker.transform().setPosition(c.from);
+        player.healthController->TakeDamageFrom(1.0f, {c.from, &attacker});
+        EXPECT_TRUE(mark.Showing());
+        EXPECT_FLOAT_EQ(image.color().a, 0.8f);
+        EXPECT_NEAR(std::fabs(mark.Angle()), std::fabs(c.angle), 0.01f);
+        EXPECT_TRUE(engine::approxEqual(rect.anchoredPosition(), c.at, 0.5f))
+            << rect.anchoredPosition().x << ", " << rect.anchoredPosition().y;
+        // The image's up points toward the source, on the screen.
+        const float radians = c.angle * 3.14159265f / 180.0f;
+        EXPECT_TRUE(engine::approxEqual(object.transform().rotation() * engine::Vector3::up(),
+                                        {std::sin(radians), std::cos(radians), 0.0f}, 1e-3f));
+    }
+}
+
+TEST_F(ViewsTest, TheDamageDirectionMarkFollowsThePlayersTurningThenFadesAndSkipsBlowsOfItsOwn) {
+    Player& player = makePlayer();
+    engine::SceneObject& attacker = scene().createObject("Attacker");
+    engine::SceneObject& hud = scene().createObject("Hud");
+    hud.addComponent<engine::RectTransform>().setSizeDelta({1920.0f, 1080.0f});
+    engine::SceneObject& object = scene().createObject("Direction", &hud);
+    auto& rect = object.addComponent<engine::RectTransform>();
+    auto& image = object.addComponent<engine::Image>();
+    auto& mark = object.addComponent<DamageDirectionMark>();
+    mark.duration = 1.0f;
+    mark.fadeTime = 0.5f;
+    mark.alpha = 0.8f;
+    mark.markImage = &image;
+    frames(1);
+
+    player.healthController->TakeDamageFrom(1.0f, {{0.0f, 0.0f, 10.0f}, &attacker});
+    EXPECT_TRUE(engine::approxEqual(rect.anchoredPosition(), {0.0f, 470.0f}, 0.5f));
+    turn(player, 90.0f);  // the source now lies on the left
+    frames(1);
+    EXPECT_TRUE(engine::approxEqual(rect.anchoredPosition(), {-890.0f, 0.0f}, 0.5f));
+    runFor(0.4);
+    EXPECT_FLOAT_EQ(image.color().a, 0.8f);
+    runFor(0.3);
+    EXPECT_GT(image.color().a, 0.0f);
+    EXPECT_LT(image.color().a, 0.8f);
+    runFor(0.35);
+    EXPECT_FALSE(mark.Showing());
+    EXPECT_EQ(image.color().a, 0.0f);
+
+    // Nothing to point at: the player's own spell, a blow from where the player stands, and
+    // damage of no known source.
+    player.healthController->TakeDamageFrom(1.0f, {{5.0f, 0.0f, 5.0f}, &player.object()});
+    player.healthController->TakeDamageFrom(1.0f, {{0.0f, 4.0f, 0.0f}, &attacker});
+    player.healthController->TakeDamage(1.0f);
+    EXPECT_FALSE(mark.Showing());
+}
+
+// The mana cost on the HUD's spell buttons
+
+TEST_F(ViewsTest, TheSpellButtonsShowTheirSpellsManaCost) {
+    const auto costing = [](const std::string& id, float cost) {
+        SpellData data;
+        data.manaCost = cost;
+        auto config = std::make_shared<SpellConfig>();
+        config->id = id;
+        config->data = {"Spells/" + id + "Data", std::make_shared<SpellData>(data)};
+        config->view = {"Spells/" + id + "View", std::make_shared<SpellView>()};
+        return engine::AssetRef<const SpellConfig>("Spells/" + id, config);
+    };
+    Player& player = makePlayer();
+    player.object().setActive(false);
+    player.object().addComponent<SpellSelector>().spells = {costing("Fire", 20.0f),
+                                                            costing("Ice", 12.5f)};
+    player.object().setActive(true);
+    std::vector<engine::Text*> texts;
+    for (const char* id : {"Fire", "Ice", "Arcane"}) {
+        engine::SceneObject& object = scene().createObject(id);
+        auto& text = object.addComponent<engine::Text>();
+        text.setText("-");
+        auto& cost = object.addComponent<SpellCostText>();
+        cost.id = id;
+        cost.costText = &text;
+        texts.push_back(&text);
+    }
+    frames(1);
+    EXPECT_EQ(texts[0]->text(), "20");
+    EXPECT_EQ(texts[1]->text(), "12.5");
+    EXPECT_EQ(texts[2]->text(), "-");  // no such spell: as authored
+
+    for (auto [cost, shown] :
+         {std::pair{0.0f, "0"}, {33.3f, "33.3"}, {19.98f, "20"}, {5.04f, "5"}, {100.0f, "100"}}) {
+        EXPECT_EQ(SpellCostText::FormatCost(cost), shown) << cost;
+    }
 }
 
 // Auras and cast flashes

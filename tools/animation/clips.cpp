@@ -431,6 +431,122 @@ Pose handsIdle(float u) {
     return pose;
 }
 
+// First person: the camera stands above the shoulders, so an arm raised above the horizontal
+// crosses the middle of the view. The hands' casts and gestures keep the arms at or below it,
+// thrusting forward where the body's throws swing overhead.
+void handsRest(Pose& p) {
+    p.both("UpperArm", -55, 0, 6);
+    p.both("LowerArm", -55);
+}
+
+// The right hand cocks back low beside the body, then thrusts the fireball forward.
+Pose handsCastFire(float u) {
+    static const Keyed keyed{{
+        {0.0f, handsRest},
+        {0.45f,
+         [](Pose& p) {
+             p.turn("RightUpperArm", 15, 0, 12);
+             p.turn("RightLowerArm", -110);
+             p.turn("LeftUpperArm", -50, 0, 8);
+             p.turn("LeftLowerArm", -60);
+             p.turn("Chest", 0, 10);
+         }},
+        {0.8f,
+         [](Pose& p) {
+             p.turn("RightUpperArm", -84, 0, 10);
+             p.turn("RightLowerArm", -6);
+             p.turn("LeftUpperArm", -40, 0, 6);
+             p.turn("LeftLowerArm", -50);
+             p.turn("Chest", 0, -8);
+         }},
+        {1.0f,
+         [](Pose& p) {
+             p.turn("RightUpperArm", -72, 0, 8);
+             p.turn("RightLowerArm", -22);
+             p.turn("LeftUpperArm", -45, 0, 6);
+             p.turn("LeftLowerArm", -52);
+             p.turn("Chest", 0, -4);
+         }},
+    }};
+    return keyed(u);
+}
+
+// The right hand draws back beside the shoulder and darts the spark straight ahead.
+Pose handsCastLightning(float u) {
+    static const Keyed keyed{{
+        {0.0f, handsRest},
+        {0.45f,
+         [](Pose& p) {
+             p.turn("RightUpperArm", -20, 0, -12);
+             p.turn("RightLowerArm", -115);
+             p.turn("LeftUpperArm", -25, 0, -25);
+             p.turn("LeftLowerArm", -40);
+             p.turn("Chest", 0, 8);
+         }},
+        {0.8f,
+         [](Pose& p) {
+             p.turn("RightUpperArm", -86, 0, 6);
+             p.turn("RightLowerArm", -3);
+             p.turn("LeftUpperArm", -25, 0, -30);
+             p.turn("LeftLowerArm", -35);
+             p.turn("Chest", 0, -6);
+         }},
+        {1.0f,
+         [](Pose& p) {
+             p.turn("RightUpperArm", -76, 0, 5);
+             p.turn("RightLowerArm", -15);
+             p.turn("LeftUpperArm", -35, 0, -15);
+             p.turn("LeftLowerArm", -45);
+         }},
+    }};
+    return keyed(u);
+}
+
+// Both hands stir the orb low in front of the chest, then push it away.
+Pose handsCastArcane(float u) {
+    const auto hands = [](float forward, float spread, float elbow, float chestY) {
+        return [=](Pose& p) {
+            p.both("UpperArm", forward, 0, spread);
+            p.both("LowerArm", elbow);
+            p.turn("Chest", 0, chestY);
+        };
+    };
+    static const Keyed keyed{{
+        {0.0f, handsRest},
+        {0.15f, hands(-45, 22, -70, 0)},
+        {0.3f, hands(-62, 8, -45, 8)},
+        {0.45f, hands(-40, 25, -75, -8)},
+        {0.6f, hands(-62, 8, -45, 8)},
+        {0.7f, hands(-35, 18, -80, 0)},
+        {0.8f, hands(-86, 12, -4, 0)},
+        {1.0f, hands(-76, 10, -16, 0)},
+    }};
+    return keyed(u);
+}
+
+// Emotes seen from inside: a wave of the right hand in front of the chest, fists pumped low.
+Pose handsWave(float u) {
+    Pose pose;
+    handsRest(pose);
+    const float raised = held(u, 0.15f, 0.8f);
+    pose.turn("RightUpperArm", 5 * raised, 0, 4 * raised);
+    pose.turn("RightLowerArm", -25 * raised, 0, raised * 28 * std::sin(TAU * 3 * u));
+    pose.turn("LeftUpperArm", 15 * raised);
+    pose.turn("LeftLowerArm", 10 * raised);
+    return pose;
+}
+
+Pose handsCheer(float u) {
+    Pose pose;
+    handsRest(pose);
+    const float raised = held(u, 0.15f, 0.85f);
+    const float inside = u > 0.2f && u < 0.8f ? 1.0f : 0.0f;
+    const float pump = inside * std::fabs(std::sin(TAU * (u - 0.2f) / 0.3f));
+    pose.both("UpperArm", -5 * raised - 12 * pump, 0, -8 * raised);
+    pose.both("LowerArm", 25 * raised - 6 * pump);
+    return pose;
+}
+
 Json curvesFor(const ClipRecipe& recipe) {
     const int keyCount = std::max(
         2, static_cast<int>(std::lround(recipe.length * static_cast<float>(recipe.keysPerSecond))) +
@@ -498,16 +614,18 @@ Json clipAsset(const ClipRecipe& recipe) {
 }  // namespace
 
 const std::vector<CastMove>& castMoves() {
-    static const std::vector<CastMove> moves = {{"CastFire", "CastFire"},
-                                                {"CastIce", "CastIce"},
-                                                {"CastLightning", "CastLightning"},
-                                                {"CastArcane", "CastArcane"}};
+    static const std::vector<CastMove> moves = {
+        {"CastFire", "CastFire", "HandsCastFire"},
+        {"CastIce", "CastIce", "CastIce"},
+        {"CastLightning", "CastLightning", "HandsCastLightning"},
+        {"CastArcane", "CastArcane", "HandsCastArcane"}};
     return moves;
 }
 
-const std::vector<std::string>& emoteClips() {
-    static const std::vector<std::string> clips = {"EmoteWave", "EmoteCheer", "EmoteBow"};
-    return clips;
+const std::vector<Emote>& emotes() {
+    static const std::vector<Emote> all = {
+        {"EmoteWave", "HandsWave"}, {"EmoteCheer", "HandsCheer"}, {"EmoteBow", "EmoteBow"}};
+    return all;
 }
 
 std::vector<NamedFile> clips() {
@@ -533,6 +651,11 @@ std::vector<NamedFile> clips() {
         {"EmoteCheer", 2.0f, false, false, 15, cheer},
         {"EmoteBow", 2.0f, false, false, 12, bow},
         {"HandsIdle", 2.0f, true, false, 8, handsIdle},
+        {"HandsCastFire", 1.0f, false, false, 20, handsCastFire},
+        {"HandsCastLightning", 1.0f, false, false, 20, handsCastLightning},
+        {"HandsCastArcane", 1.0f, false, false, 20, handsCastArcane},
+        {"HandsWave", 2.0f, false, false, 15, handsWave},
+        {"HandsCheer", 2.0f, false, false, 15, handsCheer},
     };
     std::vector<NamedFile> files;
     for (const ClipRecipe& recipe : recipes) {

@@ -45,6 +45,10 @@ const std::vector<std::string>& bodyBones();
 const std::vector<std::string>& handsBones();
 Json bodyMesh(const Look& look);
 Json handsMesh(const Look& look);
+// White bands over the same look's body and hands, for the renderer to tint in the team's colour:
+// round the chest and the upper arms, and round the wrists.
+Json bandMesh(const Look& look);
+Json handsBandMesh(const Look& look);
 
 struct NamedFile {
     std::string path;  // below the resources folder, without extension
@@ -55,13 +59,20 @@ std::vector<NamedFile> clips();
 Json characterController();
 Json handsController();
 
-// Spell casts: the bool parameter that starts each, and its clip.
+// Spell casts: the bool parameter that starts each, the body's clip (which names the state) and
+// the first-person hands' clip.
 struct CastMove {
     std::string parameter;
     std::string clip;
+    std::string handsClip;
 };
 const std::vector<CastMove>& castMoves();
-// Emotes, selected by the int "Random" = index + 1.
-const std::vector<std::string>& emoteClips();
+// Emotes, selected by the int "Random" = index + 1: the body's clip (which names the state) and the
+// hands'.
+struct Emote {
+    std::string clip;
+    std::string handsClip;
+};
+const std::vector<Emote>& emotes();
 
 }  // namespace animation_tool

@@ -60,10 +60,11 @@ Json blendMotion(const std::string& clip, double x, double y) {
 }
 
 // The casts, each started by its spell's bool and sped up by "AnimationTime"; the group hands
-// every cast state to the game's Attack behaviour, which releases the spell.
-void addCasts(Json& states, const std::string& rest) {
+// every cast state to the game's Attack behaviour, which releases the spell. The hands play their
+// own clips in states of the same names.
+void addCasts(Json& states, const std::string& rest, bool hands) {
     for (const CastMove& move : castMoves()) {
-        Json state = clipState(move.clip, move.clip);
+        Json state = clipState(move.clip, hands ? move.handsClip : move.clip);
         state["speedParameter"] = "AnimationTime";
         state["group"] = "Cast";
         state["transitions"] =
@@ -90,10 +91,10 @@ Json castGroup() {
     return Json::array({group});
 }
 
-void addEmotes(Json& states, Json& fromRest, const std::string& rest) {
-    for (std::size_t i = 0; i < emoteClips().size(); ++i) {
-        const std::string& clip = emoteClips()[i];
-        Json state = clipState(clip, clip);
+void addEmotes(Json& states, Json& fromRest, const std::string& rest, bool hands) {
+    for (std::size_t i = 0; i < emotes().size(); ++i) {
+        const std::string& clip = emotes()[i].clip;
+        Json state = clipState(clip, hands ? emotes()[i].handsClip : clip);
         state["transitions"] = Json::array({exitTransition(rest, 0.95, 0.25)});
         states.push_back(state);
         fromRest.push_back(transition(
@@ -161,7 +162,7 @@ Json characterController() {
     Json dead = clipState("Dead", "Dead");
 
     Json emotes = Json::array();
-    addEmotes(emotes, fromGrounded, "Grounded");
+    addEmotes(emotes, fromGrounded, "Grounded", false);
     for (Json& emote : emotes) {
         emote["transitions"].push_back(
             transition("Damage", Json::array({condition("Damage", "if")}), 0.05));
@@ -194,7 +195,7 @@ Json characterController() {
     empty["name"] = "Empty";
     empty["transitions"] = castTransitions();
     upperStates.push_back(empty);
-    addCasts(upperStates, "Empty");
+    addCasts(upperStates, "Empty", false);
     upper["states"] = upperStates;
 
     controller["layers"] = Json::array({base, upper});
@@ -214,10 +215,10 @@ Json handsController() {
     Json idle = clipState("Idle", "HandsIdle");
     Json fromIdle = castTransitions();
     Json emotes = Json::array();
-    addEmotes(emotes, fromIdle, "Idle");
+    addEmotes(emotes, fromIdle, "Idle", true);
     idle["transitions"] = fromIdle;
     states.push_back(idle);
-    addCasts(states, "Idle");
+    addCasts(states, "Idle", true);
     for (Json& emote : emotes) {
         states.push_back(emote);
     }

@@ -1,5 +1,6 @@
 // Generates the characters' animation content: the humanoid rig, a full-body and a first-person
-// hands mesh for each look, ready-bound skin templates, the clips and the animator controllers.
+// hands mesh for each look with the bands a team colours, ready-bound skin templates, the clips and
+// the animator controllers.
 //     generate_animation_content <resources folder>
 #include <cstdio>
 #include <exception>
@@ -11,9 +12,8 @@ namespace {
 
 using animation_tool::Json;
 
-// A template root holding a skeleton and one skinned mesh bound to it by reference.
-Json skinnedObject(const std::string& name, const std::string& meshName, const std::string& mesh,
-                   const std::vector<std::string>& bones, Json extraComponents = Json::array()) {
+Json meshObject(const std::string& name, const std::string& mesh,
+                const std::vector<std::string>& bones) {
     Json renderer;
     renderer["type"] = "SkinnedMeshRenderer";
     Json references = Json::array();
@@ -23,16 +23,25 @@ Json skinnedObject(const std::string& name, const std::string& meshName, const s
     renderer["fields"]["mesh"] = mesh;
     renderer["fields"]["bones"] = references;
     renderer["fields"]["rootBone"] = Json{{"ref", "Hips"}};
-    Json meshObject;
-    meshObject["name"] = meshName;
-    meshObject["components"] = Json::array({renderer});
+    Json object;
+    object["name"] = name;
+    object["components"] = Json::array({renderer});
+    return object;
+}
 
+// A template root holding a skeleton and skinned meshes bound to it by reference: the look's
+// mesh first, then its team band (an object named "TeamBand").
+Json skinnedObject(const std::string& name, const std::string& meshName, const std::string& mesh,
+                   const std::string& band, const std::vector<std::string>& bones,
+                   Json extraComponents = Json::array()) {
     Json root;
     root["name"] = name;
     if (!extraComponents.empty()) {
         root["components"] = extraComponents;
     }
-    root["children"] = Json::array({animation_tool::skeletonObject(), meshObject});
+    root["children"] =
+        Json::array({animation_tool::skeletonObject(), meshObject(meshName, mesh, bones),
+                     meshObject("TeamBand", band, bones)});
     return Json{{"object", root}};
 }
 
@@ -67,15 +76,20 @@ int main(int argc, char** argv) {
             const std::string folder = "Characters/" + look.name + "/";
             write(folder + "Body", bodyMesh(look));
             write(folder + "Hands", handsMesh(look));
-            write(folder + "Skin", skinnedObject("Skin", "Body", folder + "Body", bodyBones()));
-            write(folder + "HandsSkin",
-                  skinnedObject("HandsSkin", "Hands", folder + "Hands", handsBones()));
+            write(folder + "Band", bandMesh(look));
+            write(folder + "HandsBand", handsBandMesh(look));
+            write(folder + "Skin",
+                  skinnedObject("Skin", "Body", folder + "Body", folder + "Band", bodyBones()));
+            write(folder + "HandsSkin", skinnedObject("HandsSkin", "Hands", folder + "Hands",
+                                                      folder + "HandsBand", handsBones()));
         }
         const std::string firstLook = "Characters/" + looks().front().name + "/";
-        write("Characters/Model", skinnedObject("Model", "Body", firstLook + "Body", bodyBones(),
-                                                animator("Animators/Character")));
-        write("Characters/HandsModel", skinnedObject("HandsModel", "Hands", firstLook + "Hands",
-                                                     handsBones(), animator("Animators/Hands")));
+        write("Characters/Model",
+              skinnedObject("Model", "Body", firstLook + "Body", firstLook + "Band", bodyBones(),
+                            animator("Animators/Character")));
+        write("Characters/HandsModel",
+              skinnedObject("HandsModel", "Hands", firstLook + "Hands", firstLook + "HandsBand",
+                            handsBones(), animator("Animators/Hands")));
         for (const NamedFile& clip : clips()) {
             write(clip.path, clip.json);
         }

@@ -274,6 +274,9 @@ class MeshBuilder {
     std::vector<int> triangles_;
 };
 
+// Parts the renderer tints: a band in the team's colour.
+constexpr Color WHITE = Color::white();
+
 Color rgb(int r, int g, int b) {
     return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
             static_cast<float>(b) / 255.0f};
@@ -465,6 +468,68 @@ Json handsMesh(const Look& look) {
     MeshBuilder mesh(handsBones());
     limbs(mesh, look, "Right", 1.0f, true);
     limbs(mesh, look, "Left", -1.0f, true);
+    return mesh.json();
+}
+
+namespace {
+
+// Bands sit this far outside the surface they wrap, so that bending joints do not push the
+// body through them.
+constexpr float BAND_GAP = 0.012f;
+
+Vector2 grown(Vector2 radius, float by) {
+    return {radius.x + by, radius.y + by};
+}
+
+// A band around the part of a limb's tube from `t0` to `t1` of the way down it.
+void limbBand(MeshBuilder& mesh, const std::string& from, const std::string& to, Vector2 radiusFrom,
+              Vector2 radiusTo, float t0, float t1, const std::string& bone, int sides) {
+    const Vector3 a = at(from);
+    const Vector3 b = at(to);
+    mesh.tube(Vector3::lerp(a, b, t0), Vector3::lerp(a, b, t1),
+              grown(Vector2::lerp(radiusFrom, radiusTo, t0), BAND_GAP),
+              grown(Vector2::lerp(radiusFrom, radiusTo, t1), BAND_GAP), WHITE, bone, "", sides);
+}
+
+}  // namespace
+
+Json bandMesh(const Look& look) {
+    MeshBuilder mesh(bodyBones());
+    const float w = look.girth;
+    // A wide sash round the chest, over the spine's joint with the chest as the torso is.
+    const Vector3 spine = at("Spine", {0, -0.03f, 0});
+    const Vector3 chest = at("Chest");
+    const Vector3 neck = at("Neck", {0, -0.02f, 0});
+    const Vector2 waist{0.14f * w, 0.1f * w};
+    const Vector2 ribs{0.15f * w, 0.105f * w};
+    const Vector2 shoulders{0.17f * w, 0.11f * w};
+    const float low = 0.7f;    // of the way from the spine to the chest
+    const float high = 0.65f;  // of the way from the chest to the neck
+    mesh.tube(Vector3::lerp(spine, chest, low), chest,
+              grown(Vector2::lerp(waist, ribs, low), BAND_GAP), grown(ribs, BAND_GAP), WHITE,
+              "Spine", "", look.sides);
+    mesh.tube(chest, Vector3::lerp(chest, neck, high), grown(ribs, BAND_GAP),
+              grown(Vector2::lerp(ribs, shoulders, high), BAND_GAP), WHITE, "Chest", "Spine",
+              look.sides);
+    // And one round each upper arm, seen from the side.
+    for (const char* side : {"Left", "Right"}) {
+        const std::string s = side;
+        limbBand(mesh, s + "UpperArm", s + "LowerArm", {0.055f * w, 0.055f * w},
+                 {0.045f * w, 0.045f * w}, 0.25f, 0.6f, s + "UpperArm", look.sides);
+    }
+    return mesh.json();
+}
+
+Json handsBandMesh(const Look& look) {
+    MeshBuilder mesh(handsBones());
+    const float w = look.girth;
+    // Round the wrists over the cuffs, where the first-person view sees the arms.
+    for (const char* side : {"Right", "Left"}) {
+        const std::string s = side;
+        const Vector2 radius = grown({0.043f * w, 0.043f * w}, BAND_GAP * 0.5f);
+        mesh.tube(at(s + "Hand", {0, 0.09f, 0}), at(s + "Hand", {0, 0.0f, 0}), radius, radius,
+                  WHITE, s + "LowerArm", "", look.sides);
+    }
     return mesh.json();
 }
 

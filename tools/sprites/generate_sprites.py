@@ -308,13 +308,18 @@ def switch_track():
 
 
 def vignette():
+    """A frame that reddens the screen's edges and leaves its middle clear: stretched over the
+    screen, the middle 40 % of it (0.63 of its width and height) stays under 15 % covered at the
+    flash's peak alpha of 0.85. The distance is a squircle's (a 4-norm), so the frame follows the
+    screen's straight edges rather than eating into the view along its diagonals."""
     size = 512
     p = Picture(size, size)
     c = size / 2
 
     def alpha(x, y):
-        r = math.hypot((x - c) / c, (y - c) / c)
-        t = min(max((r - 0.55) / 0.5, 0.0), 1.0)
+        u, v = abs(x - c) / c, abs(y - c) / c
+        r = (u**4 + v**4) ** 0.25
+        t = min(max((r - 0.66) / 0.39, 0.0), 1.0)
         return t * t * (3.0 - 2.0 * t)
 
     for y in range(size):
@@ -330,6 +335,31 @@ def crosshair():
     # A soft dark outline keeps it readable on bright ground; the white draws over it.
     p.layer(grow(shape, 1.6), (0.0, 0.0, 0.0), 0.6)
     p.layer(shape, WHITE)
+    return p, 0
+
+
+def hit_marker():
+    """Four short strokes on the diagonals round the crosshair, its middle left open."""
+    p = Picture(64, 64, background=(0.0, 0.0, 0.0))
+    strokes = []
+    for dx, dy in ((1, 1), (1, -1), (-1, 1), (-1, -1)):
+        strokes.append(segment(32 + dx * 11, 32 + dy * 11, 32 + dx * 24, 32 + dy * 24, 2.6))
+    shape = union(*strokes)
+    p.layer(grow(shape, 1.6), (0.0, 0.0, 0.0), 0.6)
+    p.layer(shape, WHITE)
+    return p, 0
+
+
+def damage_direction():
+    """A wide chevron pointing up, the way the mark points, in a soft dark outline that keeps it
+    readable over the red of the damage flash."""
+    p = Picture(128, 64, background=(0.0, 0.0, 0.0))
+    chevron = subtract(
+        grow(polygon([(64, 10), (116, 52), (12, 52)]), 2),
+        grow(polygon([(64, 32), (98, 60), (30, 60)]), 2),
+    )
+    p.layer(grow(chevron, 3), (0.0, 0.0, 0.0), 0.55)
+    p.layer(chevron, WHITE)
     return p, 0
 
 
@@ -584,6 +614,8 @@ SPRITES = {
     "SwitchKnob": lambda: knob(64),
     "Vignette": vignette,
     "Crosshair": crosshair,
+    "HitMarker": hit_marker,
+    "DamageDirection": damage_direction,
     "Coin": coin,
     "IconPause": icon(icon_pause),
     "IconPlay": icon(icon_play),
