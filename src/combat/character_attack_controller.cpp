@@ -158,6 +158,7 @@ void CharacterAttackController::Release() {
         const engine::Transform& hand = castPosotion ? castPosotion->transform() : transform();
         projectile->transform().setPosition(hand.position());
         flight->SetAutoAimSettings(*castingSpell);
+        flight->SetCaster(&object());
         projectile->setActive(true);
         engine::Vector3 aim =
             *currentTarget ? (*currentTarget)->GetTarget() : engine::Vector3{NAN, NAN, NAN};

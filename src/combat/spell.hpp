@@ -64,6 +64,9 @@ class Spell : public engine::Component,
     Spell(const Spell&) = default;
 
     void SetAutoAimSettings(const engine::AssetRef<const SpellConfig>& config);
+    // The character that throws it: the flight passes through its body and never explodes on
+    // it (a blast next to it still hurts it). Null for none.
+    void SetCaster(engine::SceneObject* caster);
     // Resets the last flight's motion, then pushes towards the target over one physics step (an
     // arc for a gravity spell).
     void Force(const engine::AssetRef<const SpellConfig>& initedConfig, engine::Vector3 target);
@@ -77,6 +80,7 @@ class Spell : public engine::Component,
 
   protected:
     void onCreated() override;
+    void onDisabled() override { SetCaster(nullptr); }  // back in its pool
     void onCollisionEnter(const engine::Collision& collision) override;
 
   private:
@@ -86,6 +90,7 @@ class Spell : public engine::Component,
     engine::Transient<engine::AssetRef<const SpellConfig>> spellConfig;
     engine::Transient<engine::Ref<engine::Rigidbody>> rigidbody;
     engine::Transient<bool> flying_;  // one impact per flight
+    engine::Transient<engine::Ref<engine::SceneObject>> caster_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

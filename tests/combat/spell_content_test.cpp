@@ -9,8 +9,10 @@
 #include "combat_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/particle_system.hpp"
+#include "motion/character_mover.hpp"
 #include "pooling/pool_object.hpp"
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 using arena::testing::CombatTest;
 using arena::testing::SpellConfig;
 using ManagerPooling::PoolObject;
+using ReviVar::Engines::RizaDed::CharacterMover;
 using ReviVar::Extensions::PoolReturner;
 
 using SpellContentTest = CombatTest;
@@ -153,6 +156,44 @@ TEST_F(SpellContentTest, EachSpellsEffectsGlowInItsOwnColoursAndPlayOutBeforeThe
             }
             EXPECT_GT(std::sqrt(squared), 0.2f) << looks[a].spell << " and " << looks[b].spell;
         }
+    }
+}
+
+TEST_F(SpellContentTest, EveryShippedSpellOutrunsEveryShippedCharacter) {
+    // A spell slower than its caster is caught up with by a caster walking after it.
+    float fastest = 0.0f;
+    std::string runner;
+    std::vector<std::string> characters = resources_->list("Templates/Characters/Bots");
+    characters.push_back("Templates/Characters/Player");
+    for (const std::string& path : characters) {
+        const auto made = resources_->loadTemplate(path);
+        ASSERT_NE(made, nullptr) << path;
+        auto& prototype = const_cast<engine::SceneObject&>(made->prototype());
+        std::vector<float> speeds;
+        for (const auto* mover : prototype.getComponentsInChildren<CharacterMover>(true)) {
+            speeds.push_back(mover->targetSpeed);
+        }
+        for (const auto* agent : prototype.getComponentsInChildren<engine::NavMeshAgent>(true)) {
+            speeds.push_back(agent->speed());
+        }
+        EXPECT_FALSE(speeds.empty()) << path << " has no speed of its own";
+        for (float speed : speeds) {
+            if (speed > fastest) {
+                fastest = speed;
+                runner = path;
+            }
+        }
+    }
+    const auto spells = resources_->loadAllConfigs<SpellConfig>("Configs/Spells");
+    ASSERT_GE(spells.size(), 4u);
+    for (const auto& spell : spells) {
+        const auto* flyer =
+            spell->View()->spell->poolingObject->prototype().getComponent<engine::Rigidbody>();
+        ASSERT_NE(flyer, nullptr) << spell->Id();
+        // Along the ground when aimed level; a lobbed spell's upward push comes on top.
+        const float launchSpeed = spell->Data()->force * engine::Time::FIXED_STEP / flyer->mass();
+        EXPECT_GT(launchSpeed, fastest) << spell->Id() << " leaves the hand at " << launchSpeed
+                                        << " m/s, " << runner << " runs at " << fastest;
     }
 }
 
