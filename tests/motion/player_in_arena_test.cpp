@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "combat/character.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/input/cursor.hpp"
+#include "engine/math/mathf.hpp"
 #include "motion/on_screen_controls.hpp"
 #include "motion/player_input.hpp"
 #include "motion_fixture.hpp"
@@ -164,6 +166,34 @@ TEST_F(PlayerInArenaTest, AfterThreeReloadsOnePressGivesOneJumpAndNoOtherRoundLi
     EXPECT_EQ(jumps, 1);
     EXPECT_GT(at().y, floor + 0.5f);
     EXPECT_EQ(runtime->findObjectsOfType<CharacterInputController>().size(), 1u);
+}
+
+TEST_F(PlayerInArenaTest, ADeadPlayerFallsOverWhereItDiedAndLiesThere) {
+    // Killed while walking and turning with the pad: nothing of the living holds the body up.
+    play(InputScript().keyDown(Key::W).stick(engine::GamepadStick::Right, {0.6f, 0.0f}), 20);
+    const Vector3 fell = at();
+    player->getComponent<ReviVar::Engines::RizaDed::HealthController>()->TakeDamage(1e6f);
+    ASSERT_TRUE(player->IsDead());
+    EXPECT_FALSE(player->getComponent<CharacterMover>()->isActiveAndEnabled());
+    float tilt = 0.0f;  // of the body's up axis from the vertical, degrees
+    auto tilted = [&] {
+        const float up = std::clamp(player->transform().up().y, -1.0f, 1.0f);
+        return std::acos(up) * engine::mathf::Rad2Deg;
+    };
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        tilt = std::max(tilt, tilted());
+    }
+    EXPECT_GT(tilt, 60.0f) << "still standing a second after death";
+    float farthest = 0.0f;
+    for (int i = 0; i < 60 * 5; ++i) {
+        frames(1);
+        farthest = std::max(farthest, travelled(fell));
+    }
+    EXPECT_LT(farthest, 2.0f);
+    EXPECT_GT(tilted(), 60.0f) << "up again";
+    EXPECT_NEAR(at().y, fell.y, 0.5f);
+    scripted->play(InputScript().keyUp(Key::W).stick(engine::GamepadStick::Right, {}));
 }
 
 TEST_F(PlayerInArenaTest, TheTouchLayoutStaysHiddenOnTheDesktop) {
