@@ -196,6 +196,34 @@ TEST_F(PlayerInArenaTest, ADeadPlayerFallsOverWhereItDiedAndLiesThere) {
     scripted->play(InputScript().keyUp(Key::W).stick(engine::GamepadStick::Right, {}));
 }
 
+TEST_F(PlayerInArenaTest, TheHandsGoWithThePlayersDeathAndWithTheRoundsEnd) {
+    auto* hands = player->skinnedMeshRenderer.get();
+    ASSERT_NE(hands, nullptr);
+    EXPECT_TRUE(hands->isActiveAndEnabled());
+    for (const bool dies : {false, true}) {
+        SCOPED_TRACE(dies ? "the player dies" : "the enemies fall");
+        if (dies) {
+            ASSERT_TRUE(scenes->loadSceneNow("Game"));
+            frames(30);
+            FindPlayer();
+            hands = player->skinnedMeshRenderer.get();
+            ASSERT_TRUE(hands->isActiveAndEnabled());
+        }
+        for (auto* character : runtime->findObjectsOfType<ReviVar::Engines::RizaDed::Character>()) {
+            const bool isPlayer = character == player;
+            if (isPlayer == dies) {
+                character->getComponent<ReviVar::Engines::RizaDed::HealthController>()->TakeDamage(
+                    1e6f);
+            }
+        }
+        frames(2);
+        EXPECT_FALSE(hands->isActiveAndEnabled());
+        // Nothing brings them back while the round's window shows.
+        frames(150);
+        EXPECT_FALSE(hands->isActiveAndEnabled());
+    }
+}
+
 TEST_F(PlayerInArenaTest, TheTouchLayoutStaysHiddenOnTheDesktop) {
     engine::SceneObject* layout = nullptr;
     for (auto* view : runtime->findObjectsOfType<ReviVar::Engines::RizaDed::TouchControlsView>()) {
