@@ -1,5 +1,6 @@
 #include "audio/register_audio_types.hpp"
 
+#include "audio/attack_sound_player.hpp"
 #include "audio/audio_fader.hpp"
 #include "audio/audio_slider_controller.hpp"
 #include "audio/audio_switch_controller.hpp"
@@ -21,4 +22,5 @@ void registerGameAudioTypes() {
     registry.addComponent<CustomAudioSource>("CustomAudioSource");
     registry.addComponent<StepSoundPlayer>("StepSoundPlayer");
     registry.addComponent<CustomAudioClip3DPlayer>("CustomAudioClip3DPlayer");
+    registry.addComponent<ReviVar::Engines::RizaDed::AttackSoundPlayer>("AttackSoundPlayer");
 }

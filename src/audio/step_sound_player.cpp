@@ -1,6 +1,6 @@
 // Footsteps: a sequence that forever waits until the body moves fast enough on the ground, sounds
 // one step (unless paused), then waits a step's length. The clip player sounds its clip at its
-// object's place when created and on activation, as its flags say.
+// object's place when created and on activation, as its flags say, in the update that follows.
 #include "audio/step_sound_player.hpp"
 
 #include "audio/sound_player.hpp"
@@ -71,12 +71,22 @@ void CustomAudioClip3DPlayer::SetClipPath(std::string path) {
 
 void CustomAudioClip3DPlayer::onCreated() {
     if (playOnAwake) {
-        PlayHere();
+        ++*pending_;
     }
 }
 
 void CustomAudioClip3DPlayer::onEnabled() {
     if (playOnEnable) {
+        ++*pending_;
+    }
+}
+
+void CustomAudioClip3DPlayer::onDisabled() {
+    *pending_ = 0;
+}
+
+void CustomAudioClip3DPlayer::update() {
+    for (; *pending_ > 0; --*pending_) {
         PlayHere();
     }
 }

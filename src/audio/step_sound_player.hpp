@@ -45,7 +45,10 @@ class StepSoundPlayer : public engine::Component {
     engine::Sequence Steps();
 };
 
-// Plays a clip where its object is when created and/or each time the object is activated.
+// Plays a clip where its object is when created and/or each time the object is activated. The
+// sound waits for the frame's update, so that it plays where whoever activated the object put it
+// (a pool hands out an active object, then the caller places it) and a copy a pool makes and puts
+// away at once plays nothing.
 class CustomAudioClip3DPlayer : public engine::Component {
   public:
     CustomAudioClip3DPlayer() = default;
@@ -59,6 +62,8 @@ class CustomAudioClip3DPlayer : public engine::Component {
   protected:
     void onCreated() override;
     void onEnabled() override;
+    void onDisabled() override;
+    void update() override;
 
   private:
     void PlayHere();
@@ -66,4 +71,5 @@ class CustomAudioClip3DPlayer : public engine::Component {
     const std::string& ClipPath() const { return clipPath_; }
 
     std::string clipPath_;
+    engine::Transient<int> pending_;  // plays due at the next update
 };

@@ -2,7 +2,8 @@
 
 // A flight: Aim picks the homing target, Force resets the body and launches it; each frame the
 // aim watches the distance and, once near enough, turns the velocity towards the target; the first
-// contact spawns the explosion effect, deals the area damage and hands the projectile back.
+// contact with anything but the caster spawns the explosion effect, deals the area damage and
+// hands the projectile back.
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
 #include "engine/math/quaternion.hpp"
+#include "engine/physics/collider.hpp"
 #include "pooling/pool_manager.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -86,6 +88,13 @@ void Spell::SetAutoAimSettings(const engine::AssetRef<const SpellConfig>& config
     }
 }
 
+void Spell::SetCaster(engine::SceneObject* caster) {
+    *caster_ = caster;
+    if (engine::Rigidbody* body = rigidbody->get()) {
+        body->ignoreCollisionsWith(caster ? caster->getComponent<engine::Rigidbody>() : nullptr);
+    }
+}
+
 void Spell::Force(const engine::AssetRef<const SpellConfig>& initedConfig, engine::Vector3 target) {
     *spellConfig = initedConfig;
     engine::Rigidbody* body = rigidbody->get();
@@ -115,7 +124,12 @@ void Spell::Teleport(const engine::Transform& portPosition, engine::Vector3 offs
 }
 
 void Spell::onCollisionEnter(const engine::Collision& collision) {
-    (void)collision;
+    // A caster without a body of its own is not passed through, but it is not blown up either.
+    const engine::SceneObject* caster = caster_->get();
+    const engine::SceneObject& touched = collision.collider().object();
+    if (caster && (&touched == caster || touched.isDescendantOf(*caster))) {
+        return;
+    }
     Impact();
 }
 

@@ -64,8 +64,9 @@ class Spell : public engine::Component,
     Spell(const Spell&) = default;
 
     void SetAutoAimSettings(const engine::AssetRef<const SpellConfig>& config);
-    // Whose spell this flight is: its blows come from that character.
-    void SetCaster(engine::SceneObject* caster) { *caster_ = caster; }
+    // The character that throws it: the flight passes through its body and never explodes on
+    // it (a blast next to it still hurts it), and its blows come from it. Null for none.
+    void SetCaster(engine::SceneObject* caster);
     engine::SceneObject* Caster() const { return caster_->get(); }
     // Resets the last flight's motion, then pushes towards the target over one physics step (an
     // arc for a gravity spell).
@@ -80,6 +81,7 @@ class Spell : public engine::Component,
 
   protected:
     void onCreated() override;
+    void onDisabled() override { SetCaster(nullptr); }  // back in its pool
     void onCollisionEnter(const engine::Collision& collision) override;
 
   private:

@@ -471,7 +471,9 @@ void SimpleMouseLook::describe(engine::FieldSetBuilder<SimpleMouseLook>& type) {
 void SimpleMouseLook::onStart() {
     const Vector3 angles = object().transform().localEulerAngles();
     rotY.get() = angles.y;
-    rotX.get() = angles.x;
+    // Angles read back in [0, 360): 10 degrees up reads 350, which the clamp would turn into
+    // 80 down.
+    rotX.get() = engine::mathf::deltaAngle(0.0f, angles.x);
     engine::Cursor::setLockState(isCursorLocked ? engine::CursorLockMode::Locked
                                                 : engine::CursorLockMode::None);
     engine::Cursor::setVisible(!isCursorLocked);

@@ -106,6 +106,9 @@ void CharacterMover::fixedUpdate() {
 
 void CharacterMover::Move(Vector2 input) {
     lastInput_.get() = input;
+    if (!isActiveAndEnabled()) {
+        return;  // switched off (the character died): a dash ending now leaves the body alone
+    }
     engine::Rigidbody* body = rigidbody->get();
     GroundChecker* ground = groundChecker.get();
     if (!body || !ground || !ground->IsGrounded()) {
@@ -155,8 +158,14 @@ void RigidbodyEnabler::EnableRotation() {
     if (engine::Camera* camera = handsCamera.get()) {
         camera->setEnabled(false);
     }
+    // The body is the physics' now: the mover stops the walk and no longer holds the body still
+    // at every step.
+    if (auto* mover = getComponent<ReviVar::Engines::RizaDed::CharacterMover>()) {
+        mover->setEnabled(false);
+    }
     if (engine::Rigidbody* body = rigidbody->get()) {
         body->setFreezeRotation(false);
+        body->setVelocity({0.0f, body->velocity().y, 0.0f});
     }
     if (*forceCooutine) {
         return;

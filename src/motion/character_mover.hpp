@@ -124,12 +124,14 @@ class CharacterMover : public engine::Component {
 
 }  // namespace ReviVar::Engines::RizaDed
 
-// Lets the player's body fall over when its health runs out: rotation unfrozen, a push for
-// FORCING_TIME seconds applied in fixed steps, the hands' camera off.
+// Lets the player's body fall over when its health runs out: the mover off and the walk stopped,
+// rotation unfrozen, a push for FORCING_TIME seconds applied in fixed steps, the hands' camera
+// off. The push topples the 10 kg body, turning about its centre of mass, within a second and
+// leaves it lying within a metre and a half of where it stood.
 class RigidbodyEnabler : public engine::Component {
   public:
-    static constexpr float FORCING_TIME = 3.0f;
-    static constexpr float FORCE_MULTIPLAYER = 500.0f;
+    static constexpr float FORCING_TIME = 0.3f;
+    static constexpr float FORCE_MULTIPLAYER = 50.0f;
 
     RigidbodyEnabler() = default;
     RigidbodyEnabler(const RigidbodyEnabler&) = default;

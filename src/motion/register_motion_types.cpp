@@ -5,6 +5,7 @@
 #include "motion/cameras.hpp"
 #include "motion/character_input_controller.hpp"
 #include "motion/character_mover.hpp"
+#include "motion/first_person_hands.hpp"
 #include "motion/jump_dash.hpp"
 #include "motion/on_screen_controls.hpp"
 #include "motion/player_input.hpp"
@@ -27,6 +28,7 @@ void registerMotionTypes() {
     registry.addComponent<PlayerGroundChecker>("PlayerGroundChecker");
     registry.addComponent<AIGroundCheck>("AIGroundCheck");
     registry.addComponent<RigidbodyEnabler>("RigidbodyEnabler");
+    registry.addComponent<FirstPersonHands>("FirstPersonHands");
     registry.addComponent<ThirdPersonCharacter>("ThirdPersonCharacter");
     registry.addComponent<CharacterJumper>("CharacterJumper");
     registry.addComponent<CharacterDasher>("CharacterDasher");

@@ -8,12 +8,15 @@
 #include "engine/math/vector.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "motion/grounded.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
 // A bot's locomotion: turns its body towards the wanted velocity, feeds its animator and, on
 // the ground, lets the animation's motion set the body's velocity. Feet at the object's origin.
-class ThirdPersonCharacter : public engine::Component, public engine::RootMotionReceiver {
+class ThirdPersonCharacter : public engine::Component,
+                             public engine::RootMotionReceiver,
+                             public IGrounded {
   public:
     static constexpr float k_Half = 0.5f;
 
@@ -29,7 +32,7 @@ class ThirdPersonCharacter : public engine::Component, public engine::RootMotion
     float m_AnimSpeedMultiplier = 1.0f;
     float m_GroundCheckDistance = 0.1f;
 
-    bool IsGrounded() const { return *m_IsGrounded; }
+    bool IsGrounded() const override { return *m_IsGrounded; }
     float TurnAmount() const { return *m_TurnAmount; }
     float ForwardAmount() const { return *m_ForwardAmount; }
     engine::Vector3 GroundNormal() const { return *m_GroundNormal; }

@@ -221,10 +221,35 @@ TEST_F(CustomAudioSourceTest, AClipPlayerSoundsWhenCreatedAndWhenActivated) {
     clipPlayer.audioClip = engine::AudioClip::load("Sounds/hum");
     clipPlayer.playOnEnable = true;
     made.setActive(true);
+    frames(1);
     EXPECT_EQ(positioned(), 1u);
     made.setActive(false);
     made.setActive(true);
+    frames(1);
     EXPECT_EQ(positioned(), 2u);
+}
+
+TEST_F(CustomAudioSourceTest, APooledClipPlayerSoundsOnlyWhenHandedOutAndWhereItWasPut) {
+    clip("Sounds/hum", 0.5f);
+    player();
+    engine::SceneObject& made = main.createObject("Blast");
+    made.setActive(false);
+    auto& clipPlayer = made.addComponent<CustomAudioClip3DPlayer>();
+    clipPlayer.audioClip = engine::AudioClip::load("Sounds/hum");
+    clipPlayer.playOnEnable = true;
+    clipPlayer.playOnAwake = true;
+    // Made and put away at once, as a pool makes its copies.
+    made.setActive(true);
+    made.setActive(false);
+    frames(1);
+    EXPECT_EQ(positioned(), 0u);
+    // Handed out active, then placed by the caller, as a pool's objects are.
+    made.setActive(true);
+    made.transform().setPosition({4.0f, 0.5f, -2.0f});
+    frames(1);
+    const auto sounds = runtime->findObjectsOfType<CustomAudioSource>();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0]->transform().position(), (engine::Vector3{4.0f, 0.5f, -2.0f}));
 }
 
 }  // namespace

@@ -358,6 +358,42 @@ TEST_F(AttackTest, ABlowTellsTheHurtWhoseSpellItWasAndWhereItCameFrom) {
     EXPECT_EQ(sources.size(), 2u);
 }
 
+TEST_F(AttackTest, AProjectileNeverExplodesOnItsOwnCaster) {
+    // Thrown backwards, the projectile meets its caster's capsule first and the wall behind next.
+    enum class Body { None, Kinematic, Dynamic };
+    for (Body kind : {Body::None, Body::Kinematic, Body::Dynamic}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const std::string id = "Back" + std::to_string(static_cast<int>(kind));
+        SpellData data = castable();
+        data.explosionRaduis = 1.0f;
+        data.baseDamage = 10.0f;
+        const auto spell = makeSpell(id, data, makeProjectile(id));
+        const engine::Vector3 at{10.0f * static_cast<float>(kind), 0.0f, 0.0f};
+        auto& attack = makeCaster("Caster" + id, at, {spell});
+        if (kind != Body::None) {
+            // As the characters' templates make them: the player's body, a bot's driven one.
+            auto& body = attack.object().addComponent<engine::Rigidbody>();
+            body.setMass(10.0f);
+            body.setFreezeRotation(true);
+            body.setUseGravity(false);
+            body.setIsKinematic(kind == Body::Kinematic);
+        }
+        auto& wall = makeTargetBall("Wall" + id, at + engine::Vector3{0.25f, 1.4f, -6.0f}, 1.0f);
+        frames(1);
+        attack.CastSpell(aimAt(at + engine::Vector3{0.25f, 0.4f, -50.0f}));
+        const auto* health = attack.getComponent<HealthController>()->Health();
+        for (int i = 0; i < 120 && wall.blows.empty(); ++i) {
+            frames(1);
+        }
+        EXPECT_EQ(health->Current(), health->Max());
+        if (kind != Body::None) {
+            // Passed through its body on its way, untouched.
+            EXPECT_EQ(wall.blows.size(), 1u);
+            EXPECT_TRUE(engine::approxEqual(attack.transform().position(), at));
+        }
+    }
+}
+
 TEST_F(AttackTest, BreakableSceneryWearsDownAndBreaksOnTheRest) {
     struct Blow {
         float damage;

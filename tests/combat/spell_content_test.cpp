@@ -8,21 +8,28 @@
 #include <vector>
 
 #include "combat/character_config.hpp"
+#include "combat/spell_attack_view.hpp"
 #include "combat_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/platform/data_folders.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/particle_system.hpp"
 #include "localisation/localizator.hpp"
+#include "motion/character_mover.hpp"
+#include "pooling/pool_manager.hpp"
 #include "pooling/pool_object.hpp"
 
 namespace {
 
 using arena::testing::CombatTest;
 using arena::testing::SpellConfig;
+using ManagerPooling::PoolManager;
 using ManagerPooling::PoolObject;
+using ReviVar::Engines::RizaDed::CharacterMover;
+using ReviVar::Engines::RizaDed::SpellAttackView;
 using ReviVar::Extensions::PoolReturner;
 
 using SpellContentTest = CombatTest;
@@ -63,10 +70,11 @@ TEST_F(SpellContentTest, EveryShippedSpellCanBeCastAndItsPooledObjectsReturnToTh
             const engine::AssetRef<const PoolObject>& pooled;
             bool returnsItself;
         };
+        // The cast flash goes back by the view that showed it, the aura by the selection.
         const Part parts[] = {{"spell", view->spell, true},
                               {"explosionEffect", view->explosionEffect, true},
                               {"idleParticle", view->idleParticle, false},
-                              {"spellCastEffect", view->spellCastEffect, true}};
+                              {"spellCastEffect", view->spellCastEffect, false}};
         for (const Part& part : parts) {
             SCOPED_TRACE(part.name);
             ASSERT_TRUE(part.pooled && part.pooled->poolingObject);
@@ -130,14 +138,18 @@ TEST_F(SpellContentTest, EachSpellsEffectsGlowInItsOwnColoursAndPlayOutBeforeThe
             const auto particles = prototype.getComponentsInChildren<engine::ParticleSystem>(true);
             ASSERT_FALSE(particles.empty()) << "an effect without particles";
             const auto* returner = prototype.getComponent<PoolReturner>();
+            const float shownFor = returner ? returner->TimeBeforeCleanup
+                                   : pooled == &view->spellCastEffect
+                                       ? SpellAttackView::BACK_PULL_TIME
+                                       : 0.0f;
             for (const auto* emitter : particles) {
                 EXPECT_TRUE(emitter->playOnEnable);
                 EXPECT_GT(emitter->startColor.a, 0.5f);
                 EXPECT_LT(emitter->endColor.a, emitter->startColor.a) << "glows fade out";
                 // A one-off effect shows all of its burst before the pool takes it back.
-                if (returner && emitter->rate == 0.0f) {
+                if (shownFor > 0.0f && emitter->rate == 0.0f) {
                     EXPECT_GT(emitter->burst, 0);
-                    EXPECT_LE(emitter->lifetime, returner->TimeBeforeCleanup);
+                    EXPECT_LE(emitter->lifetime, shownFor);
                 }
                 sum[0] += emitter->startColor.r;
                 sum[1] += emitter->startColor.g;
@@ -219,6 +231,73 @@ TEST_F(SpellContentTest, TheLoadingTipTellsEachSpellAsItsContentFlies) {
         }
     }
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+}
+
+TEST_F(SpellContentTest, EveryShippedSpellOutrunsEveryShippedCharacter) {
+    // A spell slower than its caster is caught up with by a caster walking after it.
+    float fastest = 0.0f;
+    std::string runner;
+    std::vector<std::string> characters = resources_->list("Templates/Characters/Bots");
+    characters.push_back("Templates/Characters/Player");
+    for (const std::string& path : characters) {
+        const auto made = resources_->loadTemplate(path);
+        ASSERT_NE(made, nullptr) << path;
+        auto& prototype = const_cast<engine::SceneObject&>(made->prototype());
+        std::vector<float> speeds;
+        for (const auto* mover : prototype.getComponentsInChildren<CharacterMover>(true)) {
+            speeds.push_back(mover->targetSpeed);
+        }
+        for (const auto* agent : prototype.getComponentsInChildren<engine::NavMeshAgent>(true)) {
+            speeds.push_back(agent->speed());
+        }
+        EXPECT_FALSE(speeds.empty()) << path << " has no speed of its own";
+        for (float speed : speeds) {
+            if (speed > fastest) {
+                fastest = speed;
+                runner = path;
+            }
+        }
+    }
+    const auto spells = resources_->loadAllConfigs<SpellConfig>("Configs/Spells");
+    ASSERT_GE(spells.size(), 4u);
+    for (const auto& spell : spells) {
+        const auto* flyer =
+            spell->View()->spell->poolingObject->prototype().getComponent<engine::Rigidbody>();
+        ASSERT_NE(flyer, nullptr) << spell->Id();
+        // Along the ground when aimed level; a lobbed spell's upward push comes on top.
+        const float launchSpeed = spell->Data()->force * engine::Time::FIXED_STEP / flyer->mass();
+        EXPECT_GT(launchSpeed, fastest) << spell->Id() << " leaves the hand at " << launchSpeed
+                                        << " m/s, " << runner << " runs at " << fastest;
+    }
+}
+
+TEST_F(SpellContentTest, EachCastFlashStaysAtTheHandUntilItsBackPullTime) {
+    const auto spells = resources_->loadAllConfigs<SpellConfig>("Configs/Spells");
+    ASSERT_GE(spells.size(), 4u);
+    engine::SceneObject& caster = scene().createObject("Caster");
+    engine::SceneObject& hand = scene().createObject("Hand", &caster);
+    auto& view = caster.addComponent<SpellAttackView>();
+    view.viewPosition = &hand;
+    for (const auto& spell : spells) {
+        SCOPED_TRACE(spell->Id());
+        view.ViewAttack(*spell->View());
+        const auto* pool = PoolManager::FindPool(spell->View()->spellCastEffect->idGroup);
+        ASSERT_NE(pool, nullptr);
+        engine::SceneObject* flash = nullptr;
+        for (const auto& entry : pool->Entries()) {
+            flash =
+                entry.ItemObject && entry.ItemObject->activeSelf() ? entry.ItemObject.get() : flash;
+        }
+        ASSERT_NE(flash, nullptr);
+        const double back = engine::Time::time() + SpellAttackView::BACK_PULL_TIME;
+        while (engine::Time::time() < back - 0.05) {
+            frames(1);
+        }
+        EXPECT_TRUE(flash->activeSelf());
+        EXPECT_EQ(flash->parent(), &hand);
+        frames(6);
+        EXPECT_FALSE(flash->activeSelf());
+    }
 }
 
 }  // namespace

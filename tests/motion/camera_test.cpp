@@ -9,6 +9,7 @@
 
 #include "combat/target.hpp"
 #include "engine/content/resources.hpp"
+#include "engine/math/mathf.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -231,6 +232,29 @@ TEST_F(CameraTest, TheAimGoesThroughTriggerVolumesToTheWallBehind) {
     EXPECT_NEAR(aimed.z, 9.5f, 1e-3f);
     const Vector3 cast = ReviVar::Engines::RizaDed::PlayerTarget({0.5f, 0.5f}).GetTarget();
     EXPECT_NEAR(cast.z, 9.5f, 1e-3f);
+}
+
+TEST_F(CameraTest, APlainMouseLookKeepsAStartInsideItsLimitsAndClampsOneOutside) {
+    struct Case {
+        float startPitch;  // degrees, positive looks down
+        float pitch;       // after a fixed step without mouse movement
+    };
+    const Case cases[] = {{-10.0f, -10.0f}, {10.0f, 10.0f},   {-79.0f, -79.0f}, {45.0f, 45.0f},
+                          {0.0f, 0.0f},     {-85.0f, -80.0f}, {85.0f, 80.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startPitch);
+        engine::SceneObject& object = scene().createObject("Look");
+        object.setActive(false);
+        object.transform().setRotation(Quaternion::euler(c.startPitch, 30.0f, 0.0f));
+        auto& look = object.addComponent<SimpleMouseLook>();
+        object.setActive(true);
+        frames(2);
+        EXPECT_NEAR(look.RotX(), c.pitch, 1e-3f);
+        const Vector3 angles = object.transform().eulerAngles();
+        EXPECT_NEAR(engine::mathf::deltaAngle(0.0f, angles.x), c.pitch, 1e-2f);
+        EXPECT_NEAR(angles.y, 30.0f, 1e-2f);
+        runtime->destroy(object);
+    }
 }
 
 class OnScreenCameraTest : public MotionTest {

@@ -13,6 +13,7 @@
 #include "combat/character.hpp"
 #include "engine/content/scene_manager.hpp"
 #include "engine/input/cursor.hpp"
+#include "engine/math/mathf.hpp"
 #include "engine/ui/text.hpp"
 #include "motion/action_key_label.hpp"
 #include "motion/on_screen_controls.hpp"
@@ -273,6 +274,62 @@ TEST_F(PlayerInArenaTest, TheCountdownHoldsThePlayerWithTheCursorTaken) {
     EXPECT_FALSE(holder->IsLocked(InputLock::Countdown));
     play(InputScript().keyDown(Key::W).atTime(0.5).keyUp(Key::W), 40);
     EXPECT_GT(travelled(start), 2.0f);
+}
+
+TEST_F(PlayerInArenaTest, ADeadPlayerFallsOverWhereItDiedAndLiesThere) {
+    // Killed while walking and turning with the pad: nothing of the living holds the body up.
+    play(InputScript().keyDown(Key::W).stick(engine::GamepadStick::Right, {0.6f, 0.0f}), 20);
+    const Vector3 fell = at();
+    player->getComponent<ReviVar::Engines::RizaDed::HealthController>()->TakeDamage(1e6f);
+    ASSERT_TRUE(player->IsDead());
+    EXPECT_FALSE(player->getComponent<CharacterMover>()->isActiveAndEnabled());
+    float tilt = 0.0f;  // of the body's up axis from the vertical, degrees
+    auto tilted = [&] {
+        const float up = std::clamp(player->transform().up().y, -1.0f, 1.0f);
+        return std::acos(up) * engine::mathf::Rad2Deg;
+    };
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        tilt = std::max(tilt, tilted());
+    }
+    EXPECT_GT(tilt, 60.0f) << "still standing a second after death";
+    float farthest = 0.0f;
+    for (int i = 0; i < 60 * 5; ++i) {
+        frames(1);
+        farthest = std::max(farthest, travelled(fell));
+    }
+    EXPECT_LT(farthest, 2.0f);
+    EXPECT_GT(tilted(), 60.0f) << "up again";
+    EXPECT_NEAR(at().y, fell.y, 0.5f);
+    scripted->play(InputScript().keyUp(Key::W).stick(engine::GamepadStick::Right, {}));
+}
+
+TEST_F(PlayerInArenaTest, TheHandsGoWithThePlayersDeathAndWithTheRoundsEnd) {
+    auto* hands = player->skinnedMeshRenderer.get();
+    ASSERT_NE(hands, nullptr);
+    EXPECT_TRUE(hands->isActiveAndEnabled());
+    for (const bool dies : {false, true}) {
+        SCOPED_TRACE(dies ? "the player dies" : "the enemies fall");
+        if (dies) {
+            ASSERT_TRUE(scenes->loadSceneNow("Game"));
+            frames(30);
+            FindPlayer();
+            hands = player->skinnedMeshRenderer.get();
+            ASSERT_TRUE(hands->isActiveAndEnabled());
+        }
+        for (auto* character : runtime->findObjectsOfType<ReviVar::Engines::RizaDed::Character>()) {
+            const bool isPlayer = character == player;
+            if (isPlayer == dies) {
+                character->getComponent<ReviVar::Engines::RizaDed::HealthController>()->TakeDamage(
+                    1e6f);
+            }
+        }
+        frames(2);
+        EXPECT_FALSE(hands->isActiveAndEnabled());
+        // Nothing brings them back while the round's window shows.
+        frames(150);
+        EXPECT_FALSE(hands->isActiveAndEnabled());
+    }
 }
 
 TEST_F(PlayerInArenaTest, TheTouchLayoutStaysHiddenOnTheDesktop) {

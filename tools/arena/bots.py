@@ -1,7 +1,7 @@
 """The bot templates: the plain combat body of Templates/Characters/Bot with what makes it a bot
-(a kinematic body the navigation agent moves, the locomotion driver, sight, the firing attack,
-the three movers, their controller and the three skill levels), one per character configuration,
-casting that configuration's spells."""
+(a kinematic body the navigation agent moves, the locomotion driver, sight, the firing attack
+with its cast sound, footsteps, the three movers, their controller and the three skill levels),
+one per character configuration, casting that configuration's spells."""
 
 import copy
 import json
@@ -43,6 +43,9 @@ def bot_template(base, config):
             components.append({"type": "TargetChecker", "id": "sight",
                                "fields": {"rayCastDistance": RAY_CAST_DISTANCE}})
             components.append({"type": "BotAttackController", "id": "attack", "fields": fields})
+            components.append({"type": "AttackSoundPlayer",
+                               "fields": {"characterAttackController": ref("attack")}})
+            components.append({"type": "StepSoundPlayer"})
         elif kind == "Character":
             components.append({"type": "ThirdPersonCharacter", "fields": {
                 "m_GroundCheckDistance": 0.4}})

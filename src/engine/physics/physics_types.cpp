@@ -88,6 +88,7 @@ void registerPhysicsTypes() {
             .property("isKinematic", &Rigidbody::setIsKinematic, &Rigidbody::isKinematic)
             .property("freezeRotation", &Rigidbody::setFreezeRotation, &Rigidbody::freezeRotation)
             .property("constraints", &Rigidbody::setConstraints, &Rigidbody::constraints)
+            .property("centerOfMass", &Rigidbody::setCenterOfMass, &Rigidbody::centerOfMass)
             .property("collisionDetectionMode", &Rigidbody::setCollisionDetectionMode,
                       &Rigidbody::collisionDetectionMode,
                       {{"Discrete", CollisionDetectionMode::Discrete},

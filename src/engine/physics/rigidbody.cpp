@@ -94,6 +94,20 @@ void Rigidbody::setCollisionDetectionMode(CollisionDetectionMode mode) {
     }
 }
 
+void Rigidbody::setCenterOfMass(Vector3 local) {
+    if (centerOfMass_ == local) {
+        return;
+    }
+    centerOfMass_ = local;
+    if (detail::BodyProxy* proxy = state_->proxy) {
+        proxy->rebuild();
+    }
+}
+
+Vector3 Rigidbody::worldCenterOfMass() const {
+    return transform().transformPoint(centerOfMass_);
+}
+
 Vector3 Rigidbody::velocity() const {
     const detail::BodyProxy* proxy = state_->proxy;
     return proxy ? proxy->velocity() : state_->velocity;
@@ -178,7 +192,7 @@ void Rigidbody::addTorque(Vector3 torque, ForceMode mode) {
 
 void Rigidbody::addForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
     addLinear(force, mode);
-    addAngular(Vector3::cross(position - this->position(), force), mode);
+    addAngular(Vector3::cross(position - worldCenterOfMass(), force), mode);
 }
 
 void Rigidbody::movePosition(Vector3 position) {

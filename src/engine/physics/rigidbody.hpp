@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/core/transient.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
@@ -85,9 +86,9 @@ enum class CollisionDetectionMode { Discrete, Continuous };
 
 // Puts its object under the physics engine: the body moves the object every fixed step, and
 // moving the object teleports the body. Its colliders are those on its object and on children
-// that have no nearer Rigidbody. The centre of mass is the object's origin. In the collision
-// matrix the body counts as on its own object's layer, whatever its children's layers (queries
-// still test each collider's own).
+// that have no nearer Rigidbody. The centre of mass is the object's origin unless set. In the
+// collision matrix the body counts as on its own object's layer, whatever its children's layers
+// (queries still test each collider's own).
 class Rigidbody : public Component {
   public:
     Rigidbody() = default;
@@ -115,6 +116,12 @@ class Rigidbody : public Component {
     void setFreezeRotation(bool freeze);
     CollisionDetectionMode collisionDetectionMode() const { return collisionDetection_; }
     void setCollisionDetectionMode(CollisionDetectionMode mode);
+    // In the object's own axes and units; forces and gravity act there and the body turns about
+    // it. A body that stands with its origin at its feet falls over as a body does with it set
+    // at the middle.
+    Vector3 centerOfMass() const { return centerOfMass_; }
+    void setCenterOfMass(Vector3 local);
+    Vector3 worldCenterOfMass() const;
 
     // World-space metres per second, read and written at once.
     Vector3 velocity() const;
@@ -144,6 +151,12 @@ class Rigidbody : public Component {
     bool isSleeping() const;
     void wakeUp();
 
+    // Contacts between this body and `other` are skipped from the next fixed step on, both ways,
+    // so that the two pass through each other (a projectile leaving its caster); queries still
+    // see both. One body at a time; null clears it.
+    void ignoreCollisionsWith(Rigidbody* other) { *ignored_ = other; }
+    Rigidbody* ignoredBody() const { return ignored_->get(); }
+
     // For the physics system, which reads the forces and moves and keeps its record here.
     detail::BodyState& physicsState() { return *state_; }
     const detail::BodyState& physicsState() const { return *state_; }
@@ -163,7 +176,9 @@ class Rigidbody : public Component {
     bool isKinematic_ = false;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
+    Vector3 centerOfMass_;
     Transient<detail::BodyState> state_;
+    Transient<Ref<Rigidbody>> ignored_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "physics_fixture.hpp"
 
 namespace engine::testing {
@@ -77,6 +79,46 @@ TEST_F(NotificationTest, CollisionEnterOnFirstContactWithTheOtherCollider) {
     dropped.transform().setPosition({0, 5, 0});
     steps(1);
     EXPECT_EQ(take(), (Journal{"ground:left:ball", "ball:left:ground"}));
+}
+
+TEST_F(NotificationTest, ABodyPassesThroughTheOneItIgnoresAndHitsTheNext) {
+    for (const bool continuous : {false, true}) {
+        SCOPED_TRACE(continuous ? "continuous" : "discrete");
+        const float z = continuous ? 10.0f : 0.0f;
+        // Thrown through a heavy standing body towards a wall behind it.
+        SceneObject& caster = place("caster", {0, 0, z});
+        caster.addComponent<CapsuleCollider>();
+        Rigidbody& casterBody = caster.addComponent<Rigidbody>();
+        casterBody.setUseGravity(false);
+        casterBody.setMass(10.0f);
+        caster.addComponent<Listener>(journal, "caster");
+        staticBox("wall", {4, 0, z}, {0.5f, 4, 4}).object().addComponent<Listener>(journal, "wall");
+        Rigidbody& thrown = ball({-2, 0, z}, {continuous ? 60.0f : 8.0f, 0, 0});
+        if (continuous) {
+            thrown.setCollisionDetectionMode(CollisionDetectionMode::Continuous);
+        }
+        thrown.ignoreCollisionsWith(&casterBody);
+        steps(60);
+        const Journal passed = take();
+        EXPECT_NE(std::find(passed.begin(), passed.end(), "ball:hit:wall"), passed.end());
+        for (const std::string& entry : passed) {
+            EXPECT_EQ(entry.find("caster"), std::string::npos) << entry;
+        }
+        EXPECT_TRUE(approxEqual(caster.transform().position(), {0, 0, z})) << "not pushed";
+        EXPECT_TRUE(approxEqual(casterBody.velocity(), Vector3::zero()));
+
+        // Cleared, the next throw meets it.
+        thrown.ignoreCollisionsWith(nullptr);
+        thrown.transform().setPosition({-2, 0, z});
+        thrown.setVelocity({8, 0, 0});
+        steps(30);
+        const Journal hits = take();
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front(), "caster:hit:ball");
+        runtime->destroyImmediate(caster);
+        steps(1);
+        take();
+    }
 }
 
 struct Leaving {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
+#include "engine/math/mathf.hpp"
 #include "physics_fixture.hpp"
 
 namespace engine::testing {
@@ -144,6 +145,68 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"FrozenRotation", RigidbodyConstraints::FreezeRotation, true, false},
                       LockCase{"FrozenAll", RigidbodyConstraints::FreezeAll, true, true}),
     RowName());
+
+TEST_F(RigidbodyTest, ABodyTurnsAboutItsCentreOfMassAndItsObjectGoesRoundIt) {
+    // A standing capsule with its origin at its feet and its mass at its middle.
+    SceneObject& object = place("log", {2, 5, 0});
+    CapsuleCollider& capsule = object.addComponent<CapsuleCollider>();
+    capsule.setCenter({0, 0.9f, 0});
+    capsule.setHeight(1.8f);
+    capsule.setRadius(0.35f);
+    Rigidbody& body = object.addComponent<Rigidbody>();
+    body.setUseGravity(false);
+    body.setAngularDrag(0.0f);
+    body.setCenterOfMass({0, 0.9f, 0});
+    EXPECT_TRUE(approxEqual(body.worldCenterOfMass(), {2, 5.9f, 0}));
+    // A push through the centre moves it without a turn.
+    body.addForceAtPosition({10, 0, 0}, body.worldCenterOfMass(), ForceMode::Impulse);
+    steps(1);
+    EXPECT_TRUE(approxEqual(body.angularVelocity(), Vector3::zero(), 1e-4f));
+    EXPECT_NEAR(body.velocity().x, 10.0f, 1e-3f);
+    body.setVelocity(Vector3::zero());
+    const Vector3 centre = body.worldCenterOfMass();
+    // Half a turn about the forward axis in a second: the feet go over the top.
+    body.setAngularVelocity({0, 0, mathf::PI});
+    steps(50);
+    EXPECT_TRUE(approxEqual(body.worldCenterOfMass(), centre, 1e-3f));
+    EXPECT_TRUE(approxEqual(object.transform().position(), centre + Vector3{0, 0.9f, 0}, 1e-2f));
+    EXPECT_TRUE(approxEqual(body.position(), object.transform().position(), 1e-4f));
+    // Moving the object carries the centre with it.
+    body.setAngularVelocity(Vector3::zero());
+    object.transform().setPosition({0, 10, 0});
+    steps(1);
+    EXPECT_TRUE(approxEqual(object.transform().position(), {0, 10, 0}, 1e-3f));
+    EXPECT_TRUE(approxEqual(body.worldCenterOfMass(), {0, 9.1f, 0}, 1e-2f));
+}
+
+TEST_F(RigidbodyTest, ATippedBodyFallsOverOrStandsBackUpByWhereItsMassIs) {
+    ground();
+    struct Case {
+        const char* name;
+        float massHeight;
+        bool fallsOver;
+    };
+    for (const Case& c : {Case{"at the feet", 0.0f, false}, Case{"at the middle", 0.9f, true}}) {
+        SCOPED_TRACE(c.name);
+        SceneObject& object = place(c.name, {c.fallsOver ? 5.0f : -5.0f, 0, 0});
+        object.transform().setRotation(Quaternion::euler(20.0f, 0.0f, 0.0f));
+        CapsuleCollider& capsule = object.addComponent<CapsuleCollider>();
+        capsule.setCenter({0, 0.9f, 0});
+        capsule.setHeight(1.8f);
+        capsule.setRadius(0.35f);
+        Rigidbody& body = object.addComponent<Rigidbody>();
+        body.setMass(10.0f);
+        body.setAngularDrag(1.0f);
+        body.setCenterOfMass({0, c.massHeight, 0});
+        steps(250);
+        const float up = object.transform().up().y;
+        if (c.fallsOver) {
+            EXPECT_LT(up, 0.1f) << "lying";
+        } else {
+            EXPECT_GT(up, 0.9f) << "standing";
+        }
+    }
+}
 
 TEST_F(RigidbodyTest, BodyComesToRestOnTheGround) {
     ground();

@@ -136,6 +136,14 @@ class LayerFilter final : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+// Bullet's dispatcher but for bodies told to ignore each other (Rigidbody::ignoreCollisionsWith):
+// their pairs make no contacts, and swept bodies pass through each other.
+class ContactDispatcher final : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
 // Bullet's dynamics world but for one thing: Bullet empties its list of predictive contacts (made
 // for bodies with continuous collision detection) with clear(), which frees the list, so every
 // step with a fast body allocated it again. This one empties it and keeps its storage.
@@ -158,7 +166,7 @@ struct World {
     const Scene* key;
     LayerFilter filter;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
+    ContactDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld dynamics;
@@ -186,6 +194,10 @@ const btBvhTriangleMeshShape* currentMeshShape(const ColliderProxy& proxy);
 // What Bullet is given: an object's origin and rotation, a collider's centre and rotation, and a
 // collider's placement in its body's frame.
 btTransform objectPose(const SceneObject& object);
+// A body's frame in Bullet is its object's rotation at its centre of mass: the object's pose times
+// this offset.
+btTransform massOffset(const Rigidbody& rigidbody);
+btTransform bodyPose(const Rigidbody& rigidbody);
 btTransform colliderPose(const Collider& collider);
 btTransform relativeTo(const BodyProxy& body, const Collider& collider);
 

@@ -75,8 +75,18 @@ btTransform colliderPose(const Collider& collider) {
     return toBullet(worldCenter(collider), collider.transform().rotation());
 }
 
+btTransform massOffset(const Rigidbody& rigidbody) {
+    const Vector3 offset =
+        Vector3::scale(rigidbody.transform().lossyScale(), rigidbody.centerOfMass());
+    return btTransform(btQuaternion::getIdentity(), toBullet(offset));
+}
+
+btTransform bodyPose(const Rigidbody& rigidbody) {
+    return objectPose(rigidbody.object()) * massOffset(rigidbody);
+}
+
 btTransform relativeTo(const BodyProxy& body, const Collider& collider) {
-    return objectPose(body.rigidbody->object()).inverse() * colliderPose(collider);
+    return bodyPose(*body.rigidbody).inverse() * colliderPose(collider);
 }
 
 // ---- records and their verbs ---------------------------------------------------------------
@@ -163,7 +173,7 @@ void BodyProxy::setAngularVelocity(Vector3 velocity) {
 }
 
 Vector3 BodyProxy::position() const {
-    return fromBullet(body->getWorldTransform().getOrigin());
+    return fromBullet((body->getWorldTransform() * massOffset(*rigidbody).inverse()).getOrigin());
 }
 
 Quaternion BodyProxy::rotation() const {
@@ -200,18 +210,22 @@ void BodyProxy::forget() {
 
 // ---- worlds --------------------------------------------------------------------------------
 
+namespace {
+// The body an actor belongs to: itself, or a collider's owner (null for static things).
+const BodyProxy* bodyOf(const Actor* actor) {
+    if (actor->kind == ActorKind::Body) {
+        return static_cast<const BodyProxy*>(actor);
+    }
+    return static_cast<const ColliderProxy*>(actor)->owner;
+}
+}  // namespace
+
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     const Actor* first = actorOf(static_cast<const btCollisionObject*>(a->m_clientObject));
     const Actor* second = actorOf(static_cast<const btCollisionObject*>(b->m_clientObject));
     if (!first || !second || !PhysicsLayers::layersCollide(first->layer, second->layer)) {
         return false;
     }
-    auto bodyOf = [](const Actor* actor) -> const BodyProxy* {
-        if (actor->kind == ActorKind::Body) {
-            return static_cast<const BodyProxy*>(actor);
-        }
-        return static_cast<const ColliderProxy*>(actor)->owner;
-    };
     const BodyProxy* firstBody = bodyOf(first);
     const BodyProxy* secondBody = bodyOf(second);
     if (firstBody && firstBody == secondBody) {
@@ -224,6 +238,21 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
         return actor->kind == ActorKind::Body && !static_cast<const BodyProxy*>(actor)->kinematic;
     };
     return dynamic(first) || dynamic(second);
+}
+
+bool ContactDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    if (!btCollisionDispatcher::needsCollision(a, b)) {
+        return false;
+    }
+    const Actor* first = actorOf(a);
+    const Actor* second = actorOf(b);
+    const BodyProxy* firstBody = first ? bodyOf(first) : nullptr;
+    const BodyProxy* secondBody = second ? bodyOf(second) : nullptr;
+    if (!firstBody || !secondBody) {
+        return true;
+    }
+    return firstBody->rigidbody->ignoredBody() != secondBody->rigidbody &&
+           secondBody->rigidbody->ignoredBody() != firstBody->rigidbody;
 }
 
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
@@ -345,7 +374,7 @@ void PhysicsImpl::addRigidbody(Rigidbody& rigidbody) {
         proxy = std::make_unique<BodyProxy>(*this, rigidbody, nextId_++);
     }
     btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, &proxy->empty);
-    info.m_startWorldTransform = objectPose(rigidbody.object());
+    info.m_startWorldTransform = bodyPose(rigidbody);
     if (proxy->body) {
         // A returning body starts from a fresh Bullet body, made in the old one's memory.
         proxy->body->~btRigidBody();
@@ -673,7 +702,7 @@ void PhysicsImpl::build(BodyProxy& body) {
     btCollisionShape* shape = &body.empty;
     std::unique_ptr<btCompoundShape> compound;
     if (body.solids.size() == 1 && &body.solids.front()->collider->object() == &object &&
-        localCenter(*body.solids.front()->collider) == Vector3::zero()) {
+        localCenter(*body.solids.front()->collider) == rigidbody.centerOfMass()) {
         // One centred collider on the body's own object is the body's shape as it is.
         shape = body.solids.front()->shape.get();
         body.solids.front()->childIndex = 0;
@@ -734,7 +763,7 @@ void PhysicsImpl::build(BodyProxy& body) {
     }
     rigid.setCcdMotionThreshold(ccdRadius);
     rigid.setCcdSweptSphereRadius(ccdRadius);
-    rigid.setCenterOfMassTransform(objectPose(object));
+    rigid.setCenterOfMassTransform(bodyPose(rigidbody));
     rigid.updateInertiaTensor();
     body.applyConstraints();
 

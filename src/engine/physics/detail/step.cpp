@@ -52,20 +52,23 @@ void PhysicsImpl::applyForces(float dt) {
         body.touching = false;
 
         if (state.movePosition || state.moveRotation) {
-            const btTransform& now = rigid.getWorldTransform();
+            // Moves are of the object; Bullet holds the body's frame.
+            const btTransform offset = massOffset(rigidbody);
+            const btTransform now = rigid.getWorldTransform() * offset.inverse();
             const btTransform target(
                 state.moveRotation ? toBullet(*state.moveRotation) : now.getRotation(),
                 state.movePosition ? toBullet(*state.movePosition) : now.getOrigin());
+            const btTransform targetBody = target * offset;
             state.movePosition.reset();
             state.moveRotation.reset();
             if (body.kinematic) {
                 // The old placement stays as the interpolation start, so Bullet gives the body
                 // the velocity of this move and it pushes what is in its way.
-                rigid.setWorldTransform(target);
+                rigid.setWorldTransform(targetBody);
                 body.world->dynamics.updateSingleAabb(&rigid);
                 moveTriggers(body);
             } else {
-                teleport(body, target);
+                teleport(body, targetBody);
             }
             setObjectPose(rigidbody.object(), target);
             body.chain.capture(rigidbody.object(), nullptr);
@@ -146,7 +149,7 @@ void PhysicsImpl::writeBack(float dt) {
             rigid.setInterpolationWorldTransform(pose);
         }
         SceneObject& object = body.rigidbody->object();
-        setObjectPose(object, rigid.getWorldTransform());
+        setObjectPose(object, rigid.getWorldTransform() * massOffset(*body.rigidbody).inverse());
         if (object.parent()) {
             body.chain.capture(object, nullptr);
         } else {

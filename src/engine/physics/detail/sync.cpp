@@ -74,7 +74,7 @@ void PhysicsImpl::syncPlacements() {
                 markDirty(*proxy);
             }
         }
-        teleport(body, objectPose(object));
+        teleport(body, bodyPose(*body.rigidbody));
         body.chain.capture(object, nullptr);
     }
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
