@@ -13,6 +13,7 @@
 #include "audio/custom_audio_source.hpp"
 #include "audio/sound_player.hpp"
 #include "battle/battle_config.hpp"
+#include "battle/battle_controller.hpp"
 #include "battle/round_counter.hpp"
 #include "battle/team_config.hpp"
 #include "battle/team_generator.hpp"
@@ -136,6 +137,12 @@ TEST_F(ArenaSoundsTest, ThePlayersStepsCastAndBlastSoundWhereTheyHappen) {
     // The pools make their blasts and put them away unheard.
     for (const Heard& heard : heard_) {
         EXPECT_EQ(heard.clip.find("_explosion"), std::string::npos) << heard.clip;
+    }
+    // The round's countdown holds everyone still.
+    const auto* battle = runtime_.findObjectOfType<BattleController>();
+    ASSERT_NE(battle, nullptr);
+    for (int i = 0; i < 600 && battle->FightersHeld(); ++i) {
+        frame();
     }
 
     // Walking: a step sound at the feet every step's length.
