@@ -41,18 +41,3 @@ void DifficultySelector::describe(engine::FieldSetBuilder<DifficultySelector>& t
     describeStepper(type);
     type.field("battleConfig", &DifficultySelector::battleConfig);
 }
-
-void DifficultySelector::onStart() {
-    *languageChanged_ = Localizator::onLanguageChanged().subscribe(
-        static_cast<SettingStepper*>(this), &SettingStepper::ShowCurrent);
-    *subscribed_ = true;
-    SettingStepper::onStart();
-}
-
-void DifficultySelector::onDestroyed() {
-    SettingStepper::onDestroyed();
-    if (*subscribed_) {
-        Localizator::onLanguageChanged().unsubscribe(*languageChanged_);
-        *subscribed_ = false;
-    }
-}

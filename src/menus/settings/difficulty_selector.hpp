@@ -13,7 +13,7 @@
 // bots' skill levels, and the label names the current one in the player's language. A step is
 // stored at once; the next battle's bots play it. Until the player chooses, the battle settings'
 // own level shows (easy, for a first battle).
-class DifficultySelector : public SettingStepper {
+class DifficultySelector : public LocalizedStepper {
   public:
     DifficultySelector() = default;
 
@@ -32,11 +32,4 @@ class DifficultySelector : public SettingStepper {
 
   protected:
     std::string CurrentName() const override;
-    // Also follows the player's language.
-    void onStart() override;
-    void onDestroyed() override;
-
-  private:
-    engine::Transient<engine::Subscription> languageChanged_;
-    engine::Transient<bool> subscribed_;
 };

@@ -43,18 +43,3 @@ std::string QualitySelector::CurrentName() const {
 void QualitySelector::describe(engine::FieldSetBuilder<QualitySelector>& type) {
     describeStepper(type);
 }
-
-void QualitySelector::onStart() {
-    *languageChanged_ = Localizator::onLanguageChanged().subscribe(
-        static_cast<SettingStepper*>(this), &SettingStepper::ShowCurrent);
-    *subscribed_ = true;
-    SettingStepper::onStart();
-}
-
-void QualitySelector::onDestroyed() {
-    SettingStepper::onDestroyed();
-    if (*subscribed_) {
-        Localizator::onLanguageChanged().unsubscribe(*languageChanged_);
-        *subscribed_ = false;
-    }
-}

@@ -11,7 +11,7 @@
 // The settings window's graphics row: previous and next buttons step through low, medium and
 // high, and the label names the current level in the player's language. A step is stored at once;
 // the window draws at it from its next look at the settings (within half a second).
-class QualitySelector : public SettingStepper {
+class QualitySelector : public LocalizedStepper {
   public:
     QualitySelector() = default;
 
@@ -26,11 +26,4 @@ class QualitySelector : public SettingStepper {
 
   protected:
     std::string CurrentName() const override;
-    // Also follows the player's language.
-    void onStart() override;
-    void onDestroyed() override;
-
-  private:
-    engine::Transient<engine::Subscription> languageChanged_;
-    engine::Transient<bool> subscribed_;
 };

@@ -4,7 +4,9 @@
 
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 
@@ -39,4 +41,18 @@ class SettingStepper : public engine::Component {
             .field("nextButton", static_cast<ButtonRef>(&SettingStepper::nextButton))
             .field("nameLabel", static_cast<TextRef>(&SettingStepper::nameLabel));
     }
+};
+
+// A stepper whose choices are named by texts of the string table: its label follows the player's
+// language when it changes.
+class LocalizedStepper : public SettingStepper {
+  protected:
+    LocalizedStepper() = default;
+
+    void onStart() override;
+    void onDestroyed() override;
+
+  private:
+    engine::Transient<engine::Subscription> languageChanged_;
+    engine::Transient<bool> subscribed_;
 };
