@@ -147,7 +147,7 @@ engine::Result<std::optional<SimulationOptions>> takeSimulateArguments(
             }
             simulation.autopilot = *autopilot;
             ++i;
-        } else if (a == "--battles" || a == "--team-size" || a == "--skill") {
+        } else if (a == "--battles" || a == "--team-size" || a == "--skill" || a == "--jobs") {
             if (i + 1 >= arguments.size()) {
                 return engine::Error{a + " needs a value"};
             }
@@ -155,6 +155,7 @@ engine::Result<std::optional<SimulationOptions>> takeSimulateArguments(
             const engine::Result<std::uint64_t> n = engine::CommandLine::parseWholeNumber(value);
             const std::uint64_t low = a == "--skill" ? 0 : 1;
             const std::uint64_t high = a == "--battles"     ? 100000
+                                       : a == "--jobs"      ? 256
                                        : a == "--team-size" ? BattleConfig::MAX_TEAM_SIZE
                                                             : BattleConfig::SKILL_LEVELS - 1;
             if (!n || *n < low || *n > high) {
@@ -163,6 +164,7 @@ engine::Result<std::optional<SimulationOptions>> takeSimulateArguments(
             }
             const int number = static_cast<int>(*n);
             (a == "--battles"     ? simulation.battles
+             : a == "--jobs"      ? simulation.jobs
              : a == "--team-size" ? simulation.teamSize
                                   : simulation.skill) = number;
         } else {
@@ -172,7 +174,8 @@ engine::Result<std::optional<SimulationOptions>> takeSimulateArguments(
     if (!simulate) {
         if (rest.size() != arguments.size()) {
             return engine::Error{
-                "--battles, --team-size, --skill, --autopilot and --json need --simulate"};
+                "--battles, --team-size, --skill, --autopilot, --jobs and --json need "
+                "--simulate"};
         }
         return std::optional<SimulationOptions>{};
     }
@@ -191,9 +194,10 @@ std::string windowUsage() {
            "  --fullscreen        start fullscreen (F11 toggles)\n"
            "  --panels            start with the debug panels shown (F3 toggles)\n"
            "Simulator: --simulate [--seed S] --battles N [--team-size K] [--skill 0..2]\n"
-           "  [--autopilot steady|novice] [--json]\n"
+           "  [--autopilot steady|novice] [--jobs J] [--json]\n"
            "  plays N whole battles headless against bots as fast as it can, a line per battle;\n"
-           "  the player's autopilot is steady unless novice (slower turns, aim off target)\n";
+           "  the player's autopilot is steady unless novice (slower turns, aim off target);\n"
+           "  --jobs spreads the battles over J processes, the output the same in battle order\n";
 }
 
 void setSeenOffscreenCameras(engine::Runtime& runtime, bool enabled) {

@@ -11,11 +11,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "ai/ai_character.hpp"
 #include "ai/bot_skill.hpp"
@@ -48,6 +50,7 @@
 #include "engine/physics/physics_layers.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/platform/data_folders.hpp"
+#include "engine/platform/worker_processes.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/ui/ui_event_system.hpp"
@@ -410,6 +413,94 @@ class Simulation {
     } novice_;
 };
 
+// A report as a worker process hands it back: a field a line, numbers in their shortest exact
+// form, so that the line printed is the one the worker measured, to the last bit.
+template <class Number>
+void put(std::string& into, Number value) {
+    char digits[64];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    into.append(digits, written.ptr);
+    into += '\n';
+}
+
+void put(std::string& into, const std::string& text) {
+    into += text;
+    into += '\n';
+}
+
+std::string encodeReport(const BattleReport& report) {
+    std::string bytes;
+    put(bytes, report.winner);
+    put(bytes, report.timedOut ? 1 : 0);
+    put(bytes, report.playerScore);
+    put(bytes, report.enemyScore);
+    put(bytes, report.coins);
+    put(bytes, report.teams[0]);
+    put(bytes, report.teams[1]);
+    put(bytes, report.gameSeconds);
+    put(bytes, static_cast<int>(report.rounds.size()));
+    for (const RoundReport& round : report.rounds) {
+        put(bytes, round.winner);
+        put(bytes, round.ending);
+        put(bytes, round.seconds);
+        put(bytes, round.damage[0]);
+        put(bytes, round.damage[1]);
+        put(bytes, round.casts[0]);
+        put(bytes, round.casts[1]);
+    }
+    return bytes;
+}
+
+class ReportReader {
+  public:
+    explicit ReportReader(const std::string& bytes) : in_(bytes) {}
+    bool good() const { return good_; }
+
+    void take(std::string& text) { good_ = good_ && static_cast<bool>(std::getline(in_, text)); }
+    template <class Number>
+    void take(Number& value) {
+        std::string line;
+        take(line);
+        const auto read = std::from_chars(line.data(), line.data() + line.size(), value);
+        good_ = good_ && read.ec == std::errc{} && read.ptr == line.data() + line.size();
+    }
+
+  private:
+    std::istringstream in_;
+    bool good_ = true;
+};
+
+engine::Result<BattleReport> decodeReport(const std::string& bytes) {
+    ReportReader in(bytes);
+    BattleReport report;
+    int timedOut = 0;
+    int rounds = 0;
+    in.take(report.winner);
+    in.take(timedOut);
+    in.take(report.playerScore);
+    in.take(report.enemyScore);
+    in.take(report.coins);
+    in.take(report.teams[0]);
+    in.take(report.teams[1]);
+    in.take(report.gameSeconds);
+    in.take(rounds);
+    for (int i = 0; in.good() && i < rounds; ++i) {
+        RoundReport& round = report.rounds.emplace_back();
+        in.take(round.winner);
+        in.take(round.ending);
+        in.take(round.seconds);
+        in.take(round.damage[0]);
+        in.take(round.damage[1]);
+        in.take(round.casts[0]);
+        in.take(round.casts[1]);
+    }
+    if (!in.good()) {
+        return engine::Error{"a worker process gave a report that does not read"};
+    }
+    report.timedOut = timedOut != 0;
+    return report;
+}
+
 }  // namespace
 
 std::optional<Autopilot> parseAutopilot(std::string_view name) {
@@ -460,16 +551,32 @@ engine::Result<SimulationSummary> simulateBattles(const SimulationOptions& optio
     }
     const auto began = std::chrono::steady_clock::now();
     SimulationSummary summary;
-    Simulation simulation(options);
-    for (int i = 0; i < options.battles; ++i) {
-        engine::Result<BattleReport> report = simulation.battle(i);
+    std::optional<engine::Error> unreadable;
+    const auto work = [&options](int index) -> engine::Result<std::string> {
+        // A runtime per battle: no battle sees what an earlier one left behind.
+        Simulation simulation(options);
+        engine::Result<BattleReport> report = simulation.battle(index);
         if (!report) {
             return report.failure();
         }
-        out << describeBattle(i, *report, options.json) << "\n";
+        return encodeReport(*report);
+    };
+    const auto done = [&](int index, std::string bytes) {
+        engine::Result<BattleReport> report = decodeReport(bytes);
+        if (!report) {
+            unreadable = engine::Error{fmt::format("battle {}: {}", index, report.error())};
+            return;
+        }
+        out << describeBattle(index, *report, options.json) << "\n";
         summary.gameSeconds += report->gameSeconds;
         summary.undecided += report->timedOut ? 1 : 0;
         summary.battles.push_back(std::move(*report));
+    };
+    if (auto ran = engine::WorkerProcesses::run(options.jobs, options.battles, work, done); !ran) {
+        return ran.failure();
+    }
+    if (unreadable) {
+        return *unreadable;
     }
     summary.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

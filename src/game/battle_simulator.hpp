@@ -26,6 +26,8 @@ struct SimulationOptions {
     int skill = 1;  // the bots' skill level, 0..2
     Autopilot autopilot = Autopilot::Steady;
     bool json = false;
+    // Worker processes the battles are spread over; the output is the same for any number.
+    int jobs = 1;
     // Game seconds a battle may last before it is reported as undecided.
     double maxBattleSeconds = 900.0;
     std::filesystem::path contentDir;
@@ -60,7 +62,7 @@ struct SimulationSummary {
     int undecided = 0;
 };
 
-// Plays the battles, writing one line per battle (one JSON object with json) and a summary line.
+// Plays the battles, writing one line per battle (one JSON object with json), in battle order.
 engine::Result<SimulationSummary> simulateBattles(const SimulationOptions& options,
                                                   std::ostream& out);
 // The line of one battle, as the simulator prints it.

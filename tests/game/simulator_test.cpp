@@ -24,13 +24,16 @@ SimulationOptions seeded(std::uint64_t seed, int battles) {
     return options;
 }
 
-// Three seeded battles played to a decision give the same bytes on a second run.
+// Three seeded battles played to a decision give the same bytes on a second run, also when the
+// second spreads them over worker processes (each battle then runs after others than before).
 TEST(BattleSimulator, SeededBattlesAreDecidedAndReplayByteForByte) {
     const SimulationOptions options = seeded(4, 3);
+    SimulationOptions spread = options;
+    spread.jobs = 2;
     std::ostringstream first;
     std::ostringstream second;
     const auto a = simulateBattles(options, first);
-    const auto b = simulateBattles(options, second);
+    const auto b = simulateBattles(spread, second);
     ASSERT_TRUE(a) << a.error();
     ASSERT_TRUE(b) << b.error();
     EXPECT_EQ(first.str(), second.str());
