@@ -79,7 +79,8 @@ bool NavigationSystem::build(Scene& scene) {
     const auto started = std::chrono::steady_clock::now();
     const NavMeshBuildSettings settings = detail::sceneSettings(scene);
     const detail::NavGeometry geometry = detail::gatherGeometry(scene, settings);
-    Result<detail::NavMeshPtr> mesh = detail::buildNavMesh(geometry, settings);
+    bool built = false;
+    Result<detail::NavMeshPtr> mesh = detail::cachedNavMesh(geometry, settings, &built);
     lastBuildSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!mesh) {
@@ -90,10 +91,9 @@ bool NavigationSystem::build(Scene& scene) {
         return false;
     }
     slot.world = std::make_unique<detail::NavWorld>(std::move(*mesh), settings);
-    Log::logf(
-        "navigation: built the mesh of scene '{}' in {:.1f} ms ({} triangles in, {} polygons)",
-        scene.name(), lastBuildSeconds_ * 1000.0, geometry.triangles.size() / 3,
-        slot.world->polygonCount());
+    Log::logf("navigation: {} the mesh of scene '{}' in {:.1f} ms ({} triangles in, {} polygons)",
+              built ? "built" : "reused", scene.name(), lastBuildSeconds_ * 1000.0,
+              geometry.triangles.size() / 3, slot.world->polygonCount());
     for (NavMeshAgent* agent : runtime_->findObjectsOfType<NavMeshAgent>()) {
         if (!agent->travel_->world && agent->object().scene() == &scene) {
             dequeue(*agent);

@@ -29,11 +29,12 @@ struct NavMeshHit {
     float distance = 0.0f;
 };
 
-// The navigation of a runtime: one Recast mesh per scene, built from the scene's static geometry
-// (enabled, non-trigger colliders without a non-kinematic Rigidbody) the first time an agent or a
-// query needs it, or on demand; Detour queries and a Detour crowd on it. After the frame's updates
-// (FramePhase::BeforeLateUpdate) it advances every crowd by the frame time and moves the agents.
-// One exists at a time.
+// The navigation of a runtime: one Recast mesh per scene, made from the scene's static geometry
+// (enabled, non-trigger colliders without a Rigidbody) the first time an agent or a query needs
+// it, or on demand, and built once per process for the same geometry and settings (an arena's
+// every round walks the same mesh); Detour queries and a Detour crowd on it. After the frame's
+// updates (FramePhase::BeforeLateUpdate) it advances every crowd by the frame time and moves the
+// agents. One exists at a time.
 class NavigationSystem {
   public:
     explicit NavigationSystem(Runtime& runtime);
@@ -44,11 +45,12 @@ class NavigationSystem {
     // Null when none exists.
     static NavigationSystem* current();
 
-    // Builds the scene's mesh afresh (keeping its agents where they stand); false, with a warning,
-    // when the scene has nothing walkable. The time it took is logged.
+    // Makes the scene's mesh again from what the scene holds now (keeping its agents where they
+    // stand), reusing the process's earlier build of the same input; false, with a warning, when
+    // the scene has nothing walkable. The time it took is logged.
     bool build(Scene& scene);
     bool hasMesh(const Scene& scene) const;
-    // Seconds the last build took.
+    // Seconds the last build (or reuse) took.
     double lastBuildSeconds() const { return lastBuildSeconds_; }
 
     // The mesh point nearest to `position` within `maxDistance` across and up.

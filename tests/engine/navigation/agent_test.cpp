@@ -11,10 +11,12 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/quaternion.hpp"
+#include "engine/navigation/detail/nav_mesh_builder.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/navigation/navigation_system.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigidbody.hpp"
 
 namespace engine::testing {
 namespace {
@@ -239,6 +241,58 @@ TEST_F(NavigationTest, StoppedAgentHoldsStillAndResumes) {
     EXPECT_GT(agent.transform().position().x, held.x + 0.5f);
     walk(agent, 900);
     EXPECT_LE(Vector3::distance(agent.transform().position(), agent.destination()), 0.11f);
+}
+
+// The mesh is the level alone: a body standing on the floor (a bot, kinematic) or falling on it
+// leaves it as it is, so every round of an arena walks the same mesh. A build gives the same bytes
+// for the same input, and the process builds it once: a second scene of the same level, or the
+// same scene again, reuses it; other settings build anew.
+TEST_F(NavigationTest, TheMeshIsTheLevelAloneBuiltOnceForTheSameInput) {
+    const NavMeshBuildSettings settings;
+    const detail::NavGeometry level = detail::gatherGeometry(main, settings);
+    for (const bool kinematic : {true, false}) {
+        SceneObject& bot = main.createObject("standing body");
+        bot.transform().setPosition({3, 1, 3});
+        bot.addComponent<BoxCollider>().setSize({1, 2, 1});
+        bot.addComponent<Rigidbody>().setIsKinematic(kinematic);
+        const detail::NavGeometry withBody = detail::gatherGeometry(main, settings);
+        EXPECT_EQ(withBody.vertices, level.vertices) << "kinematic " << kinematic;
+        EXPECT_EQ(withBody.triangles, level.triangles) << "kinematic " << kinematic;
+        runtime->destroyImmediate(bot);
+    }
+
+    const auto first = detail::buildNavMeshData(level, settings);
+    const auto second = detail::buildNavMeshData(level, settings);
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(*first, *second);
+
+    bool built = false;
+    const auto made = detail::cachedNavMesh(level, settings, &built);
+    ASSERT_TRUE(made) << made.error();
+    const int builds = detail::navMeshBuildsInProcess();
+    const auto again = detail::cachedNavMesh(level, settings, &built);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_FALSE(built);
+    EXPECT_EQ(detail::navMeshBuildsInProcess(), builds);
+    // Loading links the tile in place, so the loaded bytes are compared with a fresh load.
+    const auto fresh = detail::navMeshFromData(*first);
+    ASSERT_TRUE(fresh) << fresh.error();
+    const auto loadedBytes = [](const dtNavMesh& mesh) {
+        const dtMeshTile* tile = mesh.getTile(0);
+        return tile && tile->header
+                   ? std::vector<unsigned char>(tile->data, tile->data + tile->dataSize)
+                   : std::vector<unsigned char>{};
+    };
+    EXPECT_FALSE(loadedBytes(**fresh).empty());
+    EXPECT_EQ(loadedBytes(**again), loadedBytes(**fresh));
+
+    NavMeshBuildSettings wider = settings;
+    wider.agentRadius += 0.125f;
+    const auto other = detail::cachedNavMesh(level, wider, &built);
+    ASSERT_TRUE(other) << other.error();
+    EXPECT_TRUE(built);
+    EXPECT_EQ(detail::navMeshBuildsInProcess(), builds + 1);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
@@ -132,8 +134,8 @@ NavGeometry gatherGeometry(Scene& scene, const NavMeshBuildSettings& settings) {
                 if (!collider->isActiveAndEnabled() || collider->isTrigger()) {
                     continue;
                 }
-                const Rigidbody* body = collider->attachedRigidbody();
-                if (body && !body->isKinematic()) {
+                // Any body moves, kinematic ones too (the bots): the mesh is the level as built.
+                if (collider->attachedRigidbody()) {
                     continue;
                 }
                 addCollider(geometry, *collider);
@@ -143,7 +145,8 @@ NavGeometry gatherGeometry(Scene& scene, const NavMeshBuildSettings& settings) {
     return geometry;
 }
 
-Result<NavMeshPtr> buildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings) {
+Result<std::vector<unsigned char>> buildNavMeshData(const NavGeometry& geometry,
+                                                    const NavMeshBuildSettings& settings) {
     if (geometry.empty()) {
         return Error{"no static geometry"};
     }
@@ -235,12 +238,95 @@ Result<NavMeshPtr> buildNavMesh(const NavGeometry& geometry, const NavMeshBuildS
     if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) {
         return Error{"Detour could not take the mesh (too many vertices for one tile?)"};
     }
+    std::vector<unsigned char> bytes(navData, navData + navDataSize);
+    dtFree(navData);
+    return bytes;
+}
+
+Result<NavMeshPtr> navMeshFromData(const std::vector<unsigned char>& bytes) {
+    // Detour keeps and frees its own copy of the tile.
+    auto* data =
+        static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+    if (!data) {
+        return Error{"out of memory for the navigation mesh"};
+    }
+    std::copy(bytes.begin(), bytes.end(), data);
     NavMeshPtr mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
-        dtFree(navData);
+    if (!mesh ||
+        dtStatusFailed(mesh->init(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
         return Error{"Detour mesh init failed"};
     }
     return mesh;
+}
+
+Result<NavMeshPtr> buildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings) {
+    Result<std::vector<unsigned char>> bytes = buildNavMeshData(geometry, settings);
+    if (!bytes) {
+        return bytes.failure();
+    }
+    return navMeshFromData(*bytes);
+}
+
+namespace {
+
+struct CachedMesh {
+    NavGeometry geometry;
+    NavMeshBuildSettings settings;
+    std::vector<unsigned char> bytes;
+};
+
+bool sameSettings(const NavMeshBuildSettings& a, const NavMeshBuildSettings& b) {
+    return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight &&
+           a.maxClimb == b.maxClimb && a.maxSlope == b.maxSlope && a.cellSize == b.cellSize &&
+           a.cellHeight == b.cellHeight && a.geometryLayers == b.geometryLayers;
+}
+
+// A build is a pure function of its input, so what it made stays right for the whole process,
+// across runtimes: no reset needed. A few distinct inputs at most (one per arena).
+struct MeshCache {
+    static constexpr std::size_t CAPACITY = 8;
+    std::deque<CachedMesh> entries;  // the most recently used first
+    int builds = 0;
+};
+
+MeshCache& meshCache() {
+    static MeshCache cache;
+    return cache;
+}
+
+}  // namespace
+
+Result<NavMeshPtr> cachedNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
+                                 bool* built) {
+    MeshCache& cache = meshCache();
+    const auto found =
+        std::find_if(cache.entries.begin(), cache.entries.end(), [&](const CachedMesh& entry) {
+            return sameSettings(entry.settings, settings) &&
+                   entry.geometry.triangles == geometry.triangles &&
+                   entry.geometry.vertices == geometry.vertices;
+        });
+    if (built) {
+        *built = found == cache.entries.end();
+    }
+    if (found != cache.entries.end()) {
+        std::rotate(cache.entries.begin(), found, found + 1);
+        return navMeshFromData(cache.entries.front().bytes);
+    }
+    Result<std::vector<unsigned char>> bytes = buildNavMeshData(geometry, settings);
+    if (!bytes) {
+        return bytes.failure();
+    }
+    ++cache.builds;
+    cache.entries.push_front({geometry, settings, std::move(*bytes)});
+    if (cache.entries.size() > MeshCache::CAPACITY) {
+        cache.entries.pop_back();
+    }
+    return navMeshFromData(cache.entries.front().bytes);
+}
+
+int navMeshBuildsInProcess() {
+    return meshCache().builds;
 }
 
 }  // namespace engine::detail
