@@ -1,11 +1,14 @@
-// Target choice, once at start: the enemies are every character of the arena's lobby on another
-// layer; the nearest (the first on a tie) is kept for the whole arena, dead or alive.
-// Visibility, every CHECK_TIME seconds: a ray from the bot's eyes towards the enemy's, against
-// the "Default" layer only (trigger volumes never block it); the enemy is hidden when a hit that
-// is not the enemy lies before it and its object's origin is nearer to the bot than the enemy.
-// Hits beyond the enemy are not between the two, however near a long wall's origin may be.
+// Target choice, at start: the enemies are every character of the arena's lobby on another
+// layer; the nearest (the first on a tie) is kept while it lives, however near another comes.
+// Visibility, every CHECK_TIME seconds: first, a target that has died or gone is replaced by the
+// nearest living enemy. Then one nearest-hit ray from the bot's eyes towards the enemy, no longer
+// than the enemy is far, against the "Default" layer only (trigger volumes never block it): the
+// enemy is hidden when the hit is not the enemy and its object's origin is nearer to the bot than
+// the enemy. What lies beyond the enemy is never between the two, however near a long wall's
+// origin may be.
 #include "ai/target_checker.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "battle/lobby.hpp"
@@ -32,22 +35,43 @@ void TargetChecker::onStart() {
 
 void TargetChecker::ChooseTarget() {
     enemies_->clear();
-    *targetEnemy_ = nullptr;
     Lobby* lobby = engine::Runtime::current().findObjectOfType<Lobby>();
     *lobby_ = lobby;
-    if (!lobby) {
-        return;
+    if (lobby) {
+        for (Character* enemy : lobby->GetEnemies(object().layer())) {
+            enemies_->emplace_back(enemy);
+        }
     }
+    ChooseNearestLiving();
+}
+
+void TargetChecker::ChooseNearestLiving() {
+    *targetEnemy_ = nullptr;
+    *targetCharacter_ = nullptr;
     const Vector3 me = object().transform().position();
     float nearest = std::numeric_limits<float>::infinity();
-    for (Character* enemy : lobby->GetEnemies(object().layer())) {
-        enemies_->emplace_back(enemy);
+    for (const engine::Ref<Character>& ref : *enemies_) {
+        Character* enemy = ref.get();
+        if (!enemy || enemy->IsDead()) {
+            continue;
+        }
         const float distance = Vector3::distance(me, enemy->transform().position());
         if (distance < nearest) {
             nearest = distance;
             *targetEnemy_ = &enemy->object();
+            *targetCharacter_ = enemy;
         }
     }
+}
+
+void TargetChecker::onEnabled() {
+    if (*checkStarted_ && !checkCoroutine) {
+        checkCoroutine = startSequence(CheckSequence());
+    }
+}
+
+void TargetChecker::onDisabled() {
+    checkCoroutine.stop();
 }
 
 engine::Sequence TargetChecker::CheckSequence() {
@@ -58,6 +82,10 @@ engine::Sequence TargetChecker::CheckSequence() {
 }
 
 void TargetChecker::CheckVisibility() {
+    const Character* chosen = targetCharacter_->get();
+    if (!chosen || chosen->IsDead() || !targetEnemy_->get()) {
+        ChooseNearestLiving();
+    }
     engine::SceneObject* enemy = targetEnemy_->get();
     if (!enemy) {
         target_->reset();
@@ -75,20 +103,17 @@ void TargetChecker::CheckVisibility() {
     if (direction.magnitude() <= 0.0f) {
         return;
     }
-    std::vector<engine::RaycastHit>& hits = *hits_;
-    engine::Physics::raycastAll(me + characterOffset, direction, hits, rayCastDistance, *mask_,
-                                engine::QueryTriggerInteraction::Ignore);
-    for (const engine::RaycastHit& hit : hits) {
-        engine::SceneObject* hitObject = hit.object();
-        if (!hitObject || hitObject == enemy || hitObject->isDescendantOf(*enemy)) {
-            continue;
-        }
-        if (hit.distance > d) {
-            continue;
-        }
-        if (Vector3::distance(me, hitObject->transform().position()) < d) {
-            *isVisible_ = false;
-            return;
-        }
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(me + characterOffset, direction, hit,
+                                  std::min(d, rayCastDistance), *mask_,
+                                  engine::QueryTriggerInteraction::Ignore)) {
+        return;
+    }
+    engine::SceneObject* hitObject = hit.object();
+    if (!hitObject || hitObject == enemy || hitObject->isDescendantOf(*enemy)) {
+        return;
+    }
+    if (Vector3::distance(me, hitObject->transform().position()) < d) {
+        *isVisible_ = false;
     }
 }

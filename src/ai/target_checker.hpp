@@ -16,9 +16,11 @@
 
 class Lobby;
 
-// Picks the bot's enemy once, when the arena starts (the nearest one), and every CHECK_TIME
-// seconds decides whether it can be seen: it can unless an object on the "Default" layer lies on
-// the ray from the bot's eyes and is nearer than the enemy. A bot without an enemy never sees one.
+// Picks the bot's enemy when the arena starts (the nearest one) and keeps it while it lives; every
+// CHECK_TIME seconds decides whether it can be seen: it can unless an object on the "Default"
+// layer lies on the ray from the bot's eyes and is nearer than the enemy. The check after the
+// enemy has died (or left the arena) picks the nearest living one by the same rule. A bot without
+// a living enemy sees none.
 class TargetChecker : public engine::Component {
   public:
     using Character = ReviVar::Engines::RizaDed::Character;
@@ -46,17 +48,21 @@ class TargetChecker : public engine::Component {
 
   protected:
     void onStart() override;
+    // A disabled checker (a dead bot's) checks nothing until it is enabled again.
+    void onEnabled() override;
+    void onDisabled() override;
 
   private:
     void ChooseTarget();
+    // The nearest living enemy (the first of equally near ones), or none.
+    void ChooseNearestLiving();
     engine::Sequence CheckSequence();
 
     engine::Transient<std::uint32_t> mask_;
     engine::Transient<std::vector<engine::Ref<Character>>> enemies_;
-    // The sight ray's hits, kept between checks.
-    engine::Transient<std::vector<engine::RaycastHit>> hits_;
     engine::Transient<engine::Ref<Lobby>> lobby_;
     engine::Transient<engine::Ref<engine::SceneObject>> targetEnemy_;
+    engine::Transient<engine::Ref<Character>> targetCharacter_;
     engine::SequenceHandle checkCoroutine;
     engine::Transient<bool> checkStarted_;
     engine::Transient<std::shared_ptr<const ReviVar::Engines::RizaDed::Target>> target_;

@@ -26,7 +26,7 @@ class TargetCheckerTest : public AiTest {
     }
 };
 
-TEST_F(TargetCheckerTest, TheNearestEnemyIsTheTargetForTheWholeArena) {
+TEST_F(TargetCheckerTest, TheNearestEnemyStaysTheTargetWhileItLives) {
     Character& far = fighter("Far", {0.0f, 0.0f, 12.0f}, GREEN);
     Character& near = fighter("Near", {5.0f, 0.0f, 0.0f}, GREEN);
     fighter("Friend", {1.0f, 0.0f, 0.0f}, YELLOW);
@@ -38,11 +38,27 @@ TEST_F(TargetCheckerTest, TheNearestEnemyIsTheTargetForTheWholeArena) {
     ASSERT_NE(checker.Target(), nullptr);
     EXPECT_EQ(checker.Target()->Enemy.get(), &near.object());
 
-    // The first target dies and another comes closer: the bot keeps the first.
-    near.healthController->TakeDamage(1000.0f);
+    // Another comes closer: the bot keeps the living first.
     far.transform().setPosition({0.0f, 0.0f, 2.0f});
     frames(60);
     EXPECT_EQ(checker.TargetEnemy(), &near.object());
+
+    // The first dies: the next check, not the blow, turns the bot to the living one.
+    near.healthController->TakeDamage(1000.0f);
+    ASSERT_TRUE(near.IsDead());
+    EXPECT_EQ(checker.TargetEnemy(), &near.object());
+    frames(31);
+    EXPECT_EQ(checker.TargetEnemy(), &far.object());
+    ASSERT_NE(checker.Target(), nullptr);
+    EXPECT_EQ(checker.Target()->Enemy.get(), &far.object());
+    EXPECT_TRUE(checker.IsVisible());
+
+    // The last one leaves the arena: no target, nothing seen.
+    runtime->destroy(far.object());
+    frames(31);
+    EXPECT_EQ(checker.TargetEnemy(), nullptr);
+    EXPECT_EQ(checker.Target(), nullptr);
+    EXPECT_FALSE(checker.IsVisible());
 }
 
 TEST_F(TargetCheckerTest, OnlyNearerDefaultObjectsOnTheRayHideTheTarget) {
