@@ -1,8 +1,11 @@
 #include "ai/ai_character.hpp"
 
+#include "ai/ai_character_mover.hpp"
+#include "ai/target_checker.hpp"
 #include "battle/battle_controller.hpp"
 #include "combat/character_config.hpp"
 #include "combat/health.hpp"
+#include "engine/animation/animator.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/scene_object.hpp"
@@ -38,6 +41,19 @@ bool AICharacter::Held() const {
 
 void AICharacter::update() {
     ApplyHold();
+    StopAnimatorOnceFallen();
+}
+
+// The last pose of the death clip stays as it is: the animator has nothing left to do.
+void AICharacter::StopAnimatorOnceFallen() {
+    if (!IsDead() || !animator || !animator->enabled()) {
+        return;
+    }
+    const engine::AnimatorStateInfo state = animator->currentStateInfo();
+    if (state.isName(DEAD_ANIMATION) && !animator->isInTransition() &&
+        state.normalizedTime >= 1.0f) {
+        animator->setEnabled(false);
+    }
 }
 
 // The agent would carry a held bot to the destination its mover set.
@@ -70,6 +86,8 @@ void AICharacter::TakeDamage() {
     animator->setTrigger(DAMAGE_ANIMATOR);
 }
 
+// A fallen bot costs nothing more: it leaves the crowd, stops looking and moving, and its
+// animator stops once the death clip has played.
 void AICharacter::KillCharacter() {
     if (auto* attack = botAttackController_->get()) {
         attack->setEnabled(false);
@@ -77,8 +95,15 @@ void AICharacter::KillCharacter() {
     if (CharacterAIController* controller = characterAIController_->get()) {
         controller->Disable();
     }
+    for (auto* mover : object().getComponents<ReviVar::Engines::RizaDed::AICharacterMover>()) {
+        mover->setEnabled(false);
+    }
+    if (auto* checker = getComponent<TargetChecker>()) {
+        checker->setEnabled(false);
+    }
     if (engine::NavMeshAgent* agent = navMeshAgent_->get()) {
         agent->setIsStopped(true);
+        agent->setEnabled(false);
     }
     if (animator) {
         animator->resetTrigger(DAMAGE_ANIMATOR);

@@ -45,6 +45,7 @@ class AICharacter : public ReviVar::Engines::RizaDed::Character {
 
   private:
     void ApplyHold();
+    void StopAnimatorOnceFallen();
 
     engine::Transient<engine::Ref<engine::NavMeshAgent>> navMeshAgent_;
     engine::Transient<engine::Ref<ReviVar::Engines::RizaDed::BotAttackController>>

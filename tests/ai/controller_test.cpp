@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/target_checker.hpp"
 #include "ai_fixture.hpp"
 
 namespace arena::testing {
@@ -136,6 +137,7 @@ TEST_F(ControllerTest, ADeadBotStopsCastingMovingAndSteeringAndPlaysDead) {
     mover.condition = true;
     auto& ai = object.addComponent<CharacterAIController>();
     ai.aICharacterMovers.emplace_back(&mover);
+    auto& checker = object.addComponent<TargetChecker>();
     auto& bot = object.addComponent<AICharacter>();
     bot.healthController = health;
     bot.animator = &animator;
@@ -158,6 +160,17 @@ TEST_F(ControllerTest, ADeadBotStopsCastingMovingAndSteeringAndPlaysDead) {
     const int moves = mover.moves;
     frames(20);
     EXPECT_EQ(mover.moves, moves);
+
+    // Nothing of it keeps running: it has left the crowd, looks for no one, and its animator
+    // stops once the death clip has played.
+    EXPECT_FALSE(agent.enabled());
+    EXPECT_FALSE(mover.enabled());
+    EXPECT_FALSE(checker.enabled());
+    EXPECT_TRUE(animator.enabled());
+    const float clip = animator.currentStateInfo().length;
+    ASSERT_TRUE(animator.currentStateInfo().isName(AICharacter::DEAD_ANIMATION));
+    frames(static_cast<int>(clip * 60.0f) + 2);
+    EXPECT_FALSE(animator.enabled());
 }
 
 }  // namespace

@@ -79,6 +79,18 @@ TEST(BattleSimulator, ABattlePastTheBoundIsReportedUndecided) {
     std::filesystem::remove_all(options.dataDir);
 }
 
+// Three a side, twenty seeded battles come to an end: one may run out of time at most.
+TEST(BattleSimulator, TeamBattlesAreDecided) {
+    SimulationOptions options = seeded(1, 20);
+    options.teamSize = 3;
+    options.jobs = 2;
+    std::ostringstream out;
+    const auto summary = simulateBattles(options, out);
+    ASSERT_TRUE(summary) << summary.error();
+    EXPECT_LE(summary->undecided, 1) << out.str();
+    std::filesystem::remove_all(options.dataDir);
+}
+
 TEST(BattleSimulator, TheAutopilotsAreNamedAsTheCommandLineGivesThem) {
     EXPECT_EQ(parseAutopilot("steady"), Autopilot::Steady);
     EXPECT_EQ(parseAutopilot("novice"), Autopilot::Novice);
