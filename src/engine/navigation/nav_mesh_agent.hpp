@@ -5,6 +5,7 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/transient.hpp"
+#include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/navigation/navigation_system.hpp"
 
@@ -113,6 +114,11 @@ class NavMeshAgent : public Component {
         bool arrived = false;
         Vector3 pathEnd;
         Vector3 lastWritten;
+        // The rotation the crowd last gave the object and whether it faced the motion then: a
+        // walker keeps that rotation until its motion turns or someone else turns it.
+        Quaternion lastTurned;
+        bool facing = false;
+        Vector3 facedDirection;
     };
     Transient<Travel> travel_;
 };

@@ -221,6 +221,25 @@ TEST_F(NavigationTest, UnreachableDestinationEndsAtTheNearestReachablePoint) {
     EXPECT_TRUE(approxEqual(path.corners.back(), at, 0.3f));
 }
 
+// A walker on a straight line faces its motion and keeps facing it, and one turned by someone
+// else turns back, though its motion has not changed.
+TEST_F(NavigationTest, AWalkerFacesItsMotionAndTurnsBackAfterAnOutsideTurn) {
+    NavMeshAgent& agent = agentAt({-8, 0, -5});
+    agent.setUpdateRotation(true);
+    ASSERT_TRUE(agent.setDestination({8, 0, -5}));
+    const auto facesEast = [&] {
+        return Vector3::dot(agent.transform().forward(), Vector3{1, 0, 0}) > 0.9995f;
+    };
+    frames(60);
+    EXPECT_TRUE(facesEast()) << agent.transform().forward();
+    frames(10);
+    EXPECT_TRUE(facesEast()) << agent.transform().forward();
+    // 90 degrees at 120 a second.
+    agent.transform().setRotation(Quaternion::euler(0, 180, 0));
+    frames(50);
+    EXPECT_TRUE(facesEast()) << agent.transform().forward();
+}
+
 TEST_F(NavigationTest, StoppedAgentHoldsStillAndResumes) {
     NavMeshAgent& agent = agentAt({-8, 0, -5});
     ASSERT_TRUE(agent.setDestination({8, 0, -5}));

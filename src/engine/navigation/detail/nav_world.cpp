@@ -16,6 +16,8 @@ namespace {
 constexpr int MAX_CORNERS = 64;
 // Moves of the object smaller than this are the agent's own writes read back.
 constexpr float MOVED_EPSILON = 1e-3f;
+// A walker facing within half a degree of its motion is not turned again.
+constexpr float FACING_COSINE = 0.99996f;
 // Beyond this an outside move is a teleport, not a step along the corridor.
 constexpr float TELEPORT_DISTANCE = 1.0f;
 // The crowd approaches its target ever slower; this counts as there.
@@ -310,15 +312,34 @@ void NavWorld::update(float deltaSeconds) {
             transform.setPosition(fromDetour(crowdAgent.npos));
             agent->travel_->lastWritten = transform.position();
             if (agent->updateRotation_) {
-                const Vector3 flat{crowdAgent.vel[0], 0.0f, crowdAgent.vel[2]};
-                if (flat.magnitude() > 0.1f) {
-                    transform.setRotation(Quaternion::rotateTowards(
-                        transform.rotation(), Quaternion::lookRotation(flat),
-                        agent->angularSpeed_ * deltaSeconds));
-                }
+                turn(*agent, {crowdAgent.vel[0], 0.0f, crowdAgent.vel[2]}, deltaSeconds);
             }
         }
     }
+}
+
+// Most frames a walker already faces its motion: a dot product then saves the look rotation and
+// the turn.
+void NavWorld::turn(NavMeshAgent& agent, Vector3 flatVelocity, float deltaSeconds) {
+    const float speed = flatVelocity.magnitude();
+    if (speed <= 0.1f) {
+        return;
+    }
+    const Vector3 direction = flatVelocity / speed;
+    NavMeshAgent::Travel& travel = *agent.travel_;
+    Transform& transform = agent.transform();
+    const Quaternion rotation = transform.rotation();
+    if (travel.facing && rotation == travel.lastTurned &&
+        Vector3::dot(direction, travel.facedDirection) >= FACING_COSINE) {
+        return;
+    }
+    const Quaternion goal = Quaternion::lookRotation(direction);
+    const Quaternion turned =
+        Quaternion::rotateTowards(rotation, goal, agent.angularSpeed_ * deltaSeconds);
+    transform.setRotation(turned);
+    travel.lastTurned = transform.rotation();
+    travel.facedDirection = direction;
+    travel.facing = Quaternion::angle(turned, goal) <= 0.01f;
 }
 
 void NavWorld::follow(NavMeshAgent& agent, dtCrowdAgent& crowdAgent) {

@@ -64,6 +64,7 @@ class NavWorld {
 
   private:
     void follow(NavMeshAgent& agent, dtCrowdAgent& crowdAgent);
+    void turn(NavMeshAgent& agent, Vector3 flatVelocity, float deltaSeconds);
 
     NavMeshPtr mesh_;
     NavMeshBuildSettings settings_;
