@@ -1,6 +1,10 @@
 // One fixed step of 64 capsule characters walking over a floor of 500 static boxes, stepped once
-// through the engine's physics layer and once on Bullet directly, built alike.
+// through the engine's physics layer and once on Bullet directly, built alike. Then the rays of a
+// battle on the same worlds: each character's sight ray at chest height to another and its ground
+// ray down, through the engine's nearest-hit raycast and through Bullet's rayTest with each of
+// its ray-against-convex algorithms.
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -11,6 +15,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigidbody.hpp"
 
@@ -208,6 +213,76 @@ void BM_EnginePhysicsStep(benchmark::State& state) {
     state.counters["height"] = world.meanHeight();
 }
 BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// The rays of one frame of 64 fighters: sight at chest height to the fighter 7 places on (over a
+// capsule or two in between), and ground checks 1.2 m down from the middle of the body.
+struct BattleRay {
+    engine::Vector3 from;
+    engine::Vector3 to;
+};
+
+std::vector<BattleRay> battleRays() {
+    std::vector<BattleRay> rays;
+    const int count = CAPSULE_SIDE * CAPSULE_SIDE;
+    for (int i = 0; i < count; ++i) {
+        const int other = (i + 7) % count;
+        rays.push_back(
+            {{capsuleX(i), 1.4f, capsuleZ(i)}, {capsuleX(other), 1.4f, capsuleZ(other)}});
+        rays.push_back({{capsuleX(i), 0.9f, capsuleZ(i)}, {capsuleX(i), -0.3f, capsuleZ(i)}});
+    }
+    return rays;
+}
+
+// Bullet's rayTest on its own world; the flags pick how a ray meets a convex shape.
+void BM_RaysBullet(benchmark::State& state) {
+    BulletWorld world(true);
+    for (int i = 0; i < SETTLE_STEPS; ++i) {
+        world.stepOnce();
+    }
+    const std::vector<BattleRay> rays = battleRays();
+    const unsigned int flags = state.range(0) == 0 ? 0u
+                               : state.range(0) == 1
+                                   ? btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest
+                                   : btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const BattleRay& ray : rays) {
+            const btVector3 from(ray.from.x, ray.from.y, ray.from.z);
+            const btVector3 to(ray.to.x, ray.to.y, ray.to.z);
+            btCollisionWorld::ClosestRayResultCallback found(from, to);
+            found.m_flags = flags | btTriangleRaycastCallback::kF_FilterBackfaces;
+            world.world.rayTest(from, to, found);
+            hits += found.hasHit() ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+}
+// 0: Bullet's default; 1: the sub-simplex convex cast named; 2: the GJK convex cast.
+BENCHMARK(BM_RaysBullet)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_RaysEngine(benchmark::State& state) {
+    EngineWorld world;
+    for (int i = 0; i < SETTLE_STEPS; ++i) {
+        world.stepOnce();
+    }
+    const std::vector<BattleRay> rays = battleRays();
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const BattleRay& ray : rays) {
+            engine::RaycastHit hit;
+            hits += engine::Physics::raycast(ray.from, ray.to - ray.from, hit,
+                                             engine::Vector3::distance(ray.from, ray.to))
+                        ? 1
+                        : 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_RaysEngine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

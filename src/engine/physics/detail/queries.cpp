@@ -128,8 +128,9 @@ class RayCollector final : public btCollisionWorld::RayResultCallback {
   public:
     RayCollector(const QueryFilter& filter, bool all, std::vector<Found>& found)
         : filter_(filter), all_(all), found_(found) {
-        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
-                  btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        // Bullet's own ray against convex shapes (the sub-simplex cast): a third cheaper than
+        // its GJK cast on a battle's rays (bench_physics, BM_Rays*), with hits as good.
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
 
     // As for sweeps: what holds the start (a bot's ground ray inside its own capsule) is skipped
