@@ -26,7 +26,7 @@ struct Struck {
 }  // namespace
 
 void Explosion::DealDamage(engine::Vector3 center, float radius, float baseDamage) {
-    DealDamage(center, radius, baseDamage, DamageSource{center, {}});
+    DealDamage(center, radius, baseDamage, DamageSource{center, {}, {}});
 }
 
 void Explosion::DealDamage(engine::Vector3 center, float radius, float baseDamage,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
@@ -17,10 +18,12 @@ class SceneObject;
 namespace ReviVar::Engines::RizaDed {
 
 // Where a blow came from: the point it is seen coming from (its caster as it stood when the blow
-// landed, else the blast) and the character whose spell it was (none for no one's).
+// landed, else the blast), the character whose spell it was (none for no one's) and the spell's id
+// (empty for none; it views the spell's config, so it holds while the blow is handled).
 struct DamageSource {
     engine::Vector3 origin;
     engine::Ref<engine::SceneObject> attacker;
+    std::string_view spell = {};
 };
 
 // Everything an explosion can hurt.

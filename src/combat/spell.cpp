@@ -149,8 +149,9 @@ void Spell::Impact() {
         }
     }
     engine::SceneObject* caster = caster_->get();
-    Explosion::DealDamage(at, config.Data()->explosionRaduis, config.Data()->baseDamage,
-                          DamageSource{caster ? caster->transform().position() : at, caster});
+    Explosion::DealDamage(
+        at, config.Data()->explosionRaduis, config.Data()->baseDamage,
+        DamageSource{caster ? caster->transform().position() : at, caster, config.Id()});
 
     if (engine::Rigidbody* body = rigidbody->get()) {
         body->setVelocity(engine::Vector3::zero());

@@ -35,6 +35,8 @@
 #include "combat/character.hpp"
 #include "combat/character_attack_controller.hpp"
 #include "combat/health.hpp"
+#include "combat/spell_config.hpp"
+#include "combat/spell_selector.hpp"
 #include "engine/animation/animation_system.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/content/resources.hpp"
@@ -60,7 +62,9 @@
 namespace {
 
 using ReviVar::Engines::RizaDed::Character;
+using ReviVar::Engines::RizaDed::DamageSource;
 using ReviVar::Engines::RizaDed::Player;
+using ReviVar::Engines::RizaDed::SpellData;
 
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr const char* TEAMS[] = {"Configs/Teams/yellow", "Configs/Teams/green"};
@@ -69,6 +73,7 @@ struct Fighter {
     engine::Ref<Character> character;
     int side = 0;  // 0: the player's team
     float health = 0.0f;
+    float healthAtLastBlow = 0.0f;  // no one heals: a blow took what went since
 };
 
 // The novice's own draws, so that the game's shared random source sees the same calls whichever
@@ -207,7 +212,7 @@ class Simulation {
             }
         }
         BattleController* battle = runtime_.findObjectOfType<BattleController>();
-        watch();
+        watch(round);
         const double startedAt = engine::Time::time();
         double foughtFrom = -1.0;
         double decidedAt = -1.0;
@@ -220,6 +225,7 @@ class Simulation {
                 round.ending = "none";
                 round.seconds = fightSeconds(engine::Time::time());
                 countDamage(round);
+                watched_ = nullptr;
                 return false;
             }
             autopilot();
@@ -244,10 +250,13 @@ class Simulation {
         for (std::size_t side = 0; side < 2; ++side) {
             round.casts[side] = casts_[side];
         }
+        watched_ = nullptr;
         return true;
     }
 
-    void watch() {
+    // Until the round is over, its report counts the casts and blows by spell.
+    void watch(RoundReport& round) {
+        watched_ = &round;
         novice_ = {};
         fighters_.clear();
         casts_[0] = casts_[1] = 0;
@@ -257,19 +266,81 @@ class Simulation {
             }
         }
         attacks_.clear();
+        for (auto& subscription : blows_) {
+            if (auto* health = subscription.first.get()) {
+                health->OnDamageTaken.unsubscribe(subscription.second);
+            }
+        }
+        blows_.clear();
+        std::vector<std::pair<Character*, int>> sides;
         for (const auto& team : runtime_.findObjectsOfType<TeamController>()) {
             const int side = team->HasPlayer() ? 0 : 1;
             for (const auto& character : team->Characters()) {
-                if (!character) {
-                    continue;
+                if (character) {
+                    sides.emplace_back(character.get(), side);
                 }
-                const auto* health = character->Health();
-                fighters_.push_back({character, side, health ? health->Current() : 0.0f});
-                if (auto* attack = character->AttackController()) {
-                    attacks_.emplace_back(
-                        attack,
-                        attack->OnAttack.subscribe([this, side](const auto&) { ++casts_[side]; }));
-                }
+            }
+        }
+        fighters_.reserve(sides.size());
+        for (const auto& [character, side] : sides) {
+            const auto* health = character->Health();
+            const float current = health ? health->Current() : 0.0f;
+            fighters_.push_back({character, side, current, current});
+            if (auto* attack = character->AttackController()) {
+                attacks_.emplace_back(
+                    attack, attack->OnAttack.subscribe([this, side, attack](const SpellData& data) {
+                        ++casts_[side];
+                        const std::string* id = spellOf(*attack, data);
+                        if (watched_ && id) {
+                            ++watched_->spells[*id].casts[side];
+                        }
+                    }));
+            }
+            if (auto* controller = character->healthController.get()) {
+                const std::size_t index = fighters_.size() - 1;
+                blows_.emplace_back(
+                    controller,
+                    controller->OnDamageTaken.subscribe([this, index](const DamageSource& source) {
+                        if (watched_) {
+                            countBlow(*watched_, fighters_[index], source);
+                        }
+                    }));
+            }
+        }
+    }
+
+    // The id of the caster's spell whose numbers these are.
+    static const std::string* spellOf(
+        const ReviVar::Engines::RizaDed::CharacterAttackController& attack, const SpellData& data) {
+        const auto* selector = attack.spellSelector.get();
+        if (!selector) {
+            return nullptr;
+        }
+        for (const auto& spell : selector->spells) {
+            if (spell && spell->Data() == &data) {
+                return &spell->Id();
+            }
+        }
+        return nullptr;
+    }
+
+    void countBlow(RoundReport& round, Fighter& target, const DamageSource& source) {
+        const Character* character = target.character.get();
+        const auto* health = character ? character->Health() : nullptr;
+        if (!health) {
+            return;
+        }
+        const float lost = target.healthAtLastBlow - health->Current();
+        target.healthAtLastBlow = health->Current();
+        const engine::SceneObject* attacker = source.attacker.get();
+        if (lost <= 0.0f || source.spell.empty() || !attacker) {
+            return;
+        }
+        for (const Fighter& fighter : fighters_) {
+            const Character* caster = fighter.character.get();
+            if (caster && &caster->object() == attacker) {
+                round.spells[std::string(source.spell)].damage[fighter.side] += lost;
+                return;
             }
         }
     }
@@ -403,6 +474,10 @@ class Simulation {
     std::vector<std::pair<engine::Ref<ReviVar::Engines::RizaDed::CharacterAttackController>,
                           engine::Subscription>>
         attacks_;
+    std::vector<
+        std::pair<engine::Ref<ReviVar::Engines::RizaDed::HealthController>, engine::Subscription>>
+        blows_;
+    RoundReport* watched_ = nullptr;
     int casts_[2] = {};
     bool firing_ = false;
     NoviceDice dice_;
@@ -447,6 +522,14 @@ std::string encodeReport(const BattleReport& report) {
         put(bytes, round.damage[1]);
         put(bytes, round.casts[0]);
         put(bytes, round.casts[1]);
+        put(bytes, static_cast<int>(round.spells.size()));
+        for (const auto& [id, tally] : round.spells) {
+            put(bytes, id);
+            put(bytes, tally.casts[0]);
+            put(bytes, tally.casts[1]);
+            put(bytes, tally.damage[0]);
+            put(bytes, tally.damage[1]);
+        }
     }
     return bytes;
 }
@@ -493,6 +576,17 @@ engine::Result<BattleReport> decodeReport(const std::string& bytes) {
         in.take(round.damage[1]);
         in.take(round.casts[0]);
         in.take(round.casts[1]);
+        int spells = 0;
+        in.take(spells);
+        for (int k = 0; in.good() && k < spells; ++k) {
+            std::string id;
+            in.take(id);
+            SpellTally& tally = round.spells[id];
+            in.take(tally.casts[0]);
+            in.take(tally.casts[1]);
+            in.take(tally.damage[0]);
+            in.take(tally.damage[1]);
+        }
     }
     if (!in.good()) {
         return engine::Error{"a worker process gave a report that does not read"};
@@ -518,11 +612,17 @@ std::string describeBattle(int index, const BattleReport& report, bool json) {
     for (std::size_t i = 0; i < report.rounds.size(); ++i) {
         const RoundReport& r = report.rounds[i];
         if (json) {
+            std::string spells;
+            for (const auto& [id, tally] : r.spells) {
+                spells += fmt::format("{}\"{}\":{{\"casts\":[{},{}],\"damage\":[{:.1f},{:.1f}]}}",
+                                      spells.empty() ? "" : ",", id, tally.casts[0], tally.casts[1],
+                                      tally.damage[0], tally.damage[1]);
+            }
             rounds += fmt::format(
                 "{}{{\"winner\":\"{}\",\"ending\":\"{}\",\"seconds\":{:.2f},"
-                "\"damage\":[{:.1f},{:.1f}],\"casts\":[{},{}]}}",
+                "\"damage\":[{:.1f},{:.1f}],\"casts\":[{},{}],\"spells\":{{{}}}}}",
                 i ? "," : "", r.winner, r.ending, r.seconds, r.damage[0], r.damage[1], r.casts[0],
-                r.casts[1]);
+                r.casts[1], spells);
         } else {
             rounds += fmt::format("{}{} by {} in {:.2f} s, damage {:.1f}/{:.1f}, casts {}/{}",
                                   i ? "; " : "", r.winner, r.ending, r.seconds, r.damage[0],

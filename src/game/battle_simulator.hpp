@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -34,6 +35,12 @@ struct SimulationOptions {
     std::filesystem::path dataDir;
 };
 
+// One spell's part in a round, by side (the player's team first).
+struct SpellTally {
+    int casts[2] = {};
+    float damage[2] = {};  // dealt by that side's casts of it, to anyone (its own side too)
+};
+
 struct RoundReport {
     std::string winner;  // a team id, or "none" when the bound was reached or the round drawn
     // How it was decided: "kills", "time", "sudden death", "draw", or "none" at the bound.
@@ -42,6 +49,9 @@ struct RoundReport {
     double seconds = 0.0;
     float damage[2] = {};  // dealt by the player's team and by the other
     int casts[2] = {};
+    // By spell id, in id order. Unlike the totals (health lost by the other side), a spell's damage
+    // counts every blow of its casts, a caster caught in its own blast too.
+    std::map<std::string, SpellTally> spells;
 };
 
 struct BattleReport {
@@ -62,7 +72,8 @@ struct SimulationSummary {
     int undecided = 0;
 };
 
-// Plays the battles, writing one line per battle (one JSON object with json), in battle order.
+// Plays the battles, writing one line per battle (one JSON object with json, which also has each
+// round's casts and damage by spell), in battle order.
 engine::Result<SimulationSummary> simulateBattles(const SimulationOptions& options,
                                                   std::ostream& out);
 // The line of one battle, as the simulator prints it.

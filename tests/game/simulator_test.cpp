@@ -57,6 +57,19 @@ TEST(BattleSimulator, SeededBattlesAreDecidedAndReplayByteForByte) {
                 EXPECT_GE(round.seconds, 90.0 - 0.05);
             }
             EXPECT_GT(round.casts[0] + round.casts[1], 0);
+            // Every cast is of a spell, and every blow too: the spells of both sides dealt all
+            // the health both sides lost.
+            int casts[2] = {};
+            float dealt = 0.0f;
+            for (const auto& [id, tally] : round.spells) {
+                for (int side = 0; side < 2; ++side) {
+                    casts[side] += tally.casts[side];
+                    dealt += tally.damage[side];
+                }
+            }
+            EXPECT_EQ(casts[0], round.casts[0]);
+            EXPECT_EQ(casts[1], round.casts[1]);
+            EXPECT_NEAR(dealt, round.damage[0] + round.damage[1], 0.05f);
         }
     }
     const std::string text = first.str();
