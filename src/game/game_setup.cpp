@@ -37,7 +37,7 @@ void setUpGame() {
     registerBattleTypes();
     registerMotionTypes();
     registerAiTypes();
-    registerCombatViewTypes();
+    registerHudTypes();
     registerPortalTypes();
     registerMenuTypes();
     registerMenuSettingsTypes();

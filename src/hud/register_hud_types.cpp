@@ -15,7 +15,7 @@
 #include "hud/spell_cost_text.hpp"
 #include "hud/vignette.hpp"
 
-void registerCombatViewTypes() {
+void registerHudTypes() {
     using namespace ReviVar::Engines::RizaDed;
     auto& registry = engine::TypeRegistry::global();
     registry.addComponent<HealthPlayerView>("HealthPlayerView");
