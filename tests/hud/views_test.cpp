@@ -387,7 +387,7 @@ TEST_F(ViewsTest, AStartingFlashStopsTheOtherVignettesOfItsController) {
 // The HUD's own flash as its content draws it: the sprite stretched over the whole screen, at the
 // flash's peak alpha.
 TEST_F(ViewsTest, TheHudsDamageFlashReddensTheEdgesAndLeavesTheMiddleOfTheScreenClear) {
-    auto hud = resources_->loadTemplate("Templates/Windows/Hud");
+    auto hud = resources->loadTemplate("Templates/Windows/Hud");
     ASSERT_TRUE(hud);
     // The prototype never runs; searching it changes nothing.
     auto& prototype = const_cast<engine::SceneObject&>(hud->prototype());
@@ -906,7 +906,7 @@ TEST_F(ViewsTest, TheRoundClockShowsTheCountdownTheTimeLeftAndWhatTheClockDid) {
 
 TEST_F(ViewsTest, AnEmoteButtonPressedTwiceWithinTheCooldownPlaysOneEmotePerCharacter) {
     const auto controller =
-        resources_->loadConfig<engine::AnimatorController>("Animators/Character");
+        resources->loadConfig<engine::AnimatorController>("Animators/Character");
     ASSERT_TRUE(controller);
     std::vector<CharacterEmote*> emotes;
     for (const char* name : {"First", "Second"}) {
@@ -952,7 +952,7 @@ TEST_F(ViewsTest, AnEmoteButtonPressedTwiceWithinTheCooldownPlaysOneEmotePerChar
 
 TEST_F(ViewsTest, EveryEmoteNumberComesUpAndNoneOutsideTheClips) {
     const auto controller =
-        resources_->loadConfig<engine::AnimatorController>("Animators/Character");
+        resources->loadConfig<engine::AnimatorController>("Animators/Character");
     engine::SceneObject& object = scene().createObject("Emoter");
     auto& animator = object.addComponent<engine::Animator>();
     animator.setController(controller);
