@@ -5,7 +5,6 @@
 #include "battle/register_battle_types.hpp"
 #include "combat/game_config.hpp"
 #include "combat/register_combat_types.hpp"
-#include "combat/register_combat_view_types.hpp"
 #include "engine/animation/animation_types.hpp"
 #include "engine/audio/audio_types.hpp"
 #include "engine/navigation/navigation_types.hpp"
@@ -13,6 +12,7 @@
 #include "engine/physics/physics_types.hpp"
 #include "engine/render/render_types.hpp"
 #include "engine/ui/ui_types.hpp"
+#include "hud/register_hud_types.hpp"
 #include "localisation/register_localisation_types.hpp"
 #include "menus/register_menu_types.hpp"
 #include "menus/settings/register_menu_settings_types.hpp"
@@ -37,7 +37,7 @@ void setUpGame() {
     registerBattleTypes();
     registerMotionTypes();
     registerAiTypes();
-    registerCombatViewTypes();
+    registerHudTypes();
     registerPortalTypes();
     registerMenuTypes();
     registerMenuSettingsTypes();

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "../engine/engine_fixture.hpp"
+#include "../game/game_fixture.hpp"
 #include "combat/character_attack_controller.hpp"
 #include "combat/health.hpp"
 #include "combat/mana.hpp"
@@ -17,11 +16,8 @@
 #include "engine/animation/animator.hpp"
 #include "engine/animation/animator_controller.hpp"
 #include "engine/content/object_template.hpp"
-#include "engine/content/resources.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/game_setup.hpp"
 #include "pooling/pool_object.hpp"
 
 namespace arena::testing {
@@ -38,18 +34,8 @@ using ReviVar::Engines::RizaDed::SpellSelector;
 using ReviVar::Engines::RizaDed::SpellView;
 
 // Spells made in code, over the game's own content (animators, rigs).
-class CombatTest : public engine::testing::EngineTest {
+class CombatTest : public GameTest {
   protected:
-    CombatTest() {
-        setUpGame();
-        resources_.emplace(*runtime, ARENA_CONTENT_DIR);
-    }
-    void TearDown() override {
-        physics_.reset();
-        resources_.reset();
-        EngineTest::TearDown();
-    }
-
     // A spell whose numbers the cases below vary; its animation is one the hands play.
     static SpellData castable(float castTime = 0.5f, float manaCost = 20.0f) {
         SpellData data;
@@ -100,7 +86,7 @@ class CombatTest : public engine::testing::EngineTest {
         engine::SceneObject& model = scene().createObject("Model", &object);
         auto& animator = model.addComponent<engine::Animator>();
         animator.setController(
-            resources_->loadConfig<engine::AnimatorController>("Animators/Hands"));
+            resources->loadConfig<engine::AnimatorController>("Animators/Hands"));
         engine::SceneObject& hand = scene().createObject("CastPoint", &object);
         hand.transform().setLocalPosition({0.25f, 1.4f, 0.75f});
         attack.characterAminator = &animator;
@@ -117,7 +103,6 @@ class CombatTest : public engine::testing::EngineTest {
         return *prototypes_;
     }
 
-    std::optional<engine::PhysicsSystem> physics_{std::in_place, *runtime};
     engine::Scene* prototypes_ = nullptr;
 
     engine::AssetRef<const SpellConfig> makeSpell(const std::string& id, SpellData data = {},
@@ -155,8 +140,6 @@ class CombatTest : public engine::testing::EngineTest {
         }
         return selector;
     }
-
-    std::optional<engine::Resources> resources_;
 };
 
 }  // namespace arena::testing

@@ -35,7 +35,7 @@ class FirstPersonHands : public arena::testing::CombatTest {
   protected:
     // The player's camera and, beside it as the player's template places them, the hands.
     void SetUp() override {
-        auto player = resources_->loadTemplate("Templates/Characters/Player");
+        auto player = resources->loadTemplate("Templates/Characters/Player");
         ASSERT_TRUE(player);
         // The prototype never runs; searching it changes nothing.
         auto& prototype = const_cast<engine::SceneObject&>(player->prototype());
@@ -49,7 +49,7 @@ class FirstPersonHands : public arena::testing::CombatTest {
         camera_ = &eye.addComponent<engine::Camera>();
         camera_->setFieldOfView(view->fieldOfView());
         camera_->setNearClipPlane(view->nearClipPlane());
-        auto model = resources_->loadTemplate("Characters/HandsModel");
+        auto model = resources->loadTemplate("Characters/HandsModel");
         ASSERT_TRUE(model);
         engine::SceneObject* placed = model->instantiate(&eye);
         ASSERT_NE(placed, nullptr);
@@ -148,7 +148,7 @@ const std::vector<float>& fieldsOfView() {
 TEST_F(FirstPersonHands, EveryCastKeepsTheHandsLowAndTheCrosshairClear) {
     for (const char* id : {"FireBolt", "FrostLob", "ArcaneOrb", "LightningSpark"}) {
         SCOPED_TRACE(id);
-        auto spell = resources_->loadConfig<ReviVar::Engines::RizaDed::SpellConfig>(
+        auto spell = resources->loadConfig<ReviVar::Engines::RizaDed::SpellConfig>(
             std::string("Configs/Spells/") + id);
         ASSERT_TRUE(spell);
         const auto& data = *spell->Data();

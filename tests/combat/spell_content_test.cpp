@@ -36,10 +36,10 @@ using SpellContentTest = CombatTest;
 
 TEST_F(SpellContentTest, EveryShippedSpellCanBeCastAndItsPooledObjectsReturnToTheirOwnPool) {
     engine::ScopedLogCapture capture;
-    const auto spells = resources_->loadAllConfigs<SpellConfig>("Configs/Spells");
+    const auto spells = resources->loadAllConfigs<SpellConfig>("Configs/Spells");
     ASSERT_GE(spells.size(), 4u);
-    const auto hands = resources_->loadConfig<engine::AnimatorController>("Animators/Hands");
-    const auto body = resources_->loadConfig<engine::AnimatorController>("Animators/Character");
+    const auto hands = resources->loadConfig<engine::AnimatorController>("Animators/Hands");
+    const auto body = resources->loadConfig<engine::AnimatorController>("Animators/Character");
     ASSERT_TRUE(hands && body);
     std::set<std::string> ids;
     std::set<std::string> animations;
@@ -108,7 +108,7 @@ TEST_F(SpellContentTest, EveryShippedSpellCanBeCastAndItsPooledObjectsReturnToTh
     for (const char* look : {"YellowMage", "YellowWarlock", "GreenMage", "GreenWarlock"}) {
         SCOPED_TRACE(look);
         const auto config =
-            resources_->loadConfig<CharacterConfig>(std::string("Configs/Characters/") + look);
+            resources->loadConfig<CharacterConfig>(std::string("Configs/Characters/") + look);
         ASSERT_NE(config, nullptr);
         EXPECT_EQ(config->Spells().size(), spells.size());
     }
@@ -116,7 +116,7 @@ TEST_F(SpellContentTest, EveryShippedSpellCanBeCastAndItsPooledObjectsReturnToTh
 }
 
 TEST_F(SpellContentTest, EachSpellsEffectsGlowInItsOwnColoursAndPlayOutBeforeTheirReturn) {
-    const auto spells = resources_->loadAllConfigs<SpellConfig>("Configs/Spells");
+    const auto spells = resources->loadAllConfigs<SpellConfig>("Configs/Spells");
     ASSERT_GE(spells.size(), 4u);
     struct Look {
         std::string spell;
@@ -193,7 +193,7 @@ bool Homes(const SpellConfig& spell) {
 TEST_F(SpellContentTest, TheLoadingTipTellsEachSpellAsItsContentFlies) {
     engine::ScopedLogCapture capture;
     engine::DataFolders::setPackagedData(std::filesystem::path(ARENA_CONTENT_DIR) / "packaged");
-    const auto spells = resources_->loadAllConfigs<SpellConfig>("Configs/Spells");
+    const auto spells = resources->loadAllConfigs<SpellConfig>("Configs/Spells");
     ASSERT_GE(spells.size(), 4u);
     std::set<std::string> homing;
     for (const auto& spell : spells) {
@@ -237,10 +237,10 @@ TEST_F(SpellContentTest, EveryShippedSpellOutrunsEveryShippedCharacter) {
     // A spell slower than its caster is caught up with by a caster walking after it.
     float fastest = 0.0f;
     std::string runner;
-    std::vector<std::string> characters = resources_->list("Templates/Characters/Bots");
+    std::vector<std::string> characters = resources->list("Templates/Characters/Bots");
     characters.push_back("Templates/Characters/Player");
     for (const std::string& path : characters) {
-        const auto made = resources_->loadTemplate(path);
+        const auto made = resources->loadTemplate(path);
         ASSERT_NE(made, nullptr) << path;
         auto& prototype = const_cast<engine::SceneObject&>(made->prototype());
         std::vector<float> speeds;
@@ -258,7 +258,7 @@ TEST_F(SpellContentTest, EveryShippedSpellOutrunsEveryShippedCharacter) {
             }
         }
     }
-    const auto spells = resources_->loadAllConfigs<SpellConfig>("Configs/Spells");
+    const auto spells = resources->loadAllConfigs<SpellConfig>("Configs/Spells");
     ASSERT_GE(spells.size(), 4u);
     for (const auto& spell : spells) {
         const auto* flyer =
@@ -272,7 +272,7 @@ TEST_F(SpellContentTest, EveryShippedSpellOutrunsEveryShippedCharacter) {
 }
 
 TEST_F(SpellContentTest, EachCastFlashStaysAtTheHandUntilItsBackPullTime) {
-    const auto spells = resources_->loadAllConfigs<SpellConfig>("Configs/Spells");
+    const auto spells = resources->loadAllConfigs<SpellConfig>("Configs/Spells");
     ASSERT_GE(spells.size(), 4u);
     engine::SceneObject& caster = scene().createObject("Caster");
     engine::SceneObject& hand = scene().createObject("Hand", &caster);

@@ -21,7 +21,6 @@
 #include "combat/character.hpp"
 #include "combat/character_attack_controller.hpp"
 #include "combat/health.hpp"
-#include "combat/round_clock_view.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/scene_object.hpp"
@@ -29,6 +28,7 @@
 #include "engine/platform/device.hpp"
 #include "engine/ui/text.hpp"
 #include "game/headless_game.hpp"
+#include "hud/round_clock_view.hpp"
 
 namespace {
 

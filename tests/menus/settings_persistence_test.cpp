@@ -13,6 +13,7 @@
 #include "engine/settings/settings.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_screen.hpp"
+#include "game/game_setup.hpp"
 #include "localisation/ingoing_text.hpp"
 #include "localisation/localizator.hpp"
 #include "localisation/localize_ui_text.hpp"

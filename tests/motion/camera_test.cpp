@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,18 +98,18 @@ TEST_F(CameraTest, LookLimitsBeyondNinetyDegreesAreRefusedAtLoad) {
     const auto folder = std::filesystem::temp_directory_path() / "arena-motion-settings";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "resources" / "Configs");
-    resources.reset();
-    resources.emplace(*runtime, folder);
+    // Resources of the cases' own folder, over the game's.
+    std::optional<engine::Resources> written(std::in_place, *runtime, folder);
     int index = 0;
     for (const auto& c : cases) {
         const std::string name = "Configs/Case" + std::to_string(index++);
         std::ofstream(folder / "resources" / (name + ".json")) << c.json;
         const bool look = std::string(c.json).find("MouseLook") != std::string::npos;
-        const bool loaded = look ? resources->loadConfig<MouseLook>(name) != nullptr
-                                 : resources->loadConfig<DashConfig>(name) != nullptr;
+        const bool loaded = look ? written->loadConfig<MouseLook>(name) != nullptr
+                                 : written->loadConfig<DashConfig>(name) != nullptr;
         EXPECT_EQ(loaded, c.loads) << c.json;
     }
-    resources.reset();
+    written.reset();
     std::filesystem::remove_all(folder);
 }
 
@@ -276,7 +277,8 @@ class OnScreenCameraTest : public MotionTest {
         area.setActive(true);
     }
     Vector2 stick(const char* name) {
-        engine::InputDevice* pad = input->virtualDevice(engine::DeviceLayout::Gamepad);
+        engine::InputDevice* pad =
+            engine::InputSystem::current().virtualDevice(engine::DeviceLayout::Gamepad);
         return pad ? pad->findControl(name)->readVector2() : Vector2{};
     }
 

@@ -3,23 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "../engine/engine_fixture.hpp"
-#include "engine/content/resources.hpp"
+#include "../game/game_fixture.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input_system.hpp"
-#include "engine/input/scripted_input.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/ui/ui_event_system.hpp"
-#include "engine/ui/ui_input_bridge.hpp"
-#include "game/game_setup.hpp"
 #include "motion/cameras.hpp"
 #include "motion/character_input_controller.hpp"
 #include "motion/character_mover.hpp"
@@ -37,38 +30,9 @@ using ReviVar::Engines::RizaDed::InputLock;
 using ReviVar::Engines::RizaDed::MouseLook;
 using ReviVar::Engines::RizaDed::RigidbodyFirstPersonController;
 
-// The game's types and content, physics, scripted devices and the UI's event system, in the
-// order the app makes them.
-class MotionTest : public engine::testing::EngineTest {
+// Players' bodies built in code, over the game's systems.
+class MotionTest : public GameTest {
   protected:
-    MotionTest() {
-        setUpGame();
-        resources.emplace(*runtime, ARENA_CONTENT_DIR);
-        physics.emplace(*runtime);
-        input.emplace(*runtime);
-        scripted = &input->addBackend<engine::ScriptedInput>();
-        events.emplace(*runtime);
-        bridge.emplace(*runtime);
-    }
-    void TearDown() override {
-        // Scene objects go with the runtime, before the systems they use.
-        if (runtime) {
-            runtime.reset();
-        }
-        bridge.reset();
-        events.reset();
-        input.reset();
-        physics.reset();
-        resources.reset();
-    }
-
-    void play(engine::InputScript script, int count) {
-        scripted->play(std::move(script));
-        frames(count);
-    }
-    // Frames until `seconds` of game time have passed.
-    void seconds(float duration) { frames(static_cast<int>(duration / FRAME + 0.5f)); }
-
     engine::SceneObject& makeFloor() {
         engine::SceneObject& floor = scene().createObject("Floor");
         floor.transform().setPosition({0.0f, -0.5f, 0.0f});
@@ -135,13 +99,6 @@ class MotionTest : public engine::testing::EngineTest {
         const engine::Vector3 v = body.velocity();
         return std::sqrt(v.x * v.x + v.z * v.z);
     }
-
-    std::optional<engine::Resources> resources;
-    std::optional<engine::PhysicsSystem> physics;
-    std::optional<engine::InputSystem> input;
-    engine::ScriptedInput* scripted = nullptr;
-    std::optional<engine::UiEventSystem> events;
-    std::optional<engine::UiInputBridge> bridge;
 };
 
 }  // namespace arena::testing

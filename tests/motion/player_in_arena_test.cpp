@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "battle/battle_config.hpp"
 #include "battle/battle_controller.hpp"
@@ -37,7 +36,6 @@ class PlayerInArenaTest : public MotionTest {
 
     void SetUp() override {
         BeforeLoad();
-        scenes.emplace(*runtime, *resources);
         auto holder = resources->loadShared<TeamHolder>("Battle/TeamHolder");
         resources->loadShared<RoundCounter>("Battle/RoundCounter")->ResetRounds();
         holder->Reset();
@@ -71,18 +69,12 @@ class PlayerInArenaTest : public MotionTest {
         ASSERT_NE(body, nullptr);
         ASSERT_NE(ground, nullptr);
     }
-    void TearDown() override {
-        runtime.reset();
-        scenes.reset();
-        MotionTest::TearDown();
-    }
     Vector3 at() const { return player->transform().position(); }
     float travelled(Vector3 from) const {
         const Vector3 d = at() - from;
         return std::sqrt(d.x * d.x + d.z * d.z);
     }
 
-    std::optional<engine::SceneManager> scenes;
     Player* player = nullptr;
     engine::Rigidbody* body = nullptr;
     PlayerGroundChecker* ground = nullptr;

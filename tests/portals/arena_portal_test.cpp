@@ -1,22 +1,13 @@
 // The arena's own portal, from its content: when it opens, where, and that it carries the player.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <set>
 
-#include "../engine/engine_fixture.hpp"
+#include "../game/game_fixture.hpp"
 #include "combat/character.hpp"
-#include "engine/animation/animation_system.hpp"
-#include "engine/content/resources.hpp"
-#include "engine/content/scene_manager.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
-#include "engine/input/input_system.hpp"
-#include "engine/input/scripted_input.hpp"
-#include "engine/navigation/navigation_system.hpp"
-#include "engine/physics/physics_system.hpp"
 #include "engine/render/camera.hpp"
-#include "game/game_setup.hpp"
 #include "motion/cameras.hpp"
 #include "portals/portal.hpp"
 #include "portals/portal_controller.hpp"
@@ -32,39 +23,13 @@ using ReviVar::Engines::Portal::PortalSpawnPosition;
 using ReviVar::Engines::Portal::PortalTrigger;
 using ReviVar::Engines::RizaDed::Player;
 
-class ArenaPortalTest : public engine::testing::EngineTest {
+class ArenaPortalTest : public arena::testing::GameTest {
   protected:
-    ArenaPortalTest() {
-        setUpGame();
-        engine::Random::seed(21);
-        physics_.emplace(*runtime);
-        navigation_.emplace(*runtime);
-        engine::AnimationSystem::install(*runtime);
-        input_.emplace(*runtime);
-        input_->addBackend<engine::ScriptedInput>();
-        resources_.emplace(*runtime, ARENA_CONTENT_DIR);
-        scenes_.emplace(*runtime, *resources_);
-    }
-    void TearDown() override {
-        runtime.reset();
-        scenes_.reset();
-        resources_.reset();
-        input_.reset();
-        navigation_.reset();
-        physics_.reset();
-    }
-
-    void seconds(float duration) { frames(static_cast<int>(duration / FRAME + 0.5f)); }
-
-    std::optional<engine::PhysicsSystem> physics_;
-    std::optional<engine::NavigationSystem> navigation_;
-    std::optional<engine::InputSystem> input_;
-    std::optional<engine::Resources> resources_;
-    std::optional<engine::SceneManager> scenes_;
+    ArenaPortalTest() { engine::Random::seed(21); }
 };
 
 TEST_F(ArenaPortalTest, OpensAtAnEntryPlace15SecondsInAndCarriesThePlayerToItsExit) {
-    ASSERT_TRUE(scenes_->loadSceneNow("Game"));
+    ASSERT_TRUE(scenes->loadSceneNow("Game"));
     frames(2);
     auto* controller = runtime->findObjectOfType<PortalController>();
     ASSERT_NE(controller, nullptr);

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "combat/health.hpp"
-#include "combat/timed_mark.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/transient.hpp"
+#include "hud/timed_mark.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 

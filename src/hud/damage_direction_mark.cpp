@@ -1,4 +1,4 @@
-#include "combat/damage_direction_mark.hpp"
+#include "hud/damage_direction_mark.hpp"
 
 // Placing: the source's horizontal angle a from the player's facing gives the screen direction
 // d = (sin a, cos a); the mark goes where d, scaled up from the middle, meets the parent's rect

@@ -1,4 +1,4 @@
-#include "combat/character_emote.hpp"
+#include "hud/character_emote.hpp"
 
 // An emote draws n from 1 to emoteClips on the shared random source and sets the animator's
 // "Random" to n; at the end of that frame (the animator has taken the transition by then) it goes

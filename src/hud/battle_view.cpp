@@ -1,4 +1,4 @@
-#include "combat/battle_view.hpp"
+#include "hud/battle_view.hpp"
 
 // At the start phase the view finds the arena's round controller and writes its scores, and the
 // derived view's round number, as decimal integers. Nothing is rewritten later.

@@ -1,4 +1,4 @@
-#include "combat/vignette.hpp"
+#include "hud/vignette.hpp"
 
 // A flash, one step per frame in the vignette's update (only the image's alpha changes: its colour
 // is the content's tint of a white sprite): the image at enabledAlpha; hold while the elapsed game
@@ -8,11 +8,11 @@
 
 #include <cmath>
 
-#include "combat/health_view.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
 #include "engine/math/mathf.hpp"
+#include "hud/health_view.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 

@@ -1,21 +1,21 @@
-#include "combat/register_combat_view_types.hpp"
+#include "hud/register_hud_types.hpp"
 
-#include "combat/aura_view.hpp"
-#include "combat/battle_view.hpp"
-#include "combat/character_emote.hpp"
-#include "combat/cleanup.hpp"
-#include "combat/damage_direction_mark.hpp"
-#include "combat/enemy_health_bar.hpp"
-#include "combat/health_view.hpp"
-#include "combat/hit_marker.hpp"
-#include "combat/mana_view.hpp"
-#include "combat/round_clock_view.hpp"
-#include "combat/selected_spell_mark.hpp"
-#include "combat/spell_cost_text.hpp"
-#include "combat/vignette.hpp"
 #include "engine/content/type_registry.hpp"
+#include "hud/aura_view.hpp"
+#include "hud/battle_view.hpp"
+#include "hud/character_emote.hpp"
+#include "hud/cleanup.hpp"
+#include "hud/damage_direction_mark.hpp"
+#include "hud/enemy_health_bar.hpp"
+#include "hud/health_view.hpp"
+#include "hud/hit_marker.hpp"
+#include "hud/mana_view.hpp"
+#include "hud/round_clock_view.hpp"
+#include "hud/selected_spell_mark.hpp"
+#include "hud/spell_cost_text.hpp"
+#include "hud/vignette.hpp"
 
-void registerCombatViewTypes() {
+void registerHudTypes() {
     using namespace ReviVar::Engines::RizaDed;
     auto& registry = engine::TypeRegistry::global();
     registry.addComponent<HealthPlayerView>("HealthPlayerView");

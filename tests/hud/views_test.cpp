@@ -9,27 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "../combat/combat_fixture.hpp"
 #include "ai/target_checker.hpp"
 #include "battle/battle_controller.hpp"
 #include "battle/lobby.hpp"
 #include "battle/team.hpp"
 #include "battle/team_controller.hpp"
-#include "combat/aura_view.hpp"
-#include "combat/battle_view.hpp"
 #include "combat/character.hpp"
-#include "combat/character_emote.hpp"
-#include "combat/cleanup.hpp"
-#include "combat/damage_direction_mark.hpp"
-#include "combat/enemy_health_bar.hpp"
-#include "combat/health_view.hpp"
-#include "combat/hit_marker.hpp"
-#include "combat/mana_view.hpp"
-#include "combat/round_clock_view.hpp"
-#include "combat/selected_spell_mark.hpp"
 #include "combat/spell_attack_view.hpp"
-#include "combat/spell_cost_text.hpp"
-#include "combat/vignette.hpp"
-#include "combat_fixture.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
 #include "engine/render/image_file.hpp"
@@ -37,6 +24,19 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
+#include "hud/aura_view.hpp"
+#include "hud/battle_view.hpp"
+#include "hud/character_emote.hpp"
+#include "hud/cleanup.hpp"
+#include "hud/damage_direction_mark.hpp"
+#include "hud/enemy_health_bar.hpp"
+#include "hud/health_view.hpp"
+#include "hud/hit_marker.hpp"
+#include "hud/mana_view.hpp"
+#include "hud/round_clock_view.hpp"
+#include "hud/selected_spell_mark.hpp"
+#include "hud/spell_cost_text.hpp"
+#include "hud/vignette.hpp"
 #include "pooling/pool_manager.hpp"
 
 namespace {
@@ -387,7 +387,7 @@ TEST_F(ViewsTest, AStartingFlashStopsTheOtherVignettesOfItsController) {
 // The HUD's own flash as its content draws it: the sprite stretched over the whole screen, at the
 // flash's peak alpha.
 TEST_F(ViewsTest, TheHudsDamageFlashReddensTheEdgesAndLeavesTheMiddleOfTheScreenClear) {
-    auto hud = resources_->loadTemplate("Templates/Windows/Hud");
+    auto hud = resources->loadTemplate("Templates/Windows/Hud");
     ASSERT_TRUE(hud);
     // The prototype never runs; searching it changes nothing.
     auto& prototype = const_cast<engine::SceneObject&>(hud->prototype());
@@ -906,7 +906,7 @@ TEST_F(ViewsTest, TheRoundClockShowsTheCountdownTheTimeLeftAndWhatTheClockDid) {
 
 TEST_F(ViewsTest, AnEmoteButtonPressedTwiceWithinTheCooldownPlaysOneEmotePerCharacter) {
     const auto controller =
-        resources_->loadConfig<engine::AnimatorController>("Animators/Character");
+        resources->loadConfig<engine::AnimatorController>("Animators/Character");
     ASSERT_TRUE(controller);
     std::vector<CharacterEmote*> emotes;
     for (const char* name : {"First", "Second"}) {
@@ -952,7 +952,7 @@ TEST_F(ViewsTest, AnEmoteButtonPressedTwiceWithinTheCooldownPlaysOneEmotePerChar
 
 TEST_F(ViewsTest, EveryEmoteNumberComesUpAndNoneOutsideTheClips) {
     const auto controller =
-        resources_->loadConfig<engine::AnimatorController>("Animators/Character");
+        resources->loadConfig<engine::AnimatorController>("Animators/Character");
     engine::SceneObject& object = scene().createObject("Emoter");
     auto& animator = object.addComponent<engine::Animator>();
     animator.setController(controller);

@@ -1,4 +1,4 @@
-#include "combat/cleanup.hpp"
+#include "hud/cleanup.hpp"
 
 // The time is fixed when the object is created; each frame compares the game clock with it, so
 // an object deactivated meanwhile goes at its first frame back once the time has passed.

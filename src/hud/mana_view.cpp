@@ -1,4 +1,4 @@
-#include "combat/mana_view.hpp"
+#include "hud/mana_view.hpp"
 
 // One subscription to the mana's OnValueChanged, made in the start phase and dropped when the
 // view goes; each change redraws the fill from the mana.

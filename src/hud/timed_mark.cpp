@@ -1,4 +1,4 @@
-#include "combat/timed_mark.hpp"
+#include "hud/timed_mark.hpp"
 
 #include <algorithm>
 

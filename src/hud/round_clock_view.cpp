@@ -1,4 +1,4 @@
-#include "combat/round_clock_view.hpp"
+#include "hud/round_clock_view.hpp"
 
 // Each frame the view reads the round controller's clock; texts change at most once a second and
 // labels switch only when the clock's phase does.

@@ -1,4 +1,4 @@
-#include "combat/spell_cost_text.hpp"
+#include "hud/spell_cost_text.hpp"
 
 #include <cmath>
 #include <cstdio>

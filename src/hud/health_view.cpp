@@ -1,4 +1,4 @@
-#include "combat/health_view.hpp"
+#include "hud/health_view.hpp"
 
 // A view keeps one subscription, to the OnTakeDamage of the health it follows: following another
 // health drops it first, so a bar never answers to two healths, and the view's destruction drops

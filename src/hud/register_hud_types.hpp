@@ -2,4 +2,4 @@
 
 // Makes the combat views (bars, vignettes, auras, score texts, emotes, clean-up) authorable in
 // content files.
-void registerCombatViewTypes();
+void registerHudTypes();

@@ -1,4 +1,4 @@
-#include "combat/selected_spell_mark.hpp"
+#include "hud/selected_spell_mark.hpp"
 
 // Reads the selector's current spell at its start (the selector may have chosen before) and at
 // every selection after.

@@ -1,4 +1,4 @@
-#include "combat/hit_marker.hpp"
+#include "hud/hit_marker.hpp"
 
 #include "battle/lobby.hpp"
 #include "combat/character.hpp"

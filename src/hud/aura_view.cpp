@@ -1,4 +1,4 @@
-#include "combat/aura_view.hpp"
+#include "hud/aura_view.hpp"
 
 // A selection returns the aura shown to the pool of the spell it belongs to, then takes one from
 // the pool of the selected spell's idle particle and parents it at the aura view, so it follows

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "combat/character.hpp"
-#include "combat/health_view.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/transient.hpp"
+#include "hud/health_view.hpp"
 
 class Lobby;
 class TargetChecker;

@@ -1,4 +1,4 @@
-#include "combat/enemy_health_bar.hpp"
+#include "hud/enemy_health_bar.hpp"
 
 // Each frame, while the target checker sees its enemy:
 // - unfocused: among the enemies inside the cone (relative angle at most viewAngle either side of
