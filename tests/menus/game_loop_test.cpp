@@ -27,7 +27,9 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "game/headless_game.hpp"
+#include "localisation/localizator.hpp"
 #include "menus/async_scene_loader.hpp"
+#include "menus/buttons_view.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/pause_window.hpp"
 #include "motion/character_input_controller.hpp"
@@ -249,6 +251,47 @@ TEST_F(GameLoopTest, StartMenuBattleRewardAndBackToTheMenu) {
     for (auto* mode : runtime_.findObjectsOfType<MenuButton>()) {
         EXPECT_FALSE(mode->Selected()) << mode->object().name();
     }
+}
+
+// The locked mode, chosen, says "Coming soon" once, on a start button that does not start; the
+// open mode takes the words away again.
+TEST_F(GameLoopTest, TheLockedModeSaysComingSoonOnce) {
+    ASSERT_TRUE(scenes_.loadSceneNow("SceneCustomCode"));
+    ASSERT_TRUE(reach("Menu", 5));
+    frame();
+    const std::string soon = Localizator::GetString("menu_soon");
+    const auto shownSoon = [&] {
+        int shown = 0;
+        for (auto* label : runtime_.findObjectsOfType<engine::Text>()) {
+            shown += label->isActiveAndEnabled() && label->text() == soon ? 1 : 0;
+        }
+        return shown;
+    };
+    auto* locked = find<MenuButtonOrvexEvent>();
+    auto* battle = find<MenuButtonStart>();
+    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(battle, nullptr);
+    ASSERT_FALSE(locked->Unlock());
+    EXPECT_EQ(shownSoon(), 0);
+
+    click(*locked);
+    ASSERT_TRUE(locked->Selected());
+    EXPECT_EQ(shownSoon(), 1);
+    auto* view = find<ButtonsView>();
+    ASSERT_NE(view, nullptr);
+    engine::Button* start = view->buttonStart.get();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->object().activeInHierarchy());
+    EXPECT_FALSE(start->isInteractable());
+    ASSERT_NE(view->soonObject.get(), nullptr);
+    EXPECT_TRUE(view->soonObject->activeInHierarchy());
+
+    click(*battle);
+    EXPECT_TRUE(battle->Selected());
+    EXPECT_EQ(shownSoon(), 0);
+    EXPECT_FALSE(view->soonObject->activeInHierarchy());
+    EXPECT_TRUE(start->isInteractable());
+    EXPECT_EQ(active(), "Menu");
 }
 
 // Running and jumping as the round ends: what is held when the end-of-round window comes works

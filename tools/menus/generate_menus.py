@@ -158,20 +158,25 @@ def menu_scene():
                                      "teamHolder": "Battle/TeamHolder"})
     flag = mode("flag", "MenuButtonOrvexEvent", "[menu_mode_flag]", "Configs/Menu/FlagMode",
                 False, (320, 90), "IconLock")
+    # A locked mode's start button names it coming soon (its configuration's text) under a
+    # shade with a lock: the words once, and a button that plainly does not start.
+    locked = node("Locked", [rect(stretch=True), image([0.06, 0.07, 0.11, 0.6], raycast=False,
+                                                       sprite="Button", sliced=True)],
+                  [node("Lock", [rect(anchor=(0, 0.5), size=(60, 60), position=(48, 0)),
+                                 image(TEXT, raycast=False, sprite="IconLock")])],
+                  oid="soon", active=False)
     start = node("StartButton", [rect(size=(560, 120), position=(0, -170)),
                                  image(GOLD, sprite="Button", sliced=True),
                                  {"type": "Button", "id": "startbutton"}, {"type": "ClickButton"}],
                  [node("Label", [rect(stretch=True)] +
                        text_components("", 56, [0.1, 0.08, 0.05, 1], localise=False,
-                                       cid="starttext"))],
+                                       cid="starttext")),
+                  locked],
                  oid="start", active=False)
-    soon = label("Soon", "[menu_soon]", 44, GOLD, size=(800, 80), position=(0, -270))
-    soon["id"] = "soon"
-    soon["active"] = False
     modes = node("Modes", [rect(stretch=True), {"type": "ButtonsView", "fields": {
         "menuButtons": [ref("battlemode"), ref("flagmode")], "buttonText": ref("starttext"),
         "soonObject": ref("soon"), "buttonStart": ref("startbutton")}}],
-                 [battle, flag, start, soon])
+                 [battle, flag, start])
     coins = node("Coins", [rect(anchor=(1, 1), size=(420, 150), position=(-40, -40),
                                 pivot=(1, 1)),
                            image(PANEL, raycast=False, sprite="Panel", sliced=True)], [
