@@ -30,6 +30,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/platform/data_folders.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/platform/file_io.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/immediate_panels.hpp"
 #include "engine/render/render_quality.hpp"
@@ -45,6 +46,7 @@ engine::HeadlessRunner* activeHeadless = nullptr;
 engine::DesktopRunner* activeDesktop = nullptr;
 
 constexpr std::uint64_t MAX_WINDOW_SIDE = 16384;
+constexpr std::size_t MAX_INPUT_SCRIPT_BYTES = 4u << 20;
 
 void onInterrupt(int) {
     if (activeHeadless) {
@@ -242,6 +244,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::optional<engine::InputScript> inputScript;
+    if (!line->inputScript.empty()) {
+        const engine::Result<std::string> text =
+            engine::readFile(line->inputScript, MAX_INPUT_SCRIPT_BYTES);
+        engine::Result<engine::InputScript> read =
+            text ? engine::InputScript::fromJson(*text)
+                 : engine::Result<engine::InputScript>(text.failure());
+        if (!read) {
+            std::cerr << program << ": the input script " << line->inputScript << ": "
+                      << read.error() << "\n";
+            return 2;
+        }
+        inputScript = std::move(*read);
+    }
+
     std::error_code made;
     std::filesystem::create_directories(line->dataDir, made);
     if (made) {
@@ -316,10 +333,16 @@ int main(int argc, char** argv) {
             std::cerr << program << ": " << opened.error() << "\n";
             return 1;
         }
+        // Scripted devices beside the real ones, for window runs that play a scene through.
+        if (inputScript) {
+            engine::InputSystem::current().addBackend<engine::ScriptedInput>(
+                std::move(*inputScript));
+        }
     } else {
         // Headless devices are scripted; the game's input reads them as it reads real ones.
         headlessInput = std::make_unique<engine::InputSystem>(runtime);
-        headlessInput->addBackend<engine::ScriptedInput>();
+        headlessInput->addBackend<engine::ScriptedInput>(inputScript ? std::move(*inputScript)
+                                                                     : engine::InputScript{});
         nullRender = std::make_unique<engine::RenderSystem>(
             runtime, std::make_unique<engine::NullRenderBackend>());
         nullAudio = std::make_unique<engine::AudioSystem>(

@@ -1,6 +1,7 @@
 # The fuzz targets' shared harness and their names, for the fuzz build (fuzz/CMakeLists.txt) and
 # for the test suite's replay of the regression cases (tests/fuzz).
-set(ARENA_FUZZ_TARGETS scene build_list asset action_map binding_overrides settings loc_table)
+set(ARENA_FUZZ_TARGETS scene build_list asset action_map binding_overrides settings loc_table
+    input_script)
 set(ARENA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(arena_fuzz_harness STATIC ${ARENA_FUZZ_DIR}/harness.cpp)

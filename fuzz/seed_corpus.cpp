@@ -1,8 +1,8 @@
 // Writes each fuzz target's seed corpus from the game's content, at build time:
 //     fuzz_seed_corpus <content folder> <corpus folder>
 // Scenes and templates, the build list, every asset file (behind the byte that picks its type),
-// the action maps; the overrides and settings files, which content does not hold, are written
-// by the engine itself from the game's action map and a few settings.
+// the action maps, an input script; the overrides and settings files, which content does not hold,
+// are written by the engine itself from the game's action map and a few settings.
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -106,6 +106,17 @@ int main(int argc, char** argv) {
     }
     put(out / "settings", "settings.json",
         readAll(settingsFolder / engine::SettingsStore::FILE_NAME));
+    // An input script with every kind of event, as the window tests write them.
+    put(out / "input_script", "every_kind.json",
+        R"({"events": [{"frame": 0, "type": "keyDown", "key": "escape"},
+            {"frame": 1, "type": "mouseMoveTo", "position": [640, 360]},
+            {"frame": 2, "type": "mouseButtonDown", "button": "left"},
+            {"frame": 3, "type": "scroll", "delta": [0, 1]},
+            {"frame": 4, "type": "stick", "stick": "left", "value": [0.5, -1]},
+            {"frame": 5, "type": "gamepadButtonDown", "button": "dpad/down", "value": 0.5},
+            {"time": 0.5, "type": "touchBegin", "finger": 0, "position": [100, 200]},
+            {"time": 1.0, "type": "touchEnd", "finger": 0},
+            {"frame": 7, "type": "write", "path": "<Keyboard>/space", "value": 1}]})");
     // The string table, as the main table (an even first byte) and as an extra one.
     const std::string table = readAll(content / "resources" / "loc.xml");
     put(out / "loc_table", "main.xml", std::string(1, '\0') + table);

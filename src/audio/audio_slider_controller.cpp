@@ -3,6 +3,11 @@
 // the volume into UserSettings when that differs from where the slider was.
 #include "audio/audio_slider_controller.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "audio/user_settings.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/core/scene_object.hpp"
@@ -20,7 +25,16 @@ std::string AudioSliderController::TypeName() const {
 void AudioSliderController::describe(engine::FieldSetBuilder<AudioSliderController>& type) {
     type.field("type", &AudioSliderController::type,
                {{"Music", AudioTypes::Music}, {"Sound", AudioTypes::Sound}})
-        .field("audioButton", &AudioSliderController::audioButton);
+        .field("audioButton", &AudioSliderController::audioButton)
+        .field("valueLabel", &AudioSliderController::valueLabel);
+}
+
+std::string AudioSliderController::Format(float volume) {
+    if (!std::isfinite(volume)) {
+        volume = 0.0f;
+    }
+    return fmt::format("{}%",
+                       static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100.0f)));
 }
 
 void AudioSliderController::onCreated() {
@@ -40,6 +54,13 @@ void AudioSliderController::onStart() {
     own->setValue(
         engine::Settings::instance().getFloat(TypeName() + "Volume", DEFAULT_SLIDER_VOLUME));
     CheckButtonState(own->value());
+    ShowValue(own->value());
+}
+
+void AudioSliderController::ShowValue(float volume) {
+    if (engine::Text* label = valueLabel.get()) {
+        label->setText(Format(volume));
+    }
 }
 
 void AudioSliderController::onDestroyed() {
@@ -62,6 +83,7 @@ void AudioSliderController::OnValueChanged(float value) {
         UserSettings::SetMusicVolume(position);
     }
     CheckButtonState(position);
+    ShowValue(position);
 }
 
 void AudioSliderController::OnButtonClick() {

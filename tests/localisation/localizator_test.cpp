@@ -232,6 +232,55 @@ TEST_F(LocalizatorTest, LocalizeReplacesEveryBracketedKeyInPlace) {
     }
 }
 
+// Keys are words of any script: letters, digits, nonspacing marks and underscores. What is not a
+// word (punctuation, ill-formed UTF-8) leaves the brackets as written, bytes unchanged.
+TEST_F(LocalizatorTest, KeysAreWordsInAnyScript) {
+    table("loc", mainTable("<Line text='ключ'><en>Cyrillic</en></Line>"
+                           "<Line text='café'><en>precomposed</en></Line>"
+                           "<Line text='cafe\xCC\x81'><en>decomposed</en></Line>"
+                           "<Line text='開始_2'><en>CJK</en></Line>"
+                           "<Line text='キー'><en>kana</en></Line>"
+                           "<Line text='열쇠'><en>hangul</en></Line>"
+                           "<Line text='٣٤'><en>Arabic digits</en></Line>"
+                           "<Line text='Größe 12'><en>spaced</en></Line>"
+                           "<Line text='_x_'><en>underscored</en></Line>"
+                           "<Line text='a\xE3\x80\x80' ><en>ideographic space</en></Line>"));
+    const struct {
+        const char* what;
+        std::string source;
+        std::string result;
+    } cases[] = {
+        {"Cyrillic", "[ключ]!", "Cyrillic!"},
+        {"accented Latin, one code point", "[café]", "precomposed"},
+        {"accented Latin, a combining accent", "[cafe\xCC\x81]", "decomposed"},
+        {"CJK with an underscore and a digit", "<[開始_2]>", "<CJK>"},
+        {"kana", "[キー]", "kana"},
+        {"hangul", "[열쇠]", "hangul"},
+        {"digits of another script", "[٣٤]", "Arabic digits"},
+        {"letters, a space and digits", "[Größe 12]", "spaced"},
+        {"underscores", "[_x_]", "underscored"},
+        {"a wide space", "[a\xE3\x80\x80]", "ideographic space"},
+        {"a key not loaded", "[ничего]", notFound("ничего")},
+        {"punctuation inside", "[клю-ч] [café!]", "[клю-ч] [café!]"},
+        {"CJK punctuation inside", "[開始。]", "[開始。]"},
+        {"a symbol inside", "[€]", "[€]"},
+        {"an unclosed bracket", "[ключ", "[ключ"},
+        {"an unclosed bracket, then a key", "[ключ [café]", "[ключ precomposed"},
+        {"a stray continuation byte", "[кл\x80юч] [ключ]", "[кл\x80юч] Cyrillic"},
+        {"a cut sequence at the end", "[ключ\xD0", "[ключ\xD0"},
+        {"a cut sequence before the bracket", "[\xE5\x9C]", "[\xE5\x9C]"},
+        {"an overlong slash", "[\xC0\xAF]", "[\xC0\xAF]"},
+        {"a surrogate", "[\xED\xA0\x80]", "[\xED\xA0\x80]"},
+        {"past U+10FFFF", "[\xF4\x90\x80\x80]", "[\xF4\x90\x80\x80]"},
+        {"a lone lead byte", "\xF0[ключ]",
+         "\xF0"
+         "Cyrillic"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Localizator::Localize(c.source), c.result) << c.what;
+    }
+}
+
 TEST_F(LocalizatorTest, AnUnclosedBracketBeforeALongWordReturnsAtOnce) {
     table("loc", mainTable(""));
     // Nested quantifiers over such a text backtrack exponentially; the scanner reads it once.
@@ -241,6 +290,12 @@ TEST_F(LocalizatorTest, AnUnclosedBracketBeforeALongWordReturnsAtOnce) {
     }
     source += "-";
     EXPECT_EQ(Localizator::Localize(source), source);
+    std::string cyrillic = "[";
+    for (int i = 0; i < 20000; ++i) {
+        cyrillic += "слово 語 42 ";
+    }
+    cyrillic += "\x80";
+    EXPECT_EQ(Localizator::Localize(cyrillic), cyrillic);
     const std::string brackets(100000, '[');
     EXPECT_EQ(Localizator::Localize(brackets), brackets);
 }

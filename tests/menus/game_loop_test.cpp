@@ -27,7 +27,9 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "game/headless_game.hpp"
+#include "localisation/localizator.hpp"
 #include "menus/async_scene_loader.hpp"
+#include "menus/buttons_view.hpp"
 #include "menus/menu_button.hpp"
 #include "menus/pause_window.hpp"
 #include "motion/character_input_controller.hpp"
@@ -248,6 +250,163 @@ TEST_F(GameLoopTest, StartMenuBattleRewardAndBackToTheMenu) {
     EXPECT_EQ(coinsShown(), std::to_string(25 + earned));
     for (auto* mode : runtime_.findObjectsOfType<MenuButton>()) {
         EXPECT_FALSE(mode->Selected()) << mode->object().name();
+    }
+}
+
+// The locked mode, chosen, says "Coming soon" once, on a start button that does not start; the
+// open mode takes the words away again.
+TEST_F(GameLoopTest, TheLockedModeSaysComingSoonOnce) {
+    ASSERT_TRUE(scenes_.loadSceneNow("SceneCustomCode"));
+    ASSERT_TRUE(reach("Menu", 5));
+    frame();
+    const std::string soon = Localizator::GetString("menu_soon");
+    const auto shownSoon = [&] {
+        int shown = 0;
+        for (auto* label : runtime_.findObjectsOfType<engine::Text>()) {
+            shown += label->isActiveAndEnabled() && label->text() == soon ? 1 : 0;
+        }
+        return shown;
+    };
+    auto* locked = find<MenuButtonOrvexEvent>();
+    auto* battle = find<MenuButtonStart>();
+    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(battle, nullptr);
+    ASSERT_FALSE(locked->Unlock());
+    EXPECT_EQ(shownSoon(), 0);
+
+    click(*locked);
+    ASSERT_TRUE(locked->Selected());
+    EXPECT_EQ(shownSoon(), 1);
+    auto* view = find<ButtonsView>();
+    ASSERT_NE(view, nullptr);
+    engine::Button* start = view->buttonStart.get();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->object().activeInHierarchy());
+    EXPECT_FALSE(start->isInteractable());
+    ASSERT_NE(view->soonObject.get(), nullptr);
+    EXPECT_TRUE(view->soonObject->activeInHierarchy());
+
+    click(*battle);
+    EXPECT_TRUE(battle->Selected());
+    EXPECT_EQ(shownSoon(), 0);
+    EXPECT_FALSE(view->soonObject->activeInHierarchy());
+    EXPECT_TRUE(start->isInteractable());
+    EXPECT_EQ(active(), "Menu");
+}
+
+// The pause window's way to the menu asks first, over the pause window: staying (a click, Escape,
+// the pad's East, or the selection moved there and submitted) gives the pause window back,
+// leaving (a click, or the selection moved there and submitted by key or pad) goes to the menu
+// through the loading screen, as the menu control did before it asked.
+TEST_F(GameLoopTest, PausesWayToTheMenuAsksOnceWhetherToLeaveTheBattle) {
+    using engine::GamepadButton;
+    using engine::Key;
+    using ReviVar::UserInterfaceManager::ButtonOpen;
+    using ReviVar::UserInterfaceManager::Window;
+    using ReviVar::UserInterfaceManager::WindowAgregator;
+    const auto window = [&](const char* id) -> Window* {
+        for (auto* shown : runtime_.findObjectsOfType<Window>()) {
+            if (shown->object().name() == id) {
+                return shown;
+            }
+        }
+        return nullptr;
+    };
+    const auto pad = [&](GamepadButton button) {
+        engine::InputScript down;
+        down.gamepadButtonDown(button);
+        scripted_->play(std::move(down));
+        frame();
+        engine::InputScript up;
+        up.gamepadButtonUp(button);
+        scripted_->play(std::move(up));
+        frame();
+    };
+    const auto control = [&](const char* name) -> engine::Button* {
+        Window* question = window("LeaveBattle");
+        for (auto* button : question->object().getComponentsInChildren<engine::Button>()) {
+            if (button->object().name() == name) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    struct Case {
+        const char* how;
+        bool leaves;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"stay by a click", false, [&] { click(*control("Stay")); }},
+        {"stay by Escape", false, [&] { key(Key::Escape); }},
+        {"stay by the pad's East", false, [&] { pad(GamepadButton::East); }},
+        {"stay by Enter on the first control", false, [&] { key(Key::Enter); }},
+        {"stay by the pad's South on the first control", false, [&] { pad(GamepadButton::South); }},
+        {"leave by a click", true, [&] { click(*control("Leave")); }},
+        {"leave by keys", true,
+         [&] {
+             key(Key::RightArrow);
+             key(Key::Enter);
+         }},
+        {"leave by the pad", true,
+         [&] {
+             pad(GamepadButton::DpadRight);
+             pad(GamepadButton::South);
+         }},
+    };
+    ASSERT_TRUE(scenes_.loadSceneNow("SceneCustomCode"));
+    ASSERT_TRUE(reach("Menu", 5));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(scenes_.loadSceneNow(BattleFlow::ARENA_SCENE));
+        frame();
+        key(Key::Escape);
+        Window* pause = window("Pause");
+        ASSERT_NE(pause, nullptr);
+        ButtonOpen* menu = nullptr;
+        for (auto* open : pause->object().getComponentsInChildren<ButtonOpen>()) {
+            menu = open->object().name() == "Menu" ? open : menu;
+        }
+        ASSERT_NE(menu, nullptr);
+        click(*menu);
+
+        // Asked once, in the player's words, over the pause window, which waits unfocused.
+        Window* question = window("LeaveBattle");
+        ASSERT_NE(question, nullptr);
+        const auto* windows = find<WindowAgregator>();
+        ASSERT_NE(windows, nullptr);
+        EXPECT_EQ(windows->idWindowsInHistory->back(), "LeaveBattle");
+        int asked = 0;
+        for (auto* label : question->object().getComponentsInChildren<engine::Text>()) {
+            asked += label->text() == "Leave the battle? The round's coins are lost" ? 1 : 0;
+        }
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(question->Focus());
+        EXPECT_TRUE(pause->object().activeInHierarchy());
+        EXPECT_FALSE(pause->Focus());
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+        for (int i = 0; i < 20; ++i) {
+            frame();  // past the fade in; the first control is selected by then
+        }
+        EXPECT_EQ(active(), BattleFlow::ARENA_SCENE);
+
+        c.answer();
+        if (c.leaves) {
+            ASSERT_TRUE(reach(AsyncSceneLoader::LOADING_SCENE, 3));
+            ASSERT_TRUE(reach("Menu", 200));
+            continue;
+        }
+        EXPECT_TRUE(until([&] { return window("LeaveBattle") == nullptr; }, 60));
+        EXPECT_EQ(active(), BattleFlow::ARENA_SCENE);
+        ASSERT_EQ(window("Pause"), pause);
+        EXPECT_TRUE(pause->Focus());
+        EXPECT_EQ(windows->idWindowsInHistory->back(), "Pause");
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+        EXPECT_TRUE(find<CharacterInputController>()->IsLocked(InputLock::Paused));
+        for (int i = 0; i < 5; ++i) {
+            frame();
+        }
+        EXPECT_EQ(active(), BattleFlow::ARENA_SCENE) << "a second answer left the battle";
     }
 }
 

@@ -30,6 +30,30 @@ TEST_F(MenuScreenshot, ShowsTheTitleTheCoinsTheTwoModesAndQuit) {
     EXPECT_EQ(count(420, 410, 860, 500, gold), 0);       // no start button before a choice
 }
 
+// The locked mode chosen by a click: its start button, shaded, with a lock, says "Coming soon"
+// once; no second label below it.
+struct LockedModeShot {
+    static constexpr const char* NAME = "menu-locked-mode";
+    static constexpr const char* ARGUMENTS =
+        "--input-script '" ARENA_MENU_SCRIPTS "/locked-mode.json'";
+    static constexpr int FRAMES = 40;
+};
+class LockedModeScreenshot : public arena::testing::WindowShotSuite<LockedModeShot> {};
+
+bool dimGold(Rgb c) {
+    return c.r > 70 && c.r < 150 && c.g > 50 && c.g < 120 && c.b < 60 && c.r > c.b + 40;
+}
+
+TEST_F(LockedModeScreenshot, TheStartButtonIsShadedWithALockAndSaysComingSoonOnce) {
+    ASSERT_TRUE(shot_.ran());
+    EXPECT_EQ(shot_.log.find("[error]"), std::string::npos) << shot_.log;
+    EXPECT_GT(count(735, 340, 970, 370, gold), 600);       // the chosen mode's gold name
+    EXPECT_GT(count(460, 440, 820, 508, dimGold), 18000);  // the start button, shaded
+    EXPECT_LT(count(460, 440, 820, 508, gold), 200);       // not the gold of a live button
+    EXPECT_GT(count(470, 458, 500, 490, light), 200);      // the lock
+    EXPECT_EQ(count(520, 520, 760, 570, gold), 0);         // nothing said again below
+}
+
 struct LoadingShot {
     static constexpr const char* NAME = "loading";
     static constexpr const char* ARGUMENTS = "--scene Loading";
@@ -60,6 +84,37 @@ TEST_F(PauseScreenshot, ShowsTheTitleResumeAndTheWayBackToTheMenu) {
     EXPECT_GT(count(560, 475, 720, 515, light), 400);   // "Main menu"
     const Rgb shade = at(100, 360);
     EXPECT_LT(shade.r + shade.g + shade.b, 40);  // the game behind is shaded
+}
+
+// The pause window's menu control clicked: the question over the pause window, which shows
+// dimmed around an opaque panel, with the choice to stay framed for keys and pads.
+struct LeaveBattleShot {
+    static constexpr const char* NAME = "leave-battle";
+    static constexpr const char* ARGUMENTS =
+        "--scene PauseShowcase --input-script '" ARENA_MENU_SCRIPTS "/leave-battle-question.json'";
+    static constexpr int FRAMES = 60;  // the click at frame 31, both fades done by 60
+};
+class LeaveBattleScreenshot : public arena::testing::WindowShotSuite<LeaveBattleShot> {};
+
+bool stayFrame(Rgb c) {
+    return c.r > 220 && c.g > 190 && c.b > 80 && c.b < 160;
+}
+bool secondary(Rgb c) {
+    return c.b > c.r + 20 && c.b > 80;
+}
+
+TEST_F(LeaveBattleScreenshot, TheQuestionCoversThePauseWindowWithItsTwoAnswers) {
+    ASSERT_TRUE(shot_.ran());
+    EXPECT_EQ(shot_.log.find("[error]"), std::string::npos) << shot_.log;
+    EXPECT_GT(count(350, 270, 930, 360, light), 2500);       // the question, two lines
+    EXPECT_GT(count(380, 410, 610, 470, gold), 11000);       // "Stay"
+    EXPECT_GT(count(366, 400, 628, 406, stayFrame), 150);    // framed: it is selected
+    EXPECT_GT(count(670, 410, 900, 470, secondary), 11000);  // "Leave"
+    EXPECT_GT(count(740, 425, 830, 455, light), 200);        // its caption
+    EXPECT_GT(count(540, 155, 740, 190, dimGold), 300);      // the pause window's title, dimmed
+    EXPECT_EQ(count(505, 300, 775, 365, gold), 0);  // its resume button does not show through
+    const Rgb shade = at(100, 360);
+    EXPECT_LT(shade.r + shade.g + shade.b, 20);
 }
 
 }  // namespace

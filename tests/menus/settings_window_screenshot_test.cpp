@@ -1,7 +1,7 @@
 // Opens the game's window under Xvfb with Mesa's software renderer on the settings window, as a
 // menu opens it, and checks what a person would see: the panel on a dimmed backdrop, its title,
-// the volumes full on a fresh install, the switches on, the graphics level named, the selected
-// control framed for a pad.
+// the volumes full on a fresh install with their values beside them, the switches on, the
+// graphics level named, the selected control framed for a pad.
 #include <gtest/gtest.h>
 
 #include "window_shot.hpp"
@@ -40,8 +40,10 @@ const Sample SAMPLES[] = {
     {"the backdrop dimmed by the shade", 4, 4, 40, 716, dimmed, 36 * 712},
     {"the panel", 60, 560, 300, 660, panel, 22000},
     {"the title", 540, 75, 740, 130, lettering, 600},
-    {"the music volume full", 300, 186, 530, 200, accent, 2400},
-    {"the sound volume full", 300, 260, 530, 274, accent, 2400},
+    {"the music volume full", 300, 186, 460, 200, accent, 1700},
+    {"the sound volume full", 300, 260, 460, 274, accent, 1700},
+    {"the music volume's value", 480, 180, 548, 208, lettering, 120},
+    {"the sound volume's value", 480, 253, 548, 281, lettering, 120},
     {"the music switch on", 550, 325, 585, 355, accent, 600},
     {"the sound effects switch on", 550, 398, 585, 428, accent, 600},
     {"the frame round the first control", 980, 176, 1090, 188, frame, 150},

@@ -2,7 +2,8 @@
 """Writes the menus' content below content/: the start scene (SceneCustomCode), the main menu
 (Menu, its start window Templates/Windows/MainMenu), the loading screen (Loading), a scene that shows the pause window alone
 (PauseShowcase, for its screenshot), the pause window (Templates/Windows/Pause with its window
-asset) and the menu modes' configurations. Its output is committed; run
+asset), the question before leaving a battle (Templates/Windows/LeaveBattle) and the menu modes'
+configurations. Its output is committed; run
 `python3 tools/menus/generate_menus.py` after changing it. Deterministic: the same script writes
 the same bytes."""
 
@@ -158,20 +159,25 @@ def menu_scene():
                                      "teamHolder": "Battle/TeamHolder"})
     flag = mode("flag", "MenuButtonOrvexEvent", "[menu_mode_flag]", "Configs/Menu/FlagMode",
                 False, (320, 90), "IconLock")
+    # A locked mode's start button names it coming soon (its configuration's text) under a
+    # shade with a lock: the words once, and a button that plainly does not start.
+    locked = node("Locked", [rect(stretch=True), image([0.06, 0.07, 0.11, 0.6], raycast=False,
+                                                       sprite="Button", sliced=True)],
+                  [node("Lock", [rect(anchor=(0, 0.5), size=(60, 60), position=(48, 0)),
+                                 image(TEXT, raycast=False, sprite="IconLock")])],
+                  oid="soon", active=False)
     start = node("StartButton", [rect(size=(560, 120), position=(0, -170)),
                                  image(GOLD, sprite="Button", sliced=True),
                                  {"type": "Button", "id": "startbutton"}, {"type": "ClickButton"}],
                  [node("Label", [rect(stretch=True)] +
                        text_components("", 56, [0.1, 0.08, 0.05, 1], localise=False,
-                                       cid="starttext"))],
+                                       cid="starttext")),
+                  locked],
                  oid="start", active=False)
-    soon = label("Soon", "[menu_soon]", 44, GOLD, size=(800, 80), position=(0, -270))
-    soon["id"] = "soon"
-    soon["active"] = False
     modes = node("Modes", [rect(stretch=True), {"type": "ButtonsView", "fields": {
         "menuButtons": [ref("battlemode"), ref("flagmode")], "buttonText": ref("starttext"),
         "soonObject": ref("soon"), "buttonStart": ref("startbutton")}}],
-                 [battle, flag, start, soon])
+                 [battle, flag, start])
     coins = node("Coins", [rect(anchor=(1, 1), size=(420, 150), position=(-40, -40),
                                 pivot=(1, 1)),
                            image(PANEL, raycast=False, sprite="Panel", sliced=True)], [
@@ -242,7 +248,10 @@ def pause_window():
     settings = button("Settings", "[menu_settings]",
                       [{"type": "ButtonOpen", "fields": {"targetWindow": "WindowAssets/Settings"}}],
                       position=(0, -90))
-    menu = button("Menu", "[pause_menu]", [{"type": "ReturnToMenuButton"}], position=(0, -220))
+    # Leaving forfeits the round: the menu control asks first, over the pause window.
+    menu = button("Menu", "[pause_menu]",
+                  [{"type": "ButtonOpen", "fields": {"targetWindow": "WindowAssets/LeaveBattle"}}],
+                  position=(0, -220))
     panel = node("Panel", [rect(size=(760, 720)), image(PANEL, sprite="Panel", sliced=True)], [
         label("Title", "[pause_title]", 80, GOLD, anchor=(0.5, 1), size=(700, 140),
               position=(0, -100)),
@@ -254,6 +263,32 @@ def pause_window():
         {"type": "AnimationTransition", "fields": {"canvas": ref("group"), "timeAnimation": 0.2}}],
         [
         node("Shade", [rect(stretch=True), image([0, 0, 0, 0.6])]), panel])}
+
+
+def leave_battle_window():
+    """The question before the pause window's way back to the menu: staying (first selected,
+    and what Escape, the pad's East and the close give) returns to the pause window, leaving
+    does what the menu control did without asking."""
+    stay = button("Stay", "[pause_leave_cancel]", [{"type": "ButtonClose"}], colour=GOLD,
+                  caption_colour=[0.1, 0.08, 0.05, 1], size=(380, 110), position=(-215, -120),
+                  oid="stay")
+    leave = button("Leave", "[pause_leave_confirm]", [{"type": "ReturnToMenuButton"}],
+                   size=(380, 110), position=(215, -120))
+    # Opaque, so that the pause window's controls do not show through the question.
+    panel = node("Panel", [rect(size=(1000, 520)), image(PANEL[:3] + [1], sprite="Panel",
+                                                        sliced=True)], [
+        label("Question", "[pause_leave_question]", 52, TEXT, size=(860, 220), position=(0, 70)),
+        stay, leave])
+    highlight = node("Highlight", [
+        rect(anchor=(0, 0), size=(10, 10), pivot=(0, 0)),
+        image([1, 0.86, 0.45, 1], cid=None, raycast=False, sprite="Outline", sliced=True)],
+        oid="highlight")
+    return {"object": node("LeaveBattle", [
+        rect(stretch=True), {"type": "CanvasGroup", "id": "group"}, {"type": "Window"},
+        {"type": "WindowNavigation", "fields": {"firstSelected": ref("stay"),
+                                                "highlight": ref("highlight")}},
+        {"type": "AnimationTransition", "fields": {"canvas": ref("group"), "timeAnimation": 0.2}}],
+        [node("Shade", [rect(stretch=True), image([0, 0, 0, 0.6])]), panel, highlight])}
 
 
 def pause_showcase_scene():
@@ -285,6 +320,9 @@ def main():
         root / "resources" / "Templates" / "Windows" / "Pause.json": pause_window(),
         root / "resources" / "WindowAssets" / "Pause.json":
             {"type": "WindowAsset", "id": "Pause", "window": "Templates/Windows/Pause"},
+        root / "resources" / "Templates" / "Windows" / "LeaveBattle.json": leave_battle_window(),
+        root / "resources" / "WindowAssets" / "LeaveBattle.json":
+            {"type": "WindowAsset", "id": "LeaveBattle", "window": "Templates/Windows/LeaveBattle"},
         root / "resources" / "Configs" / "Menu" / "BattleMode.json": mode_config("[menu_play]",
                                                                              "IconSwords"),
         root / "resources" / "Configs" / "Menu" / "FlagMode.json": mode_config("[menu_soon]", "IconLock"),

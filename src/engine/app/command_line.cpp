@@ -9,7 +9,7 @@ namespace engine {
 std::string CommandLine::usage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--fixed-step] [--seed S] [--data-dir DIR]"
-           " [--scene NAME] [--content DIR] [--language NAME]\n"
+           " [--scene NAME] [--content DIR] [--language NAME] [--input-script FILE]\n"
            "  --headless      run without a window (tests, simulation)\n"
            "  --frames N      run N frames, then exit\n"
            "  --fixed-step    every frame advances game and real time by exactly 1/60 s,\n"
@@ -22,7 +22,9 @@ std::string CommandLine::usage(const std::string& program) {
            "  --scene NAME    start in the named scene of the build list\n"
            "  --content DIR   read the game's content from another folder\n"
            "  --language NAME play in that language (English, German, Russian, ChineseTraditional, "
-           "...)\n";
+           "...)\n"
+           "  --input-script FILE  play the input events of a JSON script from the first frame\n"
+           "                  (frame or time, type, key, position, ...; as the tests write them)\n";
 }
 
 Result<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments) {
@@ -54,19 +56,23 @@ Result<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments
                 line.seed = *number;
                 line.seedGiven = true;
             }
-        } else if (argument == "--data-dir" || argument == "--content" || argument == "--scene") {
+        } else if (argument == "--data-dir" || argument == "--content" || argument == "--scene" ||
+                   argument == "--input-script") {
             const std::string* text = value();
             if (!text) {
                 return Error{argument + " needs a value"};
             }
             if (text->empty()) {
-                return Error{argument +
-                             (argument == "--scene" ? " needs a scene name" : " needs a folder")};
+                return Error{argument + (argument == "--scene"          ? " needs a scene name"
+                                         : argument == "--input-script" ? " needs a file"
+                                                                        : " needs a folder")};
             }
             if (argument == "--data-dir") {
                 line.dataDir = *text;
             } else if (argument == "--content") {
                 line.contentDir = *text;
+            } else if (argument == "--input-script") {
+                line.inputScript = *text;
             } else {
                 line.scene = *text;
             }

@@ -29,6 +29,9 @@ struct CommandLine {
     std::filesystem::path contentDir;
     // Plays in this language instead of the device's ("--language Russian").
     std::optional<SystemLanguage> language;
+    // A JSON input script (engine::InputScript) played from the first frame, as a player would:
+    // keys, pointer, pad. Empty: none.
+    std::filesystem::path inputScript;
 
     static std::string usage(const std::string& program);
     // Parses the arguments after the program name; on a bad one, the error says why.

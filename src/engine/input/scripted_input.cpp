@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/core/json_text.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -245,8 +246,13 @@ InputScript& InputScript::write(std::string path, Vector2 value) {
 }
 
 Result<InputScript> InputScript::fromJson(std::string_view text) {
+    // Scripts come from files too (--input-script): held to the same nesting as content.
+    Result<json> parsed = parseJsonText(text);
+    if (!parsed) {
+        return Error{"input script: " + parsed.error()};
+    }
     try {
-        const json root = json::parse(text);
+        const json root = std::move(*parsed);
         if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
             throw ScriptError("the top level must be an object with an 'events' list");
         }

@@ -128,11 +128,14 @@ Selectable* Selectable::findSelectable(Vector2 direction) {
     const float longest = std::max(std::fabs(direction.x), std::fabs(direction.y));
     const Vector2 edge =
         bounds.center() + Vector2::scale(bounds.size() * 0.5f, direction / longest);
+    const UiEventSystem* events = UiEventSystem::current();
+    const SceneObject* scope = events ? events->navigationScope() : nullptr;
     Selectable* best = nullptr;
     float bestScore = -std::numeric_limits<float>::infinity();
     for (Selectable* candidate : allSelectables()) {
         if (candidate == this || !candidate->isInteractable() ||
-            candidate->navigation_.mode == Navigation::Mode::None) {
+            candidate->navigation_.mode == Navigation::Mode::None ||
+            (scope && !candidate->transform().isChildOf(scope->transform()))) {
             continue;
         }
         RectTransform* rect = candidate->getComponent<RectTransform>();

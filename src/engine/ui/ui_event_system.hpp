@@ -63,6 +63,10 @@ class UiEventSystem {
     void setFirstSelectedObject(SceneObject* object) { firstSelected_ = object; }
     bool sendNavigationEvents() const { return sendNavigationEvents_; }
     void setSendNavigationEvents(bool send) { sendNavigationEvents_ = send; }
+    // While set, moves only reach selectables of this object's hierarchy, so a window that
+    // navigates itself keeps the selection off the controls of a window shown below it.
+    SceneObject* navigationScope() const { return navigationScope_.get(); }
+    void setNavigationScope(SceneObject* scope) { navigationScope_ = scope; }
 
     float dragThreshold() const { return dragThreshold_; }
     void setDragThreshold(float pixels) { dragThreshold_ = pixels; }
@@ -102,6 +106,7 @@ class UiEventSystem {
     bool mouseSeen_ = false;
     Ref<SceneObject> selected_;
     Ref<SceneObject> firstSelected_;
+    Ref<SceneObject> navigationScope_;
     bool selecting_ = false;
     bool sendNavigationEvents_ = true;
     float dragThreshold_ = DEFAULT_DRAG_THRESHOLD;

@@ -170,7 +170,10 @@ void WindowNavigation::lateUpdate() {
         cancel = cancel || pressed(pad->button(GamepadButton::East));
     }
     if (direction != MoveDirection::None) {
+        // The selection stays among this window's controls, whatever is shown below it.
+        events.setNavigationScope(&object());
         events.move(direction);
+        events.setNavigationScope(nullptr);
     }
     if (submit) {
         events.submit();

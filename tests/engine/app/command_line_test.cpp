@@ -28,10 +28,11 @@ TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
         std::string mentions;
     };
     const Case cases[] = {
-        {{"--frames"}, "needs a value"},      {{"--frames", "ten"}, "whole number"},
-        {{"--frames", "-3"}, "whole number"}, {{"--seed", "12x"}, "whole number"},
-        {{"--data-dir", ""}, "folder"},       {{"--window-size"}, "unknown argument"},
-        {{"--language"}, "needs a value"},    {{"--language", "english"}, "language name"},
+        {{"--frames"}, "needs a value"},       {{"--frames", "ten"}, "whole number"},
+        {{"--frames", "-3"}, "whole number"},  {{"--seed", "12x"}, "whole number"},
+        {{"--data-dir", ""}, "folder"},        {{"--window-size"}, "unknown argument"},
+        {{"--language"}, "needs a value"},     {{"--language", "english"}, "language name"},
+        {{"--input-script"}, "needs a value"}, {{"--input-script", ""}, "needs a file"},
     };
     for (const Case& c : cases) {
         const auto line = CommandLine::parse(c.arguments);
@@ -45,6 +46,13 @@ TEST(CommandLineTest, TakesALanguageByItsName) {
     ASSERT_TRUE(line) << line.error();
     EXPECT_EQ(line->language, SystemLanguage::ChineseTraditional);
     EXPECT_EQ(CommandLine::parse({})->language, std::nullopt);
+}
+
+TEST(CommandLineTest, TakesAnInputScriptToPlay) {
+    const auto line = CommandLine::parse({"--input-script", "press-escape.json"});
+    ASSERT_TRUE(line) << line.error();
+    EXPECT_EQ(line->inputScript, "press-escape.json");
+    EXPECT_TRUE(CommandLine::parse({})->inputScript.empty());
 }
 
 TEST(CommandLineTest, DefaultDataDirFollowsXdg) {

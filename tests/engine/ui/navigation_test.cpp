@@ -95,6 +95,22 @@ TEST_F(NavigationTest, MovesPassOverControlsThatCannotTakeTheSelection) {
     EXPECT_EQ(selected(), "nothing");
 }
 
+// A dialog over the menu: its two buttons lie wide apart, with a button of the menu between
+// them. Within the dialog's scope a move reaches the dialog's other button; without, the nearer
+// one below.
+TEST_F(NavigationTest, AScopeKeepsMovesInsideItsHierarchy) {
+    SceneObject& dialog = makeRect(canvas->object(), "Dialog", {0, 100}, {1200, 200}).object();
+    Button& stay = makeButton(dialog, "Stay", {-500, 0});
+    makeButton(dialog, "Leave", {500, 0});
+    for (SceneObject* scope : {static_cast<SceneObject*>(nullptr), &dialog}) {
+        events->setNavigationScope(scope);
+        stay.select();
+        events->move(MoveDirection::Right);
+        EXPECT_EQ(selected(), scope ? "Leave" : "r0c0");
+    }
+    events->setNavigationScope(nullptr);
+}
+
 TEST_F(NavigationTest, ExplicitNavigationFollowsItsLinks) {
     Navigation links;
     links.mode = Navigation::Mode::Explicit;
