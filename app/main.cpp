@@ -40,6 +40,8 @@
 #include "engine/ui/ui_input_bridge.hpp"
 #include "game/battle_simulator.hpp"
 #include "game/game_setup.hpp"
+#include "windows/window.hpp"
+#include "windows/window_agregator.hpp"
 
 namespace {
 engine::HeadlessRunner* activeHeadless = nullptr;
@@ -185,6 +187,54 @@ engine::Result<std::optional<SimulationOptions>> takeSimulateArguments(
     return std::optional<SimulationOptions>{simulation};
 }
 
+// The windows of --open-window, in order, taken out like the window's options.
+engine::Result<std::vector<std::string>> takeOpenedWindows(std::vector<std::string>& arguments) {
+    std::vector<std::string> opened;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != "--open-window") {
+            rest.push_back(arguments[i]);
+            continue;
+        }
+        if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+            return engine::Error{
+                "--open-window needs the id of a window (Settings, Controls, ...)"};
+        }
+        opened.push_back(arguments[++i]);
+    }
+    arguments = std::move(rest);
+    return opened;
+}
+
+// Opens each window over the start scene's current window, as a button of that window would.
+engine::Result<void> openWindows(engine::Runtime& runtime, engine::Resources& resources,
+                                 const std::vector<std::string>& ids) {
+    using ReviVar::UserInterfaceManager::WindowAgregator;
+    using ReviVar::UserInterfaceManager::WindowAsset;
+    for (const std::string& id : ids) {
+        const std::string path = std::string("WindowAssets/") + id;
+        if (!resources.locate(path)) {
+            return engine::Error{"--open-window: there is no window \"" + id + "\" (no " + path +
+                                 ")"};
+        }
+        const std::shared_ptr<const WindowAsset> asset = resources.loadConfig<WindowAsset>(path);
+        WindowAgregator* manager = nullptr;
+        for (auto* found : runtime.findObjectsOfType<WindowAgregator>()) {
+            manager = found;
+        }
+        if (!asset || !manager) {
+            return engine::Error{asset ? "--open-window: the start scene has no window manager"
+                                       : "--open-window: the window asset " + path +
+                                             " cannot be read"};
+        }
+        if (auto* current = manager->CurrentWindow()) {
+            current->SetFocus(false);
+        }
+        WindowAgregator::SetWindow(*asset);
+    }
+    return {};
+}
+
 std::string windowUsage() {
     return "Window options (without --headless):\n"
            "  --screenshot FILE   render --frames N frames (default 5), write the last as PNG\n"
@@ -195,6 +245,9 @@ std::string windowUsage() {
            "                      low on a software renderer)\n"
            "  --fullscreen        start fullscreen (F11 toggles)\n"
            "  --panels            start with the debug panels shown (F3 toggles)\n"
+           "Either way:\n"
+           "  --open-window ID    open the window ID (Settings, Controls, ...) over the start\n"
+           "                      scene's window as its button would; repeat to stack more\n"
            "Simulator: --simulate [--seed S] --battles N [--team-size K] [--skill 0..2]\n"
            "  [--autopilot steady|novice] [--jobs J] [--json]\n"
            "  plays N whole battles headless against bots as fast as it can, a line per battle;\n"
@@ -222,6 +275,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const WindowArguments& window = *taken;
+    const engine::Result<std::vector<std::string>> stacked = takeOpenedWindows(arguments);
+    if (!stacked) {
+        std::cerr << program << ": " << stacked.error() << "\n"
+                  << engine::CommandLine::usage(program) << windowUsage();
+        return 2;
+    }
     const engine::Result<std::optional<SimulationOptions>> simulating =
         takeSimulateArguments(arguments);
     if (!simulating) {
@@ -267,6 +326,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (*simulating && !stacked->empty()) {
+        std::cerr << program << ": --open-window needs a scene to open it in, not --simulate\n";
+        return 2;
+    }
     if (*simulating) {
         SimulationOptions simulation = **simulating;
         simulation.seed = line->seedGiven ? line->seed : simulation.seed;
@@ -358,6 +421,10 @@ int main(int argc, char** argv) {
     if (startScene.empty() || !scenes.loadSceneNow(startScene)) {
         std::cerr << program << ": cannot start in the scene \"" << startScene << "\" of "
                   << contentDir << "\n";
+        return 2;
+    }
+    if (const engine::Result<void> shown = openWindows(runtime, resources, *stacked); !shown) {
+        std::cerr << program << ": " << shown.error() << "\n";
         return 2;
     }
 

@@ -156,10 +156,12 @@ struct WindowShot {
     // Set when the run never reached the game: no display, for one.
     std::string problem;
 
-    // Runs the window at 1280x720 for `frames` frames with `arguments` (already quoted for the
-    // shell), writing `name`.png and `name`.log in `folder` and a data folder beside them.
+    // Runs the window at `size` (no larger than the X server's 1280x720) for `frames` frames
+    // with `arguments` (already quoted for the shell), writing `name`.png and `name`.log in
+    // `folder` and a data folder beside them.
     static WindowShot take(const std::filesystem::path& folder, const std::string& name,
-                           const std::string& arguments, int frames) {
+                           const std::string& arguments, int frames,
+                           const std::string& size = "1280x720") {
         WindowShot run;
         run.picture = folder / (name + ".png");
         run.logFile = folder / (name + ".log");
@@ -175,7 +177,7 @@ struct WindowShot {
             "DISPLAY=" + display.display() +
             " SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null timeout 600 "
             "'" ARENA_BINARY "' " +
-            arguments + " --fixed-step --size 1280x720 --frames " + std::to_string(frames) +
+            arguments + " --fixed-step --size " + size + " --frames " + std::to_string(frames) +
             " --screenshot '" + run.picture.string() + "' --data-dir '" +
             (folder / "data").string() + "' > '" + run.logFile.string() + "' 2>&1";
         const int status = std::system(command.c_str());
@@ -240,13 +242,22 @@ struct WindowShot {
 };
 
 // A test suite over one run of the window, made once for all its cases: `Suite` names it
-// (NAME), says what to open (ARGUMENTS) and for how many frames (FRAMES).
+// (NAME), says what to open (ARGUMENTS) and for how many frames (FRAMES); it may give the window's
+// size (SIZE, "WxH") and the user's saved settings (SETTINGS, the text of settings.json).
 template <class Suite>
 class WindowShotSuite : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = shotFolder(Suite::NAME);
-        shot_ = WindowShot::take(dir_, Suite::NAME, Suite::ARGUMENTS, Suite::FRAMES);
+        std::string size = "1280x720";
+        if constexpr (requires { Suite::SIZE; }) {
+            size = Suite::SIZE;
+        }
+        if constexpr (requires { Suite::SETTINGS; }) {
+            std::filesystem::create_directories(dir_ / "data");
+            std::ofstream(dir_ / "data" / "settings.json") << Suite::SETTINGS;
+        }
+        shot_ = WindowShot::take(dir_, Suite::NAME, Suite::ARGUMENTS, Suite::FRAMES, size);
     }
     static void TearDownTestSuite() { finishShotFolder(dir_); }
 

@@ -3,6 +3,9 @@
 #include "engine/content/resources.hpp"
 #include "engine/content/type_registry.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/shrink_to_fit.hpp"
 #include "windows/window_agregator.hpp"
 
 namespace ReviVar::UserInterfaceManager {
@@ -26,6 +29,11 @@ void Window::onCreated() {
         }
     }
     handlerClose_.get() = [this] { CloseEvent(); };
+    if (getComponent<engine::RectTransform>() && !getComponent<engine::ShrinkToFit>()) {
+        object().addComponent<engine::ShrinkToFit>();
+    }
+    engine::CanvasGroup& cover = object().addComponent<engine::CanvasGroup>();
+    cover_.get() = engine::Ref<engine::CanvasGroup>(&cover);
 }
 
 void Window::onEnabled() {
@@ -76,6 +84,33 @@ void Window::OnDisableWindow() {
 
 void Window::CloseEvent() {
     WindowAgregator::RemoveWindow(*this);
+}
+
+float Window::Visibility() const {
+    const engine::CanvasGroup* cover = cover_->get();
+    return cover ? cover->alpha() : 1.0f;
+}
+
+void Window::SetVisibility(float shown) {
+    engine::CanvasGroup* cover = cover_->get();
+    if (!cover || (cover->alpha() == shown && cover->blocksRaycasts() == (shown > 0.0f))) {
+        return;
+    }
+    cover->setAlpha(shown);
+    cover->setBlocksRaycasts(shown > 0.0f);
+}
+
+float Window::Opacity() const {
+    const engine::CanvasGroup* cover = cover_->get();
+    float opacity = 1.0f;
+    // By index: this runs every frame, and a list of the groups would be made anew each time.
+    for (std::size_t i = 0; i < object().componentCount(); ++i) {
+        const auto* group = dynamic_cast<const engine::CanvasGroup*>(&object().component(i));
+        if (group && group != cover && group->enabled() && !group->destroyed()) {
+            opacity *= group->alpha();
+        }
+    }
+    return opacity;
 }
 
 void LoadWindowInspector::describe(engine::FieldSetBuilder<LoadWindowInspector>& type) {

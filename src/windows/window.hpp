@@ -13,6 +13,10 @@
 #include "engine/input/held_controls.hpp"
 #include "windows/animation_window.hpp"
 
+namespace engine {
+class CanvasGroup;
+}  // namespace engine
+
 namespace ReviVar::UserInterfaceManager {
 
 // One kind of window: the template to copy and the id the window manager knows it by.
@@ -37,6 +41,11 @@ class IWindow {
 
 // The root of a window. Each activation opens it: it registers with the window manager, takes the
 // focus and comes to the front of its siblings.
+//
+// A window covers the windows under it: its manager fades out what lies below as the window over
+// it fades in (see Visibility), so no text of a lower window shows through an upper one. And a
+// window fits its screen: laid out larger than the screen (a large interface size, a narrow
+// window), it shrinks until all of it is on screen (engine::ShrinkToFit, which every window gets).
 class Window : public engine::Component, public IWindow {
   public:
     std::string IdWindow;
@@ -63,6 +72,16 @@ class Window : public engine::Component, public IWindow {
     void OnDisableWindow();
     void CloseEvent();
 
+    // How much of the window shows through the windows over it: 1 with none over it, 0 under
+    // one fully faded in. Its manager sets it each frame; a window not shown at all takes no
+    // pointer either.
+    float Visibility() const;
+    void SetVisibility(float shown);
+    // The window's own opacity (its fade), leaving out what covers it.
+    float Opacity() const;
+    // The group that covers the window, which is not the window's own: a fade leaves it alone.
+    const engine::CanvasGroup* CoverGroup() const { return cover_->get(); }
+
     Extenstions::Animations::IAnimationWindow* animation() const { return animation_->get(); }
 
     static void describe(engine::FieldSetBuilder<Window>& type);
@@ -80,6 +99,8 @@ class Window : public engine::Component, public IWindow {
     engine::Transient<engine::Ref<Extenstions::Animations::IAnimationWindow>> animation_;
     engine::Transient<std::function<void()>> handlerClose_;
     engine::Transient<engine::HeldControls> heldAtFocus_;
+    // A group of its own, beside the window's, so that a fade and a cover never fight.
+    engine::Transient<engine::Ref<engine::CanvasGroup>> cover_;
 };
 
 class ILoadableWindow {

@@ -167,6 +167,25 @@ Window* WindowAgregator::SearchWindowInPool(const std::string& idWindow) const {
     return nullptr;
 }
 
+Window* WindowAgregator::CurrentWindow() const {
+    return idWindowsInHistory->empty() ? nullptr : SearchWindowInPool(idWindowsInHistory->back());
+}
+
+void WindowAgregator::lateUpdate() {
+    // Windows later among their parent's children are drawn over the earlier ones.
+    const engine::SceneObject& parent = WindowParent();
+    float shown = 1.0f;
+    for (std::size_t i = parent.childCount(); i-- > 0;) {
+        const engine::SceneObject& child = parent.child(i);
+        Window* window = child.activeInHierarchy() ? child.getComponent<Window>() : nullptr;
+        if (!window) {
+            continue;
+        }
+        window->SetVisibility(shown);
+        shown *= 1.0f - window->Opacity();
+    }
+}
+
 void WindowAgregator::OpenWindow(const std::string& idWindow) {
     Window* window = SearchWindowInPool(idWindow);
     if (window) {

@@ -56,6 +56,8 @@ class WindowAgregator : public engine::Component {
     // Closes the current window as RemoveWindow would, when there is one below it (for bindings).
     void CloseCurrentWindow();
     Window* SearchWindowInPool(const std::string& idWindow) const;
+    // The window named by the last id of the history; null when there is none.
+    Window* CurrentWindow() const;
     // The copy of the canvas template in RectTransform mode; null otherwise.
     engine::Canvas* CanvasInstance() const;
     ILoadableWindow* loadManager() const { return _loadManager->get(); }
@@ -67,6 +69,9 @@ class WindowAgregator : public engine::Component {
     void onCreated() override;
     void onEnabled() override;
     void onDisabled() override;
+    // Covers the windows under the top one: each window shows as much as the windows over it
+    // leave, so a lower one fades out as an upper one fades in, and back as that one closes.
+    void lateUpdate() override;
 
   private:
     void OpenWindow(const std::string& idWindow);

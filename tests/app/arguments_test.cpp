@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,34 @@ TEST(ArenaArguments, NumbersOutOfRangePrintTheUsageAndExitWithStatusTwo) {
         EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
         EXPECT_NE(run.errors.find("usage:"), std::string::npos) << run.errors;
     }
+}
+
+// --open-window stacks a window the game has over the start scene's window; a missing id, a
+// window the game does not have or a battle simulation is refused with the reason and status 2.
+TEST(ArenaArguments, OpenWindowTakesAWindowOfTheGame) {
+    const std::string data = ::testing::TempDir() + "arena-open-window";
+    const std::vector<std::string> headless{"--headless", "--frames",     "2", "--data-dir", data,
+                                            "--scene",    "PauseShowcase"};
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"--open-window"}, 2, "--open-window needs the id of a window"},
+        {{"--open-window", "Nowhere"}, 2, "there is no window \"Nowhere\""},
+        {{"--simulate", "--battles", "1", "--open-window", "Settings"}, 2, "not --simulate"},
+        {{"--open-window", "Settings", "--open-window", "Controls"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> arguments = headless;
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Outcome run = runArena(arguments);
+        EXPECT_TRUE(run.exited) << run.errors;
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+    }
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -86,8 +86,9 @@ TEST_F(PauseScreenshot, ShowsTheTitleResumeAndTheWayBackToTheMenu) {
     EXPECT_LT(shade.r + shade.g + shade.b, 40);  // the game behind is shaded
 }
 
-// The pause window's menu control clicked: the question over the pause window, which shows
-// dimmed around an opaque panel, with the choice to stay framed for keys and pads.
+// The pause window's menu control clicked: the question on an opaque panel over the pause window,
+// which it hides as any window hides the one below, with the choice to stay framed for keys and
+// pads.
 struct LeaveBattleShot {
     static constexpr const char* NAME = "leave-battle";
     static constexpr const char* ARGUMENTS =
@@ -111,8 +112,8 @@ TEST_F(LeaveBattleScreenshot, TheQuestionCoversThePauseWindowWithItsTwoAnswers) 
     EXPECT_GT(count(366, 400, 628, 406, stayFrame), 150);    // framed: it is selected
     EXPECT_GT(count(670, 410, 900, 470, secondary), 11000);  // "Leave"
     EXPECT_GT(count(740, 425, 830, 455, light), 200);        // its caption
-    EXPECT_GT(count(540, 155, 740, 190, dimGold), 300);      // the pause window's title, dimmed
-    EXPECT_EQ(count(505, 300, 775, 365, gold), 0);  // its resume button does not show through
+    EXPECT_EQ(count(540, 155, 740, 190, dimGold), 0);        // the pause window's title is hidden
+    EXPECT_EQ(count(505, 300, 775, 365, gold), 0);           // and its resume button
     const Rgb shade = at(100, 360);
     EXPECT_LT(shade.r + shade.g + shade.b, 20);
 }

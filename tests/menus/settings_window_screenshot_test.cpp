@@ -1,8 +1,13 @@
 // Opens the game's window under Xvfb with Mesa's software renderer on the settings window, as a
 // menu opens it, and checks what a person would see: the panel on a dimmed backdrop, its title,
 // the volumes full on a fresh install with their values beside them, the switches on, the
-// graphics level named, the selected control framed for a pad.
+// graphics level named, the selected control framed for a pad. At the largest interface size the
+// window still fits the screen, and stacked over another window (the pause window under it, the
+// controls page over it) nothing of the window below shows through.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
 
 #include "window_shot.hpp"
 
@@ -64,6 +69,146 @@ TEST_F(SettingsWindowScreenshot, TheSettingsWindowShowsItsControlsOverTheDimmedS
     expectSamples(SAMPLES);
     // Only the selected control is framed: none round the next one down.
     EXPECT_LT(count(980, 249, 1090, 261, frame), 20);
+}
+
+// The interface size at the top of its slider, saved before the window opens.
+constexpr const char* LARGEST_INTERFACE = R"({"format": 1, "floats": {"ui_scale": 1.5}})";
+
+// Outside the panel: the scene behind under the window's shade, darker than the panel.
+bool backdrop(Rgb c) {
+    return c.r + c.g + c.b < 75;
+}
+
+class LargestSettingsScreenshot
+    : public arena::testing::WindowShotSuite<LargestSettingsScreenshot> {
+  public:
+    static constexpr const char* NAME = "settings-largest";
+    static constexpr const char* ARGUMENTS = "--scene SettingsWindow";
+    static constexpr int FRAMES = 60;
+    static constexpr const char* SETTINGS = LARGEST_INTERFACE;
+};
+
+// The window shrinks to the screen's width: the panel spans it, with a strip of backdrop above
+// and below, and every control, from the left column's names to the right column's values and
+// the back button, on screen.
+const Sample LARGEST_SAMPLES[] = {
+    {"the backdrop above the panel", 0, 0, 1280, 8, backdrop, 1280 * 8},
+    {"the backdrop below the panel", 0, 712, 1280, 720, backdrop, 1280 * 8},
+    {"the title", 540, 55, 740, 105, lettering, 1000},
+    {"the left column's first name", 50, 170, 220, 195, lettering, 400},
+    {"the right column's first value", 1170, 170, 1235, 195, lettering, 90},
+    {"the interface size's value", 1170, 405, 1235, 430, lettering, 100},
+    {"the back button", 680, 615, 940, 665, accent, 11000},
+    {"the panel below the back button", 300, 684, 980, 700, panel, 680 * 16},
+};
+
+TEST_F(LargestSettingsScreenshot, TheWindowFitsAt1280x720) {
+    ASSERT_TRUE(shot_.ran());
+    ASSERT_EQ(shot_.image.width, 1280);
+    EXPECT_EQ(shot_.log.find("[error]"), std::string::npos) << shot_.log;
+    expectSamples(LARGEST_SAMPLES);
+}
+
+class LargestSettingsSmallScreenshot
+    : public arena::testing::WindowShotSuite<LargestSettingsSmallScreenshot> {
+  public:
+    static constexpr const char* NAME = "settings-largest-800x600";
+    static constexpr const char* ARGUMENTS = "--scene SettingsWindow";
+    static constexpr int FRAMES = 60;
+    static constexpr const char* SIZE = "800x600";
+    static constexpr const char* SETTINGS = LARGEST_INTERFACE;
+};
+
+// On a 4:3 screen the panel spans the width too, centred between bands of backdrop.
+const Sample SMALL_SAMPLES[] = {
+    {"the backdrop above the panel", 0, 0, 800, 80, backdrop, 800 * 80},
+    {"the backdrop below the panel", 0, 525, 800, 600, backdrop, 800 * 75},
+    {"the title", 345, 110, 455, 140, lettering, 400},
+    {"the left column's first name", 30, 180, 140, 196, lettering, 180},
+    {"the interface size's value", 730, 328, 770, 345, lettering, 35},
+    {"the back button", 440, 460, 590, 490, accent, 3500},
+    {"the panel below the back button", 380, 503, 640, 512, panel, 260 * 9},
+};
+
+TEST_F(LargestSettingsSmallScreenshot, TheWindowFitsAt800x600) {
+    ASSERT_TRUE(shot_.ran());
+    ASSERT_EQ(shot_.image.width, 800);
+    ASSERT_EQ(shot_.image.height, 600);
+    EXPECT_EQ(shot_.log.find("[error]"), std::string::npos) << shot_.log;
+    expectSamples(SMALL_SAMPLES);
+}
+
+// A stretch of a panel with nothing of its own drawn there, where the window below has text or
+// a button. Text or a button showing through would vary the brightness there.
+struct Plain {
+    const char* what;
+    int x0, y0, x1, y1;
+};
+
+// How far apart the darkest and brightest pixels of a box are, in r + g + b.
+int spread(const arena::testing::WindowShot& shot, const Plain& box) {
+    int low = INT_MAX;
+    int high = 0;
+    for (int y = box.y0; y < box.y1; ++y) {
+        for (int x = box.x0; x < box.x1; ++x) {
+            const Rgb c = shot.at(x, y);
+            low = std::min(low, c.r + c.g + c.b);
+            high = std::max(high, c.r + c.g + c.b);
+        }
+    }
+    return high - low;
+}
+
+// The panel's own sliced sprite varies by a step or two; the faintest ghost of a word by 7.
+constexpr int PLAIN_SPREAD = 4;
+
+class SettingsOverPauseScreenshot
+    : public arena::testing::WindowShotSuite<SettingsOverPauseScreenshot> {
+  public:
+    static constexpr const char* NAME = "settings-over-pause";
+    static constexpr const char* ARGUMENTS = "--scene PauseShowcase --open-window Settings";
+    static constexpr int FRAMES = 60;  // past both fades
+};
+
+TEST_F(SettingsOverPauseScreenshot, NothingOfThePauseWindowShowsThroughTheSettings) {
+    ASSERT_TRUE(shot_.ran());
+    EXPECT_EQ(shot_.log.find("[error]"), std::string::npos) << shot_.log;
+    EXPECT_GE(count(540, 75, 740, 130, lettering), 600) << "the settings' title";
+    EXPECT_GE(count(670, 595, 930, 645, accent), 11000) << "the settings' back button";
+    const Plain plain[] = {
+        {"under the pause window's resume button", 600, 290, 670, 315},
+        {"under its settings button", 600, 400, 670, 435},
+        {"under its way back to the menu", 600, 500, 700, 530},
+        {"under its panel's left edge", 370, 530, 400, 560},
+        {"under its panel's right edge", 880, 530, 905, 560},
+    };
+    for (const Plain& box : plain) {
+        EXPECT_LE(spread(shot_, box), PLAIN_SPREAD) << box.what << " in " << shot_.picture;
+    }
+}
+
+class ControlsOverSettingsScreenshot
+    : public arena::testing::WindowShotSuite<ControlsOverSettingsScreenshot> {
+  public:
+    static constexpr const char* NAME = "controls-over-settings";
+    static constexpr const char* ARGUMENTS = "--scene SettingsWindow --open-window Controls";
+    static constexpr int FRAMES = 60;
+};
+
+TEST_F(ControlsOverSettingsScreenshot, NothingOfTheSettingsShowsThroughTheControlsPage) {
+    ASSERT_TRUE(shot_.ran());
+    EXPECT_EQ(shot_.log.find("[error]"), std::string::npos) << shot_.log;
+    EXPECT_GE(count(550, 75, 730, 130, lettering), 600) << "the controls page's title";
+    const Plain plain[] = {
+        {"under the settings' music volume name", 220, 180, 290, 208},
+        {"under the music volume's bar", 300, 185, 520, 200},
+        {"under the sound volume's bar", 300, 258, 520, 274},
+        {"under the mouse sensitivity's value", 1120, 180, 1200, 210},
+        {"under the interface size's value", 1120, 400, 1200, 425},
+    };
+    for (const Plain& box : plain) {
+        EXPECT_LE(spread(shot_, box), PLAIN_SPREAD) << box.what << " in " << shot_.picture;
+    }
 }
 
 }  // namespace

@@ -135,6 +135,63 @@ TEST_F(WindowExtensionsTest, AClosingWindowLeavesTheStackOnlyOnceFadedOut) {
     EXPECT_EQ(alpha(closing), 1.0f);
 }
 
+// A window over another covers it: the lower one fades out as the upper fades in, stays hidden
+// under it (and under whatever opens over that), and comes back as the upper one fades out.
+TEST_F(WindowExtensionsTest, AWindowOverAnotherCoversItAsItFadesInAndUncoversItAsItFadesOut) {
+    const auto settings = makeFadingAsset("Settings");
+    const auto controls = makeFadingAsset("Controls");
+    const auto popup = makeAsset("Popup");
+    WindowAgregator& manager = makeManager(makeAsset("Menu"), {settings, controls, popup});
+    Window& menu = window(manager, "Menu");
+    // What shows of a window: the groups on it, its fade and its cover, as its graphics see them.
+    const auto seen = [](const Window& target) {
+        return engine::CanvasGroup::alphaFor(target.object());
+    };
+    using Seen = std::vector<std::pair<float, float>>;
+    const auto watch = [&](const Window& lower, const Window& upper) {
+        Seen steps;
+        for (int i = 0; i < 4; ++i) {
+            step();
+            steps.emplace_back(seen(lower), seen(upper));
+        }
+        return steps;
+    };
+    using P = std::pair<float, float>;
+
+    WindowAgregator::SetWindow(*settings);
+    Window& over = window(manager, "Settings");
+    EXPECT_EQ(watch(menu, over),
+              (Seen{P{0.75f, 0.25f}, P{0.5f, 0.5f}, P{0.25f, 0.75f}, P{0.0f, 1.0f}}));
+    EXPECT_FALSE(engine::CanvasGroup::blocksRaycastsFor(menu.object()))
+        << "a window hidden under another takes no pointer";
+
+    WindowAgregator::SetWindow(*controls);
+    Window& top = window(manager, "Controls");
+    EXPECT_EQ(watch(over, top),
+              (Seen{P{0.75f, 0.25f}, P{0.5f, 0.5f}, P{0.25f, 0.75f}, P{0.0f, 1.0f}}));
+    EXPECT_EQ(seen(menu), 0.0f) << "the window under both stays hidden throughout";
+
+    top.OnClose();
+    EXPECT_EQ(watch(over, top),
+              (Seen{P{0.25f, 0.75f}, P{0.5f, 0.5f}, P{0.75f, 0.25f}, P{1.0f, 0.0f}}));
+    EXPECT_EQ(*manager.idWindowsInHistory, (History{"Menu", "Settings"}));
+    EXPECT_EQ(seen(menu), 0.0f);
+
+    over.OnClose();
+    step(4);
+    EXPECT_EQ(seen(menu), 1.0f);
+    EXPECT_TRUE(engine::CanvasGroup::blocksRaycastsFor(menu.object()));
+
+    // A window with no fade covers at once; one hidden by the window opened after it covers
+    // nothing.
+    WindowAgregator::SetWindow(*popup);
+    step();
+    EXPECT_EQ(seen(menu), 0.0f);
+    window(manager, "Popup").OnDisableWindow();
+    step();
+    EXPECT_EQ(seen(menu), 1.0f);
+}
+
 TEST_F(WindowExtensionsTest, AFadeWithNoGroupIsReportedOnceAndKeepsItsTime) {
     const auto popup = makeAsset(
         "Popup", [](engine::SceneObject& root) { root.addComponent<AnimationTransition>(); });

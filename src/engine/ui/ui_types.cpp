@@ -9,6 +9,7 @@
 #include "engine/ui/rect_mask.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_rect.hpp"
+#include "engine/ui/shrink_to_fit.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/sprite.hpp"
 #include "engine/ui/text.hpp"
@@ -78,6 +79,7 @@ void registerUiToolkitTypes() {
                       &CanvasGroup::ignoreParentGroups);
     });
     add<RectMask>("RectMask", [](FieldSetBuilder<RectMask>&) {});
+    add<ShrinkToFit>("ShrinkToFit", [](FieldSetBuilder<ShrinkToFit>&) {});
     add<Image>("Image", [](FieldSetBuilder<Image>& type) {
         describeGraphic(type);
         type.property("type", &Image::setType, &Image::type,

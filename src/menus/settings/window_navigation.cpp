@@ -106,15 +106,17 @@ void WindowNavigation::PlaceHighlight() {
     if (!shown || own->rect().width <= 0.0f) {
         return;
     }
-    // World rects are screen pixels; the frame is laid out in the window's own units.
+    // World rects are screen pixels; the frame is laid out in the window's own units, from the
+    // window's centre: the window's rect grows as it shrinks to fit its screen, and the frame
+    // must stay round its control meanwhile.
     const engine::Rect window = own->worldBounds();
     const engine::Rect around = target->worldBounds();
     const float scale = window.width / own->rect().width;
-    frame->setAnchorMin({0.0f, 0.0f});
-    frame->setAnchorMax({0.0f, 0.0f});
+    frame->setAnchorMin({0.5f, 0.5f});
+    frame->setAnchorMax({0.5f, 0.5f});
     frame->setPivot({0.0f, 0.0f});
-    frame->setAnchoredPosition({(around.x - window.x) / scale - HIGHLIGHT_MARGIN,
-                                (around.y - window.y) / scale - HIGHLIGHT_MARGIN});
+    frame->setAnchoredPosition({(around.x - window.center().x) / scale - HIGHLIGHT_MARGIN,
+                                (around.y - window.center().y) / scale - HIGHLIGHT_MARGIN});
     frame->setSizeDelta({around.width / scale + 2.0f * HIGHLIGHT_MARGIN,
                          around.height / scale + 2.0f * HIGHLIGHT_MARGIN});
 }

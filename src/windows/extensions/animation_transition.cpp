@@ -14,6 +14,8 @@
 #include "engine/core/runtime.hpp"
 #include "engine/core/time.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "windows/window.hpp"
 
 namespace ReviVar::UserInterfaceManager::Extenstions::Animations {
 
@@ -28,7 +30,14 @@ void AnimationTransition::remapReferences(const engine::CloneMap& map) {
 
 void AnimationTransition::onEnabled() {
     if (!canvas) {
-        canvas = getComponent<engine::CanvasGroup>();
+        // The window's own group, not the one its manager covers it with.
+        const Window* window = getComponent<Window>();
+        for (engine::CanvasGroup* group : object().getComponents<engine::CanvasGroup>()) {
+            if (!window || group != window->CoverGroup()) {
+                canvas = group;
+                break;
+            }
+        }
     }
     // The window still opens and closes on time, only without a fade: say so once.
     if (!canvas && !*reported_) {
