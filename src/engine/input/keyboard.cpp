@@ -31,12 +31,29 @@ std::optional<Key> parseKey(std::string_view controlName) {
     return std::nullopt;
 }
 
+std::optional<std::string_view> bothSidesControlName(Key key) {
+    switch (key) {
+        case Key::LeftShift:
+        case Key::RightShift:
+            return "shift";
+        case Key::LeftCtrl:
+        case Key::RightCtrl:
+            return "ctrl";
+        case Key::LeftAlt:
+        case Key::RightAlt:
+            return "alt";
+        default:
+            return std::nullopt;
+    }
+}
+
 Keyboard::Keyboard(std::string name) : InputDevice(DeviceLayout::Keyboard, std::move(name)) {
     using Kind = InputControl::Source::Kind;
     // Key controls come first, in enum order, so key(k) is control(k) and slot k.
     for (std::string_view keyName : KEY_NAMES) {
         addButton(std::string(keyName));
     }
+    // The names bothSidesControlName gives.
     shift_ = &addControl("shift", ControlType::Button,
                          {Kind::MaxOf, slotOf(Key::LeftShift), slotOf(Key::RightShift)}, false);
     ctrl_ = &addControl("ctrl", ControlType::Button,

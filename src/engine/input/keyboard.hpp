@@ -135,6 +135,9 @@ inline constexpr std::size_t KEY_COUNT = 0
 std::string_view controlName(Key key);
 // Case-insensitive.
 std::optional<Key> parseKey(std::string_view controlName);
+// For a key of either side of Shift, Ctrl or Alt, the keyboard's control for both sides
+// ("shift", "ctrl", "alt"); nothing for any other key.
+std::optional<std::string_view> bothSidesControlName(Key key);
 
 // One control per key, plus "shift", "ctrl" and "alt" (either side) and "anyKey".
 class Keyboard : public InputDevice {

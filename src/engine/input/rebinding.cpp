@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/input/control_path.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/input/keyboard.hpp"
 
 namespace engine {
 
@@ -23,10 +24,49 @@ bool hears(const InputDevice& device, RebindDevices devices) {
     return device.layout() == DeviceLayout::Keyboard || device.layout() == DeviceLayout::Mouse;
 }
 
+// A player pressing Left Shift for a binding means Shift, as the default bindings have it: a
+// modifier key binds the keyboard's control for both of its sides.
+std::string boundPath(const InputDevice& device, const InputControl& control) {
+    if (device.layout() == DeviceLayout::Keyboard) {
+        const std::optional<Key> key = parseKey(control.name());
+        const std::optional<std::string_view> both =
+            key ? bothSidesControlName(*key) : std::nullopt;
+        if (const InputControl* sides = both ? device.findControl(*both) : nullptr) {
+            return sides->path();
+        }
+    }
+    return control.path();
+}
+
 bool isCancel(const InputControl& control) {
     const DeviceLayout layout = control.device().layout();
     return (layout == DeviceLayout::Keyboard && equalsIgnoreCase(control.name(), "escape")) ||
            (layout == DeviceLayout::Gamepad && equalsIgnoreCase(control.name(), "start"));
+}
+
+// "<Keyboard>/leftShift" -> "<Keyboard>/shift"; nothing for a path that names no side key.
+std::optional<std::string> bothSidesPath(std::string_view path) {
+    const Result<ControlPath> parsed = ControlPath::parse(path);
+    if (!parsed || parseDeviceLayout(parsed->layout) != DeviceLayout::Keyboard) {
+        return std::nullopt;
+    }
+    const std::optional<Key> key = parseKey(parsed->control);
+    const std::optional<std::string_view> both = key ? bothSidesControlName(*key) : std::nullopt;
+    if (!both) {
+        return std::nullopt;
+    }
+    return ControlPath{parsed->layout, std::string(*both)}.toString();
+}
+
+// Whether one press can work both paths: the same control, or a side key and the control for
+// both of its sides (a binding kept from before modifiers bound both sides).
+bool sharePress(std::string_view a, std::string_view b) {
+    if (equalsIgnoreCase(a, b)) {
+        return true;
+    }
+    const std::optional<std::string> bothA = bothSidesPath(a);
+    const std::optional<std::string> bothB = bothSidesPath(b);
+    return (bothA && equalsIgnoreCase(*bothA, b)) || (bothB && equalsIgnoreCase(a, *bothB));
 }
 
 }  // namespace
@@ -43,7 +83,7 @@ std::vector<BindingSlot> bindingConflicts(const InputActionMap& map, std::string
             const BindingSlot slot{&action, b};
             const InputBinding& binding = action.binding(b);
             if (slot != except && !binding.isComposite &&
-                equalsIgnoreCase(binding.effectivePath(), path)) {
+                sharePress(binding.effectivePath(), path)) {
                 found.push_back(slot);
             }
         }
@@ -137,7 +177,7 @@ std::optional<InteractiveRebinding::Outcome> InteractiveRebinding::listen(
                            magnitudeOf(control.previousValue()) < STICK_THRESHOLD;
             }
             if (actuated) {
-                return Outcome{Status::Bound, control.path(), {}};
+                return Outcome{Status::Bound, boundPath(device, control), {}};
             }
         }
     }

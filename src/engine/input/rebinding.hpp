@@ -25,8 +25,9 @@ struct BindingSlot {
     bool operator==(const BindingSlot&) const = default;
 };
 
-// The bindings of `map` other than `except` that are bound to `path` now (overrides included;
-// control paths compare without regard to case). An empty path conflicts with nothing.
+// The bindings of `map` other than `except` that one press of `path` works now (overrides
+// included; control paths compare without regard to case, and a side key such as "leftShift"
+// shares its press with "shift"). An empty path conflicts with nothing.
 std::vector<BindingSlot> bindingConflicts(const InputActionMap& map, std::string_view path,
                                           const BindingSlot& except);
 
@@ -34,8 +35,10 @@ std::vector<BindingSlot> bindingConflicts(const InputActionMap& map, std::string
 // and binds it. Noise is ignored: mouse motion and the scroll wheel, sticks below
 // STICK_THRESHOLD, and anything already held when listening started. Escape or a pad's start
 // button cancels. A button binding takes buttons (keys, mouse buttons, pad buttons, triggers,
-// d-pad directions); a Vector2 binding takes a pad's stick or d-pad. Choosing the map's own path
-// removes the override. Virtual devices (on-screen controls) are never heard.
+// d-pad directions); a Vector2 binding takes a pad's stick or d-pad. Either Shift, Ctrl or Alt key
+// binds the control for both sides ("shift", "ctrl", "alt"), as the player means the key and as
+// the map's own bindings have it. Choosing the map's own path removes the override. Virtual devices
+// (on-screen controls) are never heard.
 class InteractiveRebinding {
   public:
     static constexpr float STICK_THRESHOLD = 0.5f;

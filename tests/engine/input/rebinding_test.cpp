@@ -58,8 +58,8 @@ TEST_F(RebindingTest, TheNextControlOfTheDeviceKindIsBoundAndEscapeOrStartCancel
          [](InputScript& s) { s.keyDown(Key::K); }, "<Keyboard>/k"},
         {"mouse button", "Gameplay/Jump", 0, RebindDevices::KeyboardMouse,
          [](InputScript& s) { s.mouseButtonDown(MouseButton::Right); }, "<Mouse>/rightButton"},
-        {"a side of a key shift stands for", "Gameplay/Dash", 0, RebindDevices::KeyboardMouse,
-         [](InputScript& s) { s.keyDown(Key::LeftCtrl); }, "<Keyboard>/leftCtrl"},
+        {"a side of a modifier key", "Gameplay/Dash", 0, RebindDevices::KeyboardMouse,
+         [](InputScript& s) { s.keyDown(Key::LeftCtrl); }, "<Keyboard>/ctrl"},
         {"part of WASD", "Gameplay/Move", 1, RebindDevices::KeyboardMouse,
          [](InputScript& s) { s.keyDown(Key::UpArrow); }, "<Keyboard>/upArrow"},
         {"pad button", "Gameplay/JumpGamePad", 0, RebindDevices::Gamepad,
@@ -192,6 +192,65 @@ TEST_F(RebindingTest, TheOutcomeNamesTheOtherBindingsOnThatControlAndTheBindingW
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(jump.binding().overridePath);
     EXPECT_TRUE(outcome->conflicts.empty());
+}
+
+// Either key of Shift, Ctrl or Alt binds both, as the map's own Dash has Shift: the other key
+// works the action too, and Dash is back on its own binding from either Shift key.
+TEST_F(RebindingTest, EitherKeyOfAModifierBindsBothSides) {
+    const struct {
+        Key pressed;
+        Key other;
+        const char* bound;
+    } cases[] = {
+        {Key::LeftShift, Key::RightShift, "<Keyboard>/shift"},
+        {Key::RightShift, Key::LeftShift, "<Keyboard>/shift"},
+        {Key::LeftCtrl, Key::RightCtrl, "<Keyboard>/ctrl"},
+        {Key::RightCtrl, Key::LeftCtrl, "<Keyboard>/ctrl"},
+        {Key::LeftAlt, Key::RightAlt, "<Keyboard>/alt"},
+        {Key::RightAlt, Key::LeftAlt, "<Keyboard>/alt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(controlName(c.pressed)));
+        asset->removeAllBindingOverrides();
+        asset->enable();
+        const BindingSlot jump = slot("Gameplay/Jump", 0);
+        ASSERT_TRUE(rebinding.start(jump, RebindDevices::KeyboardMouse));
+        const auto jumped = run(InputScript().keyDown(c.pressed));
+        ASSERT_TRUE(jumped);
+        EXPECT_EQ(jumped->path, c.bound);
+        EXPECT_EQ(jump.binding().effectivePath(), c.bound);
+        play(InputScript().keyUp(c.pressed), 2);
+        int jumps = 0;
+        const Subscription token = jump.action->performed.subscribe([&](const auto&) { ++jumps; });
+        play(InputScript().keyDown(c.other).atFrame(1).keyUp(c.other), 3);
+        EXPECT_EQ(jumps, 1) << "the other key works it too";
+        jump.action->performed.unsubscribe(token);
+
+        const BindingSlot dash = slot("Gameplay/Dash", 0);
+        ASSERT_TRUE(rebinding.start(dash, RebindDevices::KeyboardMouse));
+        const auto dashed = run(InputScript().keyDown(c.pressed));
+        ASSERT_TRUE(dashed);
+        EXPECT_EQ(dash.binding().effectivePath(), c.bound);
+        const bool shift = std::string_view(c.bound) == "<Keyboard>/shift";
+        EXPECT_EQ(dash.binding().overridePath.has_value(), !shift)
+            << "Shift is the map's own binding for Dash";
+        EXPECT_EQ(dashed->conflicts, (std::vector<BindingSlot>{jump}));
+        restart();
+    }
+}
+
+// A side key kept in an overrides file from before (Jump on Left Shift alone) shares its press
+// with Shift, and not with the other side.
+TEST_F(RebindingTest, ASideKeySharesItsPressWithBothSidesOnly) {
+    const BindingSlot jump = slot("Gameplay/Jump", 0);
+    const BindingSlot dash = slot("Gameplay/Dash", 0);
+    ASSERT_TRUE(jump.action->applyBindingOverride(0, "<Keyboard>/leftShift"));
+    const InputActionMap& map = *asset->findActionMap("Gameplay");
+    EXPECT_EQ(bindingConflicts(map, "<Keyboard>/shift", dash), (std::vector<BindingSlot>{jump}));
+    EXPECT_EQ(bindingConflicts(map, "<keyboard>/LEFTSHIFT", jump),
+              (std::vector<BindingSlot>{dash}));
+    EXPECT_EQ(bindingConflicts(map, "<Keyboard>/rightShift", {}), (std::vector<BindingSlot>{dash}));
+    EXPECT_TRUE(bindingConflicts(map, "<Keyboard>/leftCtrl", {}).empty());
 }
 
 TEST_F(RebindingTest, ACompositeOrAMissingBindingIsRefused) {
