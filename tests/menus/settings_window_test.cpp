@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <set>
 
 #include "../motion/motion_fixture.hpp"
 #include "engine/content/object_template.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/input/binding_overrides.hpp"
+#include "engine/input/gamepad.hpp"
+#include "engine/input/keyboard.hpp"
+#include "engine/input/pointer.hpp"
 #include "engine/platform/data_folders.hpp"
 #include "engine/settings/settings.hpp"
 #include "engine/ui/button.hpp"
@@ -378,7 +384,72 @@ TEST_F(SettingsWindowTest, ARunningPlayerTakesTheNewControlsAtOnce) {
     EXPECT_EQ(jumps, (std::vector<bool>{true, false}));
 }
 
-TEST_F(SettingsWindowTest, EveryKeyThePageShowsIsInTheTable) {
+// Every text of a window, in the order of its hierarchy.
+std::vector<std::string> textsOf(engine::SceneObject& root) {
+    std::vector<std::string> texts;
+    for (const engine::Text* text : root.getComponentsInChildren<engine::Text>(true)) {
+        texts.push_back(text->object().name() + ": " + text->text());
+    }
+    return texts;
+}
+
+// The page is made once and kept while the player changes the language under it: every word of
+// it (the title and headers, the actions, the keys and buttons, the status line) reads as a page
+// made in the new language does.
+TEST_F(SettingsWindowTest, EveryWordOfTheControlsPageFollowsALanguageChange) {
+    using engine::SystemLanguage;
+    const struct {
+        SystemLanguage from, to;
+        // Row 0's action, Jump's and Dash's keys, the look's mouse and the status line.
+        const char* forward;
+        const char* space;
+        const char* shift;
+        const char* mouse;
+        const char* status;
+    } changes[] = {
+        {SystemLanguage::English, SystemLanguage::German, "Vorwärts", "Leertaste", "Umschalt",
+         "Maus", "Auch belegt von: Zaubern"},
+        {SystemLanguage::Russian, SystemLanguage::Japanese, "前進", "スペース", "Shift", "マウス",
+         "ほかでも使用中： 詠唱"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(std::string(engine::toString(change.to)));
+        Localizator::SetPlayerLanguage(change.from);
+        engine::SceneObject& kept = open("Controls");
+        auto* page = kept.getComponent<ControlsPage>();
+        ASSERT_NE(page, nullptr);
+        // Next spell on E, which Cast has: the status line names the cast row.
+        ControlsRow& next = *page->RowAt(10);
+        next.keyboardButton->press();
+        play(InputScript().keyDown(Key::E).atFrame(1).keyUp(Key::E), 3);
+        ASSERT_EQ(next.keyboardLabel->text(), "E");
+        const std::vector<std::string> before = textsOf(kept);
+
+        Localizator::SetPlayerLanguage(change.to);
+        EXPECT_EQ(page->RowAt(0)->actionLabel->text(), change.forward);
+        EXPECT_EQ(page->RowAt(6)->keyboardLabel->text(), change.space);
+        EXPECT_EQ(page->RowAt(7)->keyboardLabel->text(), change.shift);
+        EXPECT_EQ(page->RowAt(5)->keyboardLabel->text(), change.mouse);
+        EXPECT_EQ(page->statusLabel->text(), change.status);
+        EXPECT_NE(textsOf(kept), before);
+
+        // A page made now, in the new language, with the same bindings: every text the same but
+        // the status line, which only the page that made the binding shows.
+        WindowAgregator* keeping = manager;
+        engine::SceneObject& made = open("Controls");
+        page->statusLabel->setText("");
+        EXPECT_EQ(textsOf(kept), textsOf(made));
+        keeping->object().setActive(false);
+        manager->object().setActive(false);
+        std::filesystem::remove(overridesFile());
+    }
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+}
+
+// Every control a player can bind, or the map binds, is named in each of the ten languages:
+// letters, digits and function keys by what is printed on them, everything else by the string
+// table.
+TEST_F(SettingsWindowTest, EveryControlIsNamedInEveryLanguage) {
     std::vector<std::string> keys;
     for (const auto& row : ControlsPage::Rows()) {
         keys.emplace_back(row.labelKey);
@@ -390,15 +461,113 @@ TEST_F(SettingsWindowTest, EveryKeyThePageShowsIsInTheTable) {
     for (const std::string& key : keys) {
         EXPECT_TRUE(Localizator::HasString(key)) << key;
     }
-    // Control names in the player's language; keys by what they say.
-    const std::pair<const char*, const char*> names[] = {
-        {"<Mouse>/rightButton", "Right click"}, {"<Gamepad>/dpad/left", "D-pad left"},
-        {"<Keyboard>/leftShift", "Left Shift"}, {"<Keyboard>/1", "1"},
-        {"<Gamepad>/leftTrigger", "LT"},        {"", "-"},
-    };
-    for (const auto& [path, shown] : names) {
-        EXPECT_EQ(ControlsPage::DisplayName(path), shown) << path;
+
+    std::vector<std::string> paths;
+    const engine::Keyboard keyboard;
+    const engine::Mouse mouse;
+    const engine::Gamepad pad;
+    for (const engine::InputDevice* device :
+         std::initializer_list<const engine::InputDevice*>{&keyboard, &mouse, &pad}) {
+        for (std::size_t c = 0; c < device->controlCount(); ++c) {
+            const engine::InputControl& control = device->control(c);
+            const bool heard = control.type() == engine::ControlType::Button ||
+                               (device == &pad && control.type() == engine::ControlType::Vector2);
+            if (control.writable() && heard) {
+                paths.push_back(control.path());
+            }
+        }
     }
+    for (const char* both : {"shift", "ctrl", "alt"}) {
+        paths.push_back(keyboard.findControl(both)->path());
+    }
+    CharacterControl control;
+    for (std::size_t a = 0; a < control.Gameplay().Get()->actionCount(); ++a) {
+        const engine::InputAction& action = control.Gameplay().Get()->action(a);
+        for (std::size_t b = 0; b < action.bindingCount(); ++b) {
+            const engine::InputBinding& binding = action.binding(b);
+            if (!binding.isComposite && !binding.path.starts_with("<Touchscreen>")) {
+                paths.push_back(binding.path);
+            }
+        }
+    }
+    std::set<engine::SystemLanguage> languages;
+    for (const auto& [token, language] : Localizator::LanguageKeyCompare()) {
+        languages.insert(language);
+    }
+    ASSERT_EQ(languages.size(), 10u);
+    for (const std::string& path : paths) {
+        const std::optional<std::string> key = ControlsPage::NameKey(path);
+        if (!key) {
+            const std::string name = path.substr(path.find('/') + 1);
+            EXPECT_TRUE(std::regex_match(name, std::regex("[a-z0-9]|f[0-9]+")))
+                << path << " is named by no text of the table";
+            std::string upper = name;
+            std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+            EXPECT_EQ(ControlsPage::DisplayName(path), upper);
+            continue;
+        }
+        for (engine::SystemLanguage language : languages) {
+            EXPECT_TRUE(Localizator::HasString(*key, language))
+                << path << " (" << *key << ") in " << engine::toString(language);
+        }
+    }
+
+    // A few, as a player reads them.
+    const struct {
+        engine::SystemLanguage language;
+        const char* path;
+        const char* shown;
+    } names[] = {
+        {engine::SystemLanguage::English, "<Mouse>/rightButton", "Right click"},
+        {engine::SystemLanguage::English, "<Gamepad>/dpad/left", "D-pad left"},
+        {engine::SystemLanguage::English, "<Keyboard>/leftShift", "Left Shift"},
+        {engine::SystemLanguage::English, "<Keyboard>/1", "1"},
+        {engine::SystemLanguage::English, "<Keyboard>/numpad7", "Numpad 7"},
+        {engine::SystemLanguage::English, "<Gamepad>/leftTrigger", "LT"},
+        {engine::SystemLanguage::English, "", "-"},
+        {engine::SystemLanguage::German, "<Keyboard>/leftShift", "Umschalt links"},
+        {engine::SystemLanguage::German, "<Keyboard>/space", "Leertaste"},
+        {engine::SystemLanguage::German, "<Keyboard>/ctrl", "Strg"},
+        {engine::SystemLanguage::German, "<Keyboard>/numpadEnter", "Ziffernblock Eingabe"},
+        {engine::SystemLanguage::German, "<Keyboard>/w", "W"},
+        {engine::SystemLanguage::Japanese, "<Keyboard>/space", "スペース"},
+        {engine::SystemLanguage::Japanese, "<Keyboard>/rightShift", "右Shift"},
+        {engine::SystemLanguage::Russian, "<Keyboard>/space", "Пробел"},
+        {engine::SystemLanguage::Russian, "<Keyboard>/leftArrow", "Стрелка влево"},
+        {engine::SystemLanguage::French, "<Keyboard>/shift", "Maj"},
+        {engine::SystemLanguage::Chinese, "<Keyboard>/space", "空白鍵"},
+        {engine::SystemLanguage::Korean, "<Gamepad>/start", "시작"},
+        {engine::SystemLanguage::Spanish, "<Keyboard>/numpadPlus", "Teclado num. +"},
+    };
+    for (const auto& name : names) {
+        Localizator::SetPlayerLanguage(name.language);
+        EXPECT_EQ(ControlsPage::DisplayName(name.path), name.shown)
+            << name.path << " in " << engine::toString(name.language);
+    }
+    EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
+}
+
+// A binding saved before modifiers bound both sides still loads as it was saved: Dash on Left
+// Shift alone. Either Shift key makes it Dash's own Shift again.
+TEST_F(SettingsWindowTest, ASavedSideKeyStillLoadsAndEitherShiftGivesBackShift) {
+    std::filesystem::create_directories(overridesFile().parent_path());
+    std::ofstream(overridesFile()) << R"({"asset": "CharacterControl", "bindings": [
+        {"action": "Gameplay/Dash", "id": "91806d9f-2380-4c83-9629-2f2d1c27fe5a",
+         "path": "<Keyboard>/leftShift"}]})";
+    engine::SceneObject& window = open("Controls");
+    auto* page = window.getComponent<ControlsPage>();
+    ASSERT_NE(page, nullptr);
+    ControlsRow& dash = *page->RowAt(7);
+    EXPECT_EQ(dash.keyboardLabel->text(), "Left Shift");
+
+    dash.keyboardButton->press();
+    play(InputScript().keyDown(Key::RightShift).atFrame(1).keyUp(Key::RightShift), 3);
+    EXPECT_FALSE(page->Listening());
+    EXPECT_EQ(dash.keyboardLabel->text(), "Shift");
+    EXPECT_EQ(dash.conflictLabel->text(), "");
+    CharacterControl fresh;
+    EXPECT_FALSE(fresh.Gameplay().Dash()->binding(0).overridePath)
+        << "the file no longer moves Dash off its own binding";
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
 }
 

@@ -3,9 +3,11 @@
 // (the page's panel stops taking clicks meanwhile); each frame the page polls it, and when it
 // binds, the overrides are saved at once, handed to the player's input if one runs, and the rows
 // and their conflict marks are shown again. The panel takes clicks again once the control that
-// ended the listening is let go.
+// ended the listening is let go. Every word the page writes itself (action names, control names,
+// the status line) is written again when the player's language changes.
 #include "menus/settings/controls_page.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/content/type_registry.hpp"
@@ -19,6 +21,7 @@
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "localisation/localizator.hpp"
+#include "localisation/text_format.hpp"
 #include "menus/settings/window_navigation.hpp"
 #include "motion/character_input_controller.hpp"
 
@@ -30,7 +33,7 @@ std::string loc(std::string_view key) {
     return Localizator::GetString(key);
 }
 
-// "leftShift" -> "Left Shift", "w" -> "W", "1" -> "1".
+// "leftShift" -> "Left Shift", "w" -> "W", "1" -> "1": for a control the table has no name for.
 std::string spacedName(std::string_view name) {
     std::string out;
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -43,50 +46,101 @@ std::string spacedName(std::string_view name) {
     return out;
 }
 
+// "leftShift" -> "left_shift", the form of the table's keys.
+std::string snakeName(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        if (std::isupper(static_cast<unsigned char>(c))) {
+            out += '_';
+        }
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+// Keys named by what is printed on them, the same in every language: letters, digits, F1-F12.
+bool namedByItsLabel(std::string_view control) {
+    const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    if (control.size() == 1) {
+        return alnum(control[0]);
+    }
+    return (control[0] == 'f' || control[0] == 'F') && control.size() <= 3 &&
+           std::all_of(control.begin() + 1, control.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The keys of the number pad share one format ("Numpad {0}"), filled with what the key says.
+constexpr std::string_view NUMPAD = "numpad";
+constexpr const char* NUMPAD_KEY = "controls_key_numpad";
+const std::pair<const char*, const char*> NUMPAD_SIGNS[] = {
+    {"Divide", "/"}, {"Multiply", "*"}, {"Plus", "+"},
+    {"Minus", "-"},  {"Period", "."},   {"Equals", "="},
+};
+
 struct Named {
     const char* control;
-    const char* text;
-    bool localised;
+    const char* key;
 };
 
 const Named MOUSE_NAMES[] = {
-    {"leftButton", "controls_mouse_left", true},
-    {"rightButton", "controls_mouse_right", true},
-    {"middleButton", "controls_mouse_middle", true},
-    {"forwardButton", "controls_mouse_forward", true},
-    {"backButton", "controls_mouse_back", true},
-    {"delta", "controls_mouse_motion", true},
-    {"scroll/up", "controls_mouse_wheel_up", true},
-    {"scroll/down", "controls_mouse_wheel_down", true},
+    {"leftButton", "controls_mouse_left"},     {"rightButton", "controls_mouse_right"},
+    {"middleButton", "controls_mouse_middle"}, {"forwardButton", "controls_mouse_forward"},
+    {"backButton", "controls_mouse_back"},     {"delta", "controls_mouse_motion"},
+    {"scroll/up", "controls_mouse_wheel_up"},  {"scroll/down", "controls_mouse_wheel_down"},
 };
 
+// Face buttons by position, under each of the names a path may give them.
 const Named PAD_NAMES[] = {
-    {"buttonSouth", "A", false},
-    {"buttonEast", "B", false},
-    {"buttonWest", "X", false},
-    {"buttonNorth", "Y", false},
-    {"leftShoulder", "LB", false},
-    {"rightShoulder", "RB", false},
-    {"leftTrigger", "LT", false},
-    {"rightTrigger", "RT", false},
-    {"start", "Start", false},
-    {"select", "Select", false},
-    {"leftStickPress", "L3", false},
-    {"rightStickPress", "R3", false},
-    {"dpad/up", "controls_dpad_up", true},
-    {"dpad/down", "controls_dpad_down", true},
-    {"dpad/left", "controls_dpad_left", true},
-    {"dpad/right", "controls_dpad_right", true},
-    {"dpad", "controls_dpad", true},
-    {"leftStick", "controls_left_stick", true},
-    {"rightStick", "controls_right_stick", true},
+    {"buttonSouth", "controls_pad_south"},
+    {"a", "controls_pad_south"},
+    {"cross", "controls_pad_south"},
+    {"buttonEast", "controls_pad_east"},
+    {"b", "controls_pad_east"},
+    {"circle", "controls_pad_east"},
+    {"buttonWest", "controls_pad_west"},
+    {"x", "controls_pad_west"},
+    {"square", "controls_pad_west"},
+    {"buttonNorth", "controls_pad_north"},
+    {"y", "controls_pad_north"},
+    {"triangle", "controls_pad_north"},
+    {"leftShoulder", "controls_pad_left_shoulder"},
+    {"rightShoulder", "controls_pad_right_shoulder"},
+    {"leftTrigger", "controls_pad_left_trigger"},
+    {"rightTrigger", "controls_pad_right_trigger"},
+    {"start", "controls_pad_start"},
+    {"select", "controls_pad_select"},
+    {"leftStickPress", "controls_pad_left_stick_press"},
+    {"rightStickPress", "controls_pad_right_stick_press"},
+    {"dpad/up", "controls_dpad_up"},
+    {"dpad/down", "controls_dpad_down"},
+    {"dpad/left", "controls_dpad_left"},
+    {"dpad/right", "controls_dpad_right"},
+    {"dpad", "controls_dpad"},
+    {"leftStick", "controls_left_stick"},
+    {"rightStick", "controls_right_stick"},
 };
 
 template <std::size_t N>
 std::optional<std::string> lookUp(const Named (&names)[N], std::string_view control) {
     for (const Named& named : names) {
         if (engine::equalsIgnoreCase(named.control, control)) {
-            return named.localised ? loc(named.text) : std::string(named.text);
+            return std::string(named.key);
+        }
+    }
+    return std::nullopt;
+}
+
+// What follows "numpad" in a number pad key's name, as the key says it.
+std::optional<std::string> numpadSign(std::string_view rest) {
+    if (rest.size() == 1 && std::isdigit(static_cast<unsigned char>(rest[0]))) {
+        return std::string(rest);
+    }
+    if (engine::equalsIgnoreCase(rest, "enter")) {
+        return loc("controls_key_enter");
+    }
+    for (const auto& [name, sign] : NUMPAD_SIGNS) {
+        if (engine::equalsIgnoreCase(rest, name)) {
+            return std::string(sign);
         }
     }
     return std::nullopt;
@@ -135,6 +189,34 @@ void ControlsPage::describe(engine::FieldSetBuilder<ControlsPage>& type) {
         .field("inputGroup", &ControlsPage::inputGroup);
 }
 
+std::optional<std::string> ControlsPage::NameKey(std::string_view path) {
+    const engine::Result<engine::ControlPath> parsed = engine::ControlPath::parse(path);
+    if (!parsed || !engine::checkControlPath(path)) {
+        return std::nullopt;
+    }
+    const std::string& control = parsed->control;
+    switch (engine::parseDeviceLayout(parsed->layout).value_or(engine::DeviceLayout::Touchscreen)) {
+        case engine::DeviceLayout::Mouse:
+        case engine::DeviceLayout::Pointer:
+            return lookUp(MOUSE_NAMES, control);
+        case engine::DeviceLayout::Gamepad:
+            return lookUp(PAD_NAMES, control);
+        case engine::DeviceLayout::Keyboard:
+            if (namedByItsLabel(control)) {
+                return std::nullopt;
+            }
+            if (control.size() > NUMPAD.size() &&
+                engine::equalsIgnoreCase(std::string_view(control).substr(0, NUMPAD.size()),
+                                         NUMPAD)) {
+                return std::string(NUMPAD_KEY);
+            }
+            return "controls_key_" + snakeName(control);
+        case engine::DeviceLayout::Touchscreen:
+            break;
+    }
+    return std::nullopt;
+}
+
 std::string ControlsPage::DisplayName(std::string_view path) {
     if (path.empty()) {
         return "-";
@@ -143,17 +225,19 @@ std::string ControlsPage::DisplayName(std::string_view path) {
     if (!parsed) {
         return std::string(path);
     }
-    const std::optional<engine::DeviceLayout> layout = engine::parseDeviceLayout(parsed->layout);
-    if (layout == engine::DeviceLayout::Mouse || layout == engine::DeviceLayout::Pointer) {
-        if (auto name = lookUp(MOUSE_NAMES, parsed->control)) {
-            return *name;
-        }
-    } else if (layout == engine::DeviceLayout::Gamepad) {
-        if (auto name = lookUp(PAD_NAMES, parsed->control)) {
-            return *name;
-        }
+    const std::optional<std::string> key = NameKey(path);
+    if (!key || !Localizator::HasString(*key)) {
+        return spacedName(parsed->control);
     }
-    return spacedName(parsed->control);
+    if (*key == NUMPAD_KEY) {
+        if (const std::optional<std::string> sign =
+                numpadSign(std::string_view(parsed->control).substr(NUMPAD.size()))) {
+            bool faulty = false;
+            return FormatNumbered(loc(*key), {*sign}, faulty);
+        }
+        return spacedName(parsed->control);
+    }
+    return loc(*key);
 }
 
 engine::BindingSlot ControlsPage::Slot(std::size_t row, Column column) const {
@@ -196,10 +280,30 @@ void ControlsPage::onStart() {
         reset->onClick().addListener(this, &ControlsPage::ResetToDefaults);
     }
     BuildRows();
+    Relabel();
+    // Hidden under the settings window while the player picks another language, the page must
+    // read in it when it comes back.
+    Localizator::onLanguageChanged().subscribe(this, &ControlsPage::Relabel);
+    *subscribed_ = true;
+}
+
+void ControlsPage::Relabel() {
+    for (std::size_t i = 0; i < rows_->size(); ++i) {
+        if (ControlsRow* row = (*rows_)[i].get()) {
+            if (engine::Text* label = row->actionLabel.get()) {
+                label->setText(loc(Rows()[i].labelKey));
+            }
+        }
+    }
     Refresh();
+    ShowStatus();
 }
 
 void ControlsPage::onDestroyed() {
+    if (*subscribed_) {
+        Localizator::onLanguageChanged().unsubscribe(this, &ControlsPage::Relabel);
+        *subscribed_ = false;
+    }
     if (engine::Button* reset = resetButton.get()) {
         reset->onClick().removeListener(this, &ControlsPage::ResetToDefaults);
     }
@@ -222,7 +326,7 @@ void ControlsPage::onDisabled() {
     }
     settling_->reset();
     SetInteractable(true);
-    SetStatus("");
+    SetStatus({});
     Refresh();
 }
 
@@ -253,9 +357,6 @@ void ControlsPage::BuildRows() {
                 }));
                 button->setInteractable(Rebindable(i, column));
             }
-        }
-        if (engine::Text* label = row->actionLabel.get()) {
-            label->setText(loc(Rows()[i].labelKey));
         }
     }
     // Keys and pads start on the first row.
@@ -311,7 +412,7 @@ void ControlsPage::StartListening(std::size_t row, Column column) {
         return;
     }
     SetInteractable(false);
-    SetStatus(loc(column == Column::Keyboard ? "controls_press_key" : "controls_press_button"));
+    SetStatus({column == Column::Keyboard ? "controls_press_key" : "controls_press_button", {}});
     Refresh();
 }
 
@@ -340,17 +441,11 @@ void ControlsPage::Finish(const engine::InteractiveRebinding::Outcome& outcome) 
     using Status = engine::InteractiveRebinding::Status;
     if (outcome.status == Status::Bound) {
         Save();
-        std::string status;
-        if (!outcome.conflicts.empty()) {
-            status = loc("controls_conflict");
-            for (std::size_t i = 0; i < outcome.conflicts.size(); ++i) {
-                status += (i == 0 ? " " : ", ") + RowNameOf(outcome.conflicts[i]);
-            }
-        }
-        SetStatus(std::move(status));
+        SetStatus(outcome.conflicts.empty() ? StatusLine{}
+                                            : StatusLine{"controls_conflict", outcome.conflicts});
         settling_.get() = outcome.path;
     } else {
-        SetStatus("");
+        SetStatus({});
         settling_.get() = rebinding_->devices() == engine::RebindDevices::Gamepad
                               ? std::string("<Gamepad>/start")
                               : std::string("<Keyboard>/escape");
@@ -376,7 +471,7 @@ void ControlsPage::ResetToDefaults() {
     }
     control->asset()->removeAllBindingOverrides();
     Save();
-    SetStatus("");
+    SetStatus({});
     Refresh();
 }
 
@@ -415,8 +510,19 @@ void ControlsPage::SetInteractable(bool interactable) {
     }
 }
 
-void ControlsPage::SetStatus(std::string text) {
-    if (engine::Text* label = statusLabel.get()) {
-        label->setText(std::move(text));
+void ControlsPage::SetStatus(StatusLine status) {
+    status_.get() = std::move(status);
+    ShowStatus();
+}
+
+void ControlsPage::ShowStatus() {
+    engine::Text* label = statusLabel.get();
+    if (!label) {
+        return;
     }
+    std::string text = status_->key ? loc(status_->key) : std::string();
+    for (std::size_t i = 0; i < status_->conflicts.size(); ++i) {
+        text += (i == 0 ? " " : ", ") + RowNameOf(status_->conflicts[i]);
+    }
+    label->setText(std::move(text));
 }

@@ -39,7 +39,7 @@ class ControlsRow : public engine::Component {
 // the keyboard-and-mouse binding beside the pad binding. A click on a binding listens for the
 // new key or button ("Press a key..."); the result is saved to the binding overrides file at once
 // and handed to the player's input if a battle runs; conflicts show on the rows and in the status
-// line. "Reset" clears every override.
+// line. "Reset" clears every override. Its words follow the player's language when it changes.
 class ControlsPage : public engine::Component {
   public:
     enum class Column { Keyboard, Gamepad };
@@ -78,8 +78,13 @@ class ControlsPage : public engine::Component {
     // The words of the row that shows the slot, in the player's language.
     std::string RowNameOf(const engine::BindingSlot& slot) const;
 
-    // "W", "Left Shift", "Mouse left", "A", "Left stick"; "-" for nothing.
+    // A control's name in the player's language: "W", "Left Shift" ("Umschalt links"), "Left
+    // click", "A", "Left stick"; "-" for nothing.
     static std::string DisplayName(std::string_view path);
+    // The string table key that names a control ("controls_key_left_shift",
+    // "controls_pad_south"); none for a letter, digit or function key, which is named by what
+    // is printed on it, and for a control the page does not know.
+    static std::optional<std::string> NameKey(std::string_view path);
 
     static void describe(engine::FieldSetBuilder<ControlsPage>& type);
 
@@ -90,12 +95,22 @@ class ControlsPage : public engine::Component {
     void onDestroyed() override;
 
   private:
+    // What the status line says: a key of the string table (or nothing) and the rows a new
+    // binding shares its control with; kept so the line can be said again in another language.
+    struct StatusLine {
+        const char* key = nullptr;
+        std::vector<engine::BindingSlot> conflicts;
+    };
+
     void BuildRows();
+    // Every word of the page again in the player's language (on each change of it too).
+    void Relabel();
     void Refresh();
     void Finish(const engine::InteractiveRebinding::Outcome& outcome);
     void Save();
     void SetInteractable(bool interactable);
-    void SetStatus(std::string text);
+    void SetStatus(StatusLine status);
+    void ShowStatus();
 
     engine::Transient<std::unique_ptr<CharacterControl>> control_;
     engine::Transient<std::vector<engine::Ref<ControlsRow>>> rows_;
@@ -105,4 +120,6 @@ class ControlsPage : public engine::Component {
     // After listening ends, the window takes clicks again once the control that ended it is let
     // go, so the same press or click never starts listening again.
     engine::Transient<std::optional<std::string>> settling_;
+    engine::Transient<StatusLine> status_;
+    engine::Transient<bool> subscribed_;
 };
