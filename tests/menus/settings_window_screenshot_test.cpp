@@ -3,11 +3,17 @@
 // the volumes full on a fresh install with their values beside them, the switches on, the
 // graphics level named, the selected control framed for a pad. At the largest interface size the
 // window still fits the screen, and stacked over another window (the pause window under it, the
-// controls page over it) nothing of the window below shows through.
+// controls page over it) nothing of the window below shows through. Then, driven by keys from an
+// input script, the controls page opened in Russian and shown again after the language was
+// changed to Japanese under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "window_shot.hpp"
 
@@ -209,6 +215,141 @@ TEST_F(ControlsOverSettingsScreenshot, NothingOfTheSettingsShowsThroughTheContro
     for (const Plain& box : plain) {
         EXPECT_LE(spread(shot_, box), PLAIN_SPREAD) << box.what << " in " << shot_.picture;
     }
+}
+
+using arena::testing::WindowShot;
+
+// Key taps by frame: each key goes down at its frame and up two frames later.
+struct Tap {
+    int frame;
+    const char* key;
+};
+
+std::string scriptOf(std::initializer_list<Tap> taps) {
+    std::string events;
+    for (const Tap& tap : taps) {
+        for (const auto& [frame, type] :
+             {std::pair{tap.frame, "keyDown"}, {tap.frame + 2, "keyUp"}}) {
+            events += std::string(events.empty() ? "" : ",\n") + R"({"frame": )" +
+                      std::to_string(frame) + R"(, "type": ")" + type + R"(", "key": ")" + tap.key +
+                      R"("})";
+        }
+    }
+    return "{\"events\": [\n" + events + "]}\n";
+}
+
+// The settings window opens on the mouse sensitivity; four steps down reach the language row's
+// "<", and from that row one down and one left the controls button. From English, "<" reaches
+// Russian in four presses and Japanese in five; from Russian, Japanese in one.
+// clang-format off
+// The page made in Russian, closed, the language stepped to Japanese under it, and the same page
+// shown again.
+const std::string CHANGED = scriptOf({
+    {40, "downArrow"}, {46, "downArrow"}, {52, "downArrow"}, {58, "downArrow"},  // to "<"
+    {64, "enter"}, {70, "enter"}, {76, "enter"}, {82, "enter"},                  // Russian
+    {88, "downArrow"}, {94, "leftArrow"}, {100, "enter"},                        // the page
+    {150, "escape"},                                                             // closed
+    {190, "downArrow"}, {196, "downArrow"}, {202, "downArrow"}, {208, "downArrow"},
+    {214, "enter"},                                                              // Japanese
+    {220, "downArrow"}, {226, "leftArrow"}, {232, "enter"},                      // again
+});
+// The page made in Japanese, opened at the same frame.
+const std::string FRESH = scriptOf({
+    {40, "downArrow"}, {46, "downArrow"}, {52, "downArrow"}, {58, "downArrow"},
+    {64, "enter"}, {70, "enter"}, {76, "enter"}, {82, "enter"}, {88, "enter"},   // Japanese
+    {220, "downArrow"}, {226, "leftArrow"}, {232, "enter"},                      // the page
+});
+// clang-format on
+constexpr int FRAMES = 300;          // the page faded in a second after it was asked for
+constexpr int RUSSIAN_FRAMES = 140;  // the page while it still reads Russian
+
+class ControlsPageScreenshot : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = arena::testing::shotFolder("controls");
+        changed_ = run("changed", CHANGED, FRAMES);
+        fresh_ = run("fresh", FRESH, FRAMES);
+        russian_ = run("russian", CHANGED, RUSSIAN_FRAMES);
+    }
+    static void TearDownTestSuite() { arena::testing::finishShotFolder(dir_); }
+
+    // Each run has a folder of its own, so no run reads the language another saved.
+    static WindowShot run(const std::string& name, const std::string& script, int frames) {
+        const std::filesystem::path folder = dir_ / name;
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / "keys.json";
+        std::ofstream(file) << script;
+        return WindowShot::take(
+            folder, name, "--scene SettingsWindow --input-script '" + file.string() + "'", frames);
+    }
+
+    // Pixels of a box that differ between two pictures by more than a rounding.
+    static int differing(const WindowShot& a, const WindowShot& b, int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const Rgb p = a.at(x, y);
+                const Rgb q = b.at(x, y);
+                count +=
+                    std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 40
+                        ? 1
+                        : 0;
+            }
+        }
+        return count;
+    }
+
+    static inline std::filesystem::path dir_;
+    static inline WindowShot changed_;
+    static inline WindowShot fresh_;
+    static inline WindowShot russian_;
+};
+
+// The page's columns at 1280x720 and their rows, 1 to 17: how much lettering each holds in
+// Japanese, and how much of it reads otherwise in Russian.
+struct Column {
+    const char* what;
+    int x0, x1;
+    int lettering;
+    int russianDiffers;
+};
+constexpr Column COLUMNS[] = {
+    {"the actions", 100, 480, 1200, 5000},
+    {"the keys", 540, 806, 400, 1000},
+    {"the pad's buttons", 840, 1106, 300, 700},
+};
+constexpr int ROWS_TOP = 170;
+constexpr int ROWS_BOTTOM = 555;
+// The title and the column headers.
+constexpr int HEAD_TOP = 70;
+constexpr int HEAD_BOTTOM = 165;
+
+TEST_F(ControlsPageScreenshot, ThePageShownAgainAfterAChangeFromRussianReadsJapaneseThroughout) {
+    for (const WindowShot* shot : {&changed_, &fresh_, &russian_}) {
+        ASSERT_TRUE(shot->ran());
+        ASSERT_EQ(shot->image.width, 1280);
+        EXPECT_EQ(shot->log.find("[error]"), std::string::npos) << shot->log;
+    }
+    EXPECT_NE(changed_.log.find("window run ended after 300 frames"), std::string::npos)
+        << changed_.log;
+    for (const Column& column : COLUMNS) {
+        SCOPED_TRACE(column.what);
+        EXPECT_GE(fresh_.count(column.x0, ROWS_TOP, column.x1, ROWS_BOTTOM, lettering),
+                  column.lettering)
+            << fresh_.picture;
+        // The page that was made in Russian is now the page made in Japanese, pixel for pixel,
+        // and it was not before.
+        const int pixels = (column.x1 - column.x0) * (ROWS_BOTTOM - ROWS_TOP);
+        EXPECT_LE(differing(changed_, fresh_, column.x0, ROWS_TOP, column.x1, ROWS_BOTTOM),
+                  pixels / 500)
+            << changed_.picture << " against " << fresh_.picture;
+        EXPECT_GE(differing(russian_, fresh_, column.x0, ROWS_TOP, column.x1, ROWS_BOTTOM),
+                  column.russianDiffers)
+            << russian_.picture << " against " << fresh_.picture;
+    }
+    EXPECT_LE(differing(changed_, fresh_, 100, HEAD_TOP, 1180, HEAD_BOTTOM),
+              1080 * (HEAD_BOTTOM - HEAD_TOP) / 500)
+        << "the title and the headers";
 }
 
 }  // namespace
