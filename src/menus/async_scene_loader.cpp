@@ -1,10 +1,13 @@
 // The scene loader. LoadScene keeps the target and asks for "Loading" at the end of the frame (a
-// click handler never changes scenes under itself). "Loading" arriving starts the sequence: wait
-// 1 s of real time, load the target in the background with activation held back, each frame show
-// the engine's progress times 1.1111112 and allow activation once that reaches 1. A target outside
-// the build list, or one that fails to load, is reported and the menu is loaded instead.
+// click handler never changes scenes under itself). "Loading" arriving starts the sequence: the
+// target loads in the background at once, a few steps a frame, with activation held back; the
+// screen stays up at least 1 s of real time, and it shows the slower of that second and the
+// engine's progress times 1.1111112, so the bar moves every frame and reaches 100% as the arena
+// comes. Activation is allowed once both have reached 1. A target outside the build list, or one
+// that fails to load, is reported and the menu is loaded instead.
 #include "menus/async_scene_loader.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/battle_flow.hpp"
@@ -14,6 +17,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
 #include "localisation/localizator.hpp"
 
 engine::Ref<AsyncSceneLoader> AsyncSceneLoader::instance;
@@ -114,30 +118,41 @@ void AsyncSceneLoader::OnSceneLoaded(engine::Scene& scene) {
     sceneLoader.get() = startSequence(LoadingSequence());
 }
 
+std::shared_ptr<engine::AsyncSceneLoad> AsyncSceneLoader::StartLoad(const std::string& sceneName) {
+    std::shared_ptr<engine::AsyncSceneLoad> load =
+        engine::SceneManager::current().loadSceneAsync(sceneName, 0);
+    if (load) {
+        load->setAllowSceneActivation(false);
+    }
+    return load;
+}
+
 engine::Sequence AsyncSceneLoader::LoadingSequence() {
     progress_.get() = 0.0f;
-    co_await engine::waitRealSeconds(FIRST_WAIT);
+    if (!engine::SceneManager::exists()) {
+        co_return;
+    }
+    std::shared_ptr<engine::AsyncSceneLoad> load = StartLoad(*sceneToLoad);
+    // The first second counts from the screen's first frame, which shows the bar empty.
+    co_await engine::nextFrame();
+    const double firstFrame = engine::Time::realtimeSinceStartup();
     while (true) {
-        if (!engine::SceneManager::exists()) {
+        while (load && !load->isDone()) {
+            const double waited = (engine::Time::realtimeSinceStartup() - firstFrame) / FIRST_WAIT;
+            const float loaded = load->progress() * PROGRESS_SCALE;
+            // The slower of the two; a fallback to the menu never takes the bar back.
+            const float shown = std::min(static_cast<float>(std::min(waited, 1.0)), loaded);
+            progress_.get() = std::max(*progress_, shown);
+            if (waited >= 1.0 && loaded >= 1.0f) {
+                load->setAllowSceneActivation(true);
+            }
+            co_await engine::nextFrame();
+        }
+        if (load && !load->failed()) {
             co_return;
         }
-        engine::SceneManager& scenes = engine::SceneManager::current();
-        const std::string target = *sceneToLoad;
-        std::shared_ptr<engine::AsyncSceneLoad> load = scenes.loadSceneAsync(target, 0);
-        if (load) {
-            load->setAllowSceneActivation(false);
-            while (!load->isDone()) {
-                progress_.get() = load->progress() * PROGRESS_SCALE;
-                if (*progress_ >= 1.0f) {
-                    load->setAllowSceneActivation(true);
-                }
-                co_await engine::nextFrame();
-            }
-            if (!load->failed()) {
-                co_return;
-            }
-        }
         // The engine has named the file and its fault; the player goes back to the menu.
+        const std::string target = *sceneToLoad;
         const std::string menu = MenuScene();
         if (menu.empty() || menu == target) {
             engine::Log::error("the menu \"" + menu + "\" cannot be loaded either");
@@ -146,7 +161,7 @@ engine::Sequence AsyncSceneLoader::LoadingSequence() {
         engine::Log::warning("the scene \"" + target + "\" did not load; loading the menu \"" +
                              menu + "\" instead");
         sceneToLoad.get() = menu;
-        progress_.get() = 0.0f;
+        load = StartLoad(menu);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "battle/battle_flow.hpp"
@@ -14,18 +15,21 @@
 #include "windows/abstract_views.hpp"
 
 namespace engine {
+class AsyncSceneLoad;
 class Scene;
 }  // namespace engine
 
 // Scene changes through the loading screen: LoadScene goes to "Loading" at the end of the frame,
-// and "Loading" arriving starts the sequence that loads the target in the background. One loader
-// lives for the whole process; later copies remove themselves.
+// and "Loading" arriving starts the sequence that loads the target in the background while the
+// screen stays up for at least FIRST_WAIT. One loader lives for the whole process; later copies
+// remove themselves.
 class AsyncSceneLoader : public engine::Component {
   public:
     static constexpr const char* LOADING_SCENE = "Loading";
     // The engine holds a background load at 0.9 until activation is allowed: this maps it to 1.
     static constexpr float PROGRESS_SCALE = 1.1111112f;
-    static constexpr float FIRST_WAIT = 1.0f;  // seconds of real time
+    // The loading screen's least time, in seconds of real time: the load runs meanwhile.
+    static constexpr float FIRST_WAIT = 1.0f;
     static constexpr int MENU_BUILD_INDEX = BattleFlow::MENU_BUILD_INDEX;
 
     AsyncSceneLoader() = default;
@@ -34,6 +38,8 @@ class AsyncSceneLoader : public engine::Component {
     // The surviving loader.
     static engine::Ref<AsyncSceneLoader> instance;
 
+    // The slower of the first wait and the load: it never goes back, and it reaches 1 in the
+    // frame that lets the scene in.
     float Progress() const { return *progress_; }
     const std::string& SceneToLoad() const { return *sceneToLoad; }
     bool Loading() const { return sceneLoader->running(); }
@@ -57,6 +63,8 @@ class AsyncSceneLoader : public engine::Component {
   private:
     void OnSceneLoaded(engine::Scene& scene);
     engine::Sequence LoadingSequence();
+    // A background load of sceneName with activation held back; null when it cannot start.
+    static std::shared_ptr<engine::AsyncSceneLoad> StartLoad(const std::string& sceneName);
 
     engine::Transient<float> progress_;
     engine::Transient<std::string> sceneToLoad;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -43,51 +45,83 @@ class SceneLoaderTest : public menus_testing::MenusTest {
     AsyncSceneLoader* loader_ = nullptr;
 };
 
-TEST_F(SceneLoaderTest, TheLoadWaitsOneRealSecondThenShowsTheEnginesProgressUpToTheArena) {
+// What the loading screen draws, frame by frame, from the battle's start to the arena.
+struct Drawn {
+    float progress;
+    std::string text;
+};
+
+// The arena loads while the screen is up: the bar moves from the first frame, rises through many
+// values and never falls back, and shows all in the last frame before the arena, which comes
+// after one second of real time (a paused game loads too) and no later than when the whole load
+// waited for that second first.
+TEST_F(SceneLoaderTest, TheBarRisesEveryFrameAndIsFullAsTheArenaComesAfterOneRealSecond) {
+    std::string arena;
+    for (int i = 0; i < 30; ++i) {
+        arena += std::string(i > 0 ? ", " : "") + R"({"name": "Part", "components": [)" +
+                 R"({"type": "RectTransform"}, {"type": "Text", "fields": {"text": "x"}}]})";
+    }
+    scene("Game", "[" + arena + "]");
     startGame();
-    engine::Time::setTimeScale(0.0f);  // a paused game still loads: the wait is real time
-    loader_->LoadScene("Game");
-    EXPECT_EQ(active(), "Start");
-    frames(1);
-    ASSERT_EQ(active(), "Loading");
-    frames(1);
-    EXPECT_EQ(slider()->value(), 0.0f);
-    EXPECT_EQ(label()->text(), "Loading... 0%...");
-
-    // Nothing moves in the first second.
-    frames(58);
-    EXPECT_EQ(loader_->Progress(), 0.0f);
-    EXPECT_EQ(active(), "Loading");
-
-    // What each drawn frame of the loading screen shows.
-    struct Seen {
-        float progress;
-        std::string text;
-    };
-    std::vector<Seen> seen;
+    engine::Time::setTimeScale(0.0f);
+    std::vector<Drawn> drawn;
     const auto hook = runtime->addHook(engine::FramePhase::Render, [&] {
         if (active() == "Loading") {
-            seen.push_back({slider()->value(), label()->text()});
+            drawn.push_back({slider()->value(), label()->text()});
         }
     });
-    for (int i = 0; i < 8 && active() == "Loading"; ++i) {
+    loader_->LoadScene("Game");
+    EXPECT_EQ(active(), "Start");
+    for (int i = 0; i < 200 && active() != "Game"; ++i) {
         frames(1);
     }
     runtime->removeHook(hook);
-    EXPECT_EQ(active(), "Game");
-    // The engine holds at 0.9 until activation is allowed: 0.45 shows as half, 0.9 as all.
-    bool half = false;
-    bool full = false;
-    for (const Seen& s : seen) {
-        half = half || (std::abs(s.progress - 0.5f) < 1e-5f && s.text == "Loading... 50%...");
-        full = full || (std::abs(s.progress - 1.0f) < 1e-5f && s.text == "Loading... 100%...");
+    engine::Time::setTimeScale(1.0f);
+    ASSERT_EQ(active(), "Game");
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front().progress, 0.0f);
+    EXPECT_EQ(drawn.front().text, "Loading... 0%...");
+    EXPECT_EQ(drawn.back().progress, 1.0f);
+    EXPECT_EQ(drawn.back().text, "Loading... 100%...");
+    // One second at 60 frames a second; the old way took 63 frames: the wait, then the load.
+    EXPECT_GE(drawn.size(), 60u);
+    EXPECT_LE(drawn.size(), 62u);
+    std::vector<float> values;
+    for (const Drawn& d : drawn) {
+        values.push_back(d.progress);
     }
-    EXPECT_TRUE(half);
-    EXPECT_TRUE(full);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    EXPECT_GE(values.size(), drawn.size() - 2) << "the bar stood still";
+    const auto halfway =
+        std::find_if(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.progress >= 0.5f; });
+    ASSERT_NE(halfway, drawn.end());
+    EXPECT_EQ(halfway->text,
+              "Loading... " +
+                  std::to_string(static_cast<int>(std::lrint(halfway->progress * 100.0f))) +
+                  "%...");
     frames(1);  // the sequence sees the load done and ends
     EXPECT_FALSE(loader_->Loading());
     EXPECT_EQ(AsyncSceneLoader::instance.get(), loader_);  // it survives the loads
-    engine::Time::setTimeScale(1.0f);
+}
+
+// A load slower than the first second: the bar stays with the load, not the clock, and the
+// arena waits for it. Here the arena's load is held back behind another one that came first.
+TEST_F(SceneLoaderTest, ABarBehindTheLoadFollowsTheLoadNotTheClock) {
+    startGame();
+    auto ahead = scenes_->loadSceneAsync("Menu");
+    ahead->setAllowSceneActivation(false);
+    frames(3);
+    loader_->LoadScene("Game");
+    frames(90);
+    EXPECT_EQ(active(), "Loading");
+    EXPECT_EQ(loader_->Progress(), 0.0f);
+    EXPECT_EQ(label()->text(), "Loading... 0%...");
+    ahead->setAllowSceneActivation(true);  // the menu comes, then the arena after it
+    for (int i = 0; i < 200 && active() != "Game"; ++i) {
+        frames(1);
+    }
+    EXPECT_EQ(active(), "Game");
 }
 
 TEST_F(SceneLoaderTest, ProgressTextRoundsHalvesToTheEvenPercentage) {

@@ -63,31 +63,100 @@ T readKey(const nlohmann::json& entry, const char* key, T fallback, LoadScope& s
     scope.clearField();
     return value;
 }
+
+// Components that carry fields, in the entries and their children (template copies carry none).
+std::size_t countFieldedComponents(const nlohmann::json& objects) {
+    std::size_t count = 0;
+    std::vector<const nlohmann::json*> pending{&objects};
+    while (!pending.empty()) {
+        const nlohmann::json* list = pending.back();
+        pending.pop_back();
+        if (!list->is_array()) {
+            continue;
+        }
+        for (const nlohmann::json& entry : *list) {
+            if (!entry.is_object()) {
+                continue;
+            }
+            if (auto components = entry.find("components");
+                components != entry.end() && components->is_array()) {
+                for (const nlohmann::json& component : *components) {
+                    count += component.is_object() && component.contains("fields") ? 1 : 0;
+                }
+            }
+            if (auto children = entry.find("children"); children != entry.end()) {
+                pending.push_back(&*children);
+            }
+        }
+    }
+    return count;
+}
 }  // namespace
 
 Result<std::vector<SceneObject*>> SceneBuilder::build(const nlohmann::json& objects, Scene& scene) {
+    if (Result<void> begun = begin(objects, scene); !begun) {
+        return begun.failure();
+    }
+    while (!finished()) {
+        if (Result<bool> stepped = step(); !stepped) {
+            return stepped.failure();
+        }
+    }
+    return roots_;
+}
+
+Result<void> SceneBuilder::begin(const nlohmann::json& objects, Scene& scene) {
+    objects_ = &objects;
+    scene_ = &scene;
+    roots_.clear();
+    pending_.clear();
+    nextPending_ = 0;
+    stepsDone_ = 0;
+    if (!objects.is_array()) {
+        stepCount_ = 0;
+        scope_.setObject("");
+        return Error{scope_.where() + ": \"objects\" must be a list"};
+    }
+    const std::size_t fielded = countFieldedComponents(objects);
+    stepCount_ = objects.size() + (fielded + FIELDS_PER_STEP - 1) / FIELDS_PER_STEP;
+    return {};
+}
+
+bool SceneBuilder::finished() const {
+    return objects_ && roots_.size() >= objects_->size() && nextPending_ >= pending_.size();
+}
+
+Result<bool> SceneBuilder::step() {
+    if (!objects_) {
+        return Error{scope_.file() + ": a step before the build began"};
+    }
     try {
-        return buildAll(objects, scene);
+        runStep();
     } catch (const ContentError& error) {
         return Error{error.what()};
     }
+    return finished();
 }
 
-std::vector<SceneObject*> SceneBuilder::buildAll(const nlohmann::json& objects, Scene& scene) {
-    if (!objects.is_array()) {
-        scope_.fail("\"objects\" must be a list");
+void SceneBuilder::runStep() {
+    if (roots_.size() < objects_->size()) {
+        roots_.push_back(&buildObject((*objects_)[roots_.size()], *scene_, nullptr, 1));
+    } else {
+        const std::size_t end = std::min(pending_.size(), nextPending_ + FIELDS_PER_STEP);
+        for (; nextPending_ < end; ++nextPending_) {
+            const PendingFields& pending = pending_[nextPending_];
+            scope_.setObject(pending.objectName);
+            pending.type->fields.readAll(pending.type->self(*pending.component), *pending.fields,
+                                         scope_);
+        }
+        scope_.setObject("");
     }
-    std::vector<SceneObject*> roots;
-    for (const nlohmann::json& entry : objects) {
-        roots.push_back(&buildObject(entry, scene, nullptr, 1));
+    // The count comes from the file before it is built: the steps end on it.
+    stepsDone_ = std::min(stepsDone_ + 1, stepCount_);
+    if (finished()) {
+        stepsDone_ = stepCount_;
+        scope_.setObject("");
     }
-    for (const PendingFields& pending : pending_) {
-        scope_.setObject(pending.objectName);
-        pending.type->fields.readAll(pending.type->self(*pending.component), *pending.fields,
-                                     scope_);
-    }
-    scope_.setObject("");
-    return roots;
 }
 
 SceneObject& SceneBuilder::buildObject(const nlohmann::json& entry, Scene& scene,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -25,17 +26,31 @@ struct ComponentType;
 // discards the scene, which is not live, with whatever was built into it.
 // Objects nest at most MAX_DEPTH levels, counting the levels of template copies: the builder, and
 // everything that later walks a hierarchy (copies, activation, destruction), recurses per level.
+//
+// A background load builds in steps, a few a frame: each root entry is a step (its objects, and
+// the template it copies, read the first time), then the fields, FIELDS_PER_STEP components a
+// step. Building all at once takes the same steps in one go.
 class SceneBuilder {
   public:
     static constexpr int MAX_DEPTH = 64;
+    static constexpr std::size_t FIELDS_PER_STEP = 8;
 
     SceneBuilder(Resources& resources, LoadScope& scope) : resources_(resources), scope_(scope) {}
 
     // The root objects built.
     Result<std::vector<SceneObject*>> build(const nlohmann::json& objects, Scene& scene);
 
+    // Step by step: begin, then step() until it gives true. `objects` and `scene` must outlive
+    // the steps; after an error the caller discards the scene.
+    Result<void> begin(const nlohmann::json& objects, Scene& scene);
+    Result<bool> step();
+    bool finished() const;
+    // All the steps of the file, known from begin: its roots and its components with fields.
+    std::size_t stepCount() const { return stepCount_; }
+    std::size_t stepsDone() const { return stepsDone_; }
+
   private:
-    std::vector<SceneObject*> buildAll(const nlohmann::json& objects, Scene& scene);
+    void runStep();
     struct PendingFields {
         Component* component;
         const ComponentType* type;
@@ -54,6 +69,12 @@ class SceneBuilder {
     Resources& resources_;
     LoadScope& scope_;
     std::vector<PendingFields> pending_;
+    const nlohmann::json* objects_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<SceneObject*> roots_;
+    std::size_t nextPending_ = 0;
+    std::size_t stepCount_ = 0;
+    std::size_t stepsDone_ = 0;
 };
 
 }  // namespace engine

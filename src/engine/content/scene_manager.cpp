@@ -1,19 +1,23 @@
 #include "engine/content/scene_manager.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/load_scope.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_builder.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
 
 namespace engine {
 
 namespace {
 SceneManager* currentManager = nullptr;
-constexpr float READ_PROGRESS = 0.45f;
 constexpr float HELD_PROGRESS = 0.9f;
 }  // namespace
+
+AsyncSceneLoad::AsyncSceneLoad() = default;
+AsyncSceneLoad::~AsyncSceneLoad() = default;
 
 SceneManager::SceneManager(Runtime& runtime, Resources& resources)
     : runtime_(runtime), resources_(resources), previous_(currentManager) {
@@ -191,34 +195,17 @@ int SceneManager::activeSceneBuildIndex() const {
 }
 
 void SceneManager::advance(AsyncSceneLoad& load) {
-    const auto fail = [&load](const std::string& reason) {
-        Log::error(reason);
-        load.failed_ = true;
-        load.stage_ = AsyncSceneLoad::Stage::Done;
-        load.progress_ = 1.0f;
-    };
     switch (load.stage_) {
-        case AsyncSceneLoad::Stage::Queued: {
-            Result<nlohmann::json> file = readSceneFile(load.name_);
-            if (!file) {
-                fail(file.error());
-                return;
-            }
-            load.file_ = std::move(*file);
-            load.stage_ = AsyncSceneLoad::Stage::Read;
-            load.progress_ = READ_PROGRESS;
+        case AsyncSceneLoad::Stage::Queued:
+            startBuilding(load);
             return;
-        }
-        case AsyncSceneLoad::Stage::Read: {
-            const Result<Scene*> built = build(load.name_, load.buildIndex_, load.file_);
-            load.file_ = nullptr;
-            if (!built) {
-                fail(built.error());
-                return;
-            }
-            load.staging_ = *built;
-            load.stage_ = AsyncSceneLoad::Stage::Built;
-            load.progress_ = HELD_PROGRESS;
+        case AsyncSceneLoad::Stage::Building: {
+            // Each frame takes its share of the steps by its length, at least one step.
+            const double share = static_cast<double>(Time::unscaledDeltaTime()) /
+                                 static_cast<double>(AsyncSceneLoad::BACKGROUND_SECONDS);
+            const auto steps = static_cast<std::size_t>(
+                std::ceil(static_cast<double>(load.builder_->stepCount()) * share));
+            buildSteps(load, std::max<std::size_t>(1, steps));
             return;
         }
         case AsyncSceneLoad::Stage::Built:
@@ -233,6 +220,70 @@ void SceneManager::advance(AsyncSceneLoad& load) {
             return;
         case AsyncSceneLoad::Stage::Done:
             return;
+    }
+}
+
+void SceneManager::failLoad(AsyncSceneLoad& load, const std::string& reason) {
+    Log::error(reason);
+    load.builder_.reset();
+    load.scope_.reset();
+    load.file_ = nullptr;
+    if (Scene* staging = load.staging_.get()) {
+        runtime_.unloadScene(*staging);  // never live: its objects ran no hooks
+    }
+    load.failed_ = true;
+    load.stage_ = AsyncSceneLoad::Stage::Done;
+    load.progress_ = 1.0f;
+}
+
+void SceneManager::startBuilding(AsyncSceneLoad& load) {
+    Result<nlohmann::json> file = readSceneFile(load.name_);
+    if (!file) {
+        failLoad(load, file.error());
+        return;
+    }
+    load.file_ = std::move(*file);
+    const std::filesystem::path path = resources_.contentRoot() / "scenes" / (load.name_ + ".json");
+    load.scope_ = std::make_unique<LoadScope>(path.string(), resources_);
+    load.builder_ = std::make_unique<SceneBuilder>(resources_, *load.scope_);
+    Scene& staging = runtime_.createScene(load.name_, load.buildIndex_, false);
+    load.staging_ = &staging;
+    if (Result<void> begun = load.builder_->begin(load.file_["objects"], staging); !begun) {
+        failLoad(load, begun.error());
+        return;
+    }
+    load.stage_ = AsyncSceneLoad::Stage::Building;
+    buildSteps(load, 0);
+}
+
+void SceneManager::buildSteps(AsyncSceneLoad& load, std::size_t steps) {
+    SceneBuilder& builder = *load.builder_;
+    for (std::size_t i = 0; i < steps && !builder.finished(); ++i) {
+        Result<bool> stepped = false;
+        try {
+            stepped = builder.step();
+        } catch (...) {
+            if (Scene* staging = load.staging_.get()) {
+                runtime_.unloadScene(*staging);
+            }
+            load.staging_ = {};
+            throw;
+        }
+        if (!stepped) {
+            failLoad(load, stepped.error());
+            return;
+        }
+    }
+    // Reading the file counts as one step.
+    const std::size_t all = builder.stepCount() + 1;
+    load.progress_ =
+        HELD_PROGRESS * static_cast<float>(builder.stepsDone() + 1) / static_cast<float>(all);
+    if (builder.finished()) {
+        load.builder_.reset();
+        load.scope_.reset();
+        load.file_ = nullptr;
+        load.stage_ = AsyncSceneLoad::Stage::Built;
+        load.progress_ = HELD_PROGRESS;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,12 +14,26 @@
 
 namespace engine {
 
+class LoadScope;
 class Resources;
 class Scene;
+class SceneBuilder;
 
-// A scene loading in the background. Its progress stops at 0.9 while activation is held back.
+// A scene loading in the background, built in steps at the end of each frame: the file is read
+// in the first, then its objects and fields are built a few steps a frame, so no frame of the
+// load is long and the progress moves as the work does. A load spreads its steps over about
+// BACKGROUND_SECONDS: each frame takes its share by its frame time, at least one step. The
+// progress is the share of the steps done, up to 0.9, where it stops while activation is held
+// back.
 class AsyncSceneLoad {
   public:
+    static constexpr float BACKGROUND_SECONDS = 0.5f;
+
+    AsyncSceneLoad();
+    ~AsyncSceneLoad();
+    AsyncSceneLoad(const AsyncSceneLoad&) = delete;
+    AsyncSceneLoad& operator=(const AsyncSceneLoad&) = delete;
+
     const std::string& sceneName() const { return name_; }
     float progress() const { return progress_; }
     bool isDone() const { return stage_ == Stage::Done; }
@@ -33,7 +47,7 @@ class AsyncSceneLoad {
 
   private:
     friend class SceneManager;
-    enum class Stage { Queued, Read, Built, Done };
+    enum class Stage { Queued, Building, Built, Done };
 
     std::string name_;
     int buildIndex_ = -1;
@@ -42,7 +56,10 @@ class AsyncSceneLoad {
     bool failed_ = false;
     float progress_ = 0.0f;
     Stage stage_ = Stage::Queued;
+    // While it builds: the file, what its references reach, and the builder's place in it.
     nlohmann::json file_;
+    std::unique_ptr<LoadScope> scope_;
+    std::unique_ptr<SceneBuilder> builder_;
     Ref<Scene> staging_;
 };
 
@@ -88,6 +105,10 @@ class SceneManager {
     void activate(Scene& scene);
     void endOfFrame();
     void advance(AsyncSceneLoad& load);
+    // The first frame of a background load: the file read and the build begun.
+    void startBuilding(AsyncSceneLoad& load);
+    void buildSteps(AsyncSceneLoad& load, std::size_t steps);
+    void failLoad(AsyncSceneLoad& load, const std::string& reason);
 
     Runtime& runtime_;
     Resources& resources_;

@@ -97,6 +97,104 @@ TEST_F(SceneManagerTest, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed
     EXPECT_EQ(loaded.back(), (std::pair<std::string, int>{"Game", 2}));
 }
 
+// A scene of `roots` roots, each a Probe that points at the next root (forward, across steps)
+// and at its own child, so what one step builds is reached by a later one.
+std::string chainScene(int roots) {
+    std::string objects;
+    for (int i = 0; i < roots; ++i) {
+        const std::string id = std::to_string(i);
+        const std::string next = std::to_string((i + 1) % roots);
+        objects += (i > 0 ? ", " : "") + std::string(R"({"id": "r)") + id + R"(", "name": "R)" +
+                   id + R"(", "components": [{"type": "Probe", "id": "p)" + id +
+                   R"(", "fields": {"count": )" + id + R"(, "peer": {"ref": "p)" + next +
+                   R"("}, "target": {"ref": "c)" + id + R"("}}}], "children": [{"id": "c)" + id +
+                   R"(", "name": "C)" + id + R"("}]})";
+    }
+    return R"({"objects": [)" + objects + "]}";
+}
+
+// The load builds a step at a time at the end of each frame: its progress moves in many small
+// rises over many frames, never back, and the scene it lets in is whole.
+TEST_F(SceneManagerTest, BackgroundLoadBuildsInStepsOverFramesAndItsProgressFollowsThem) {
+    write("scenes/Game.json", chainScene(24));
+    ASSERT_TRUE(scenes().loadSceneNow("Boot"));
+    const std::size_t scenesBefore = runtime->sceneCount();
+    auto load = scenes().loadSceneAsync("Game");
+    load->setAllowSceneActivation(false);
+    std::vector<float> progress;
+    for (int i = 0; i < 100 && load->progress() < 0.9f; ++i) {
+        frames(1);
+        progress.push_back(load->progress());
+        EXPECT_EQ(runtime->findObjectsOfType<Probe>().size(), 1u);  // only Boot's runs
+    }
+    ASSERT_EQ(progress.back(), 0.9f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    // 24 roots and 3 steps of fields: one step a frame at 60 frames a second, in half a second.
+    EXPECT_GE(progress.size(), 20u);
+    EXPECT_LE(progress.size(), 31u);
+    EXPECT_LT(progress.front(), 0.1f);
+    EXPECT_EQ(std::adjacent_find(progress.begin(), progress.end() - 1), progress.end() - 1);
+    EXPECT_EQ(runtime->sceneCount(), scenesBefore + 1);  // the scene being built, not live
+
+    load->setAllowSceneActivation(true);
+    frames(1);
+    ASSERT_EQ(scenes().activeSceneName(), "Game");
+    const auto probes = runtime->findObjectsOfType<Probe>();
+    ASSERT_EQ(probes.size(), 24u);
+    for (Probe* probe : probes) {
+        SCOPED_TRACE(probe->object().name());
+        ASSERT_TRUE(probe->peer);
+        EXPECT_EQ(probe->peer->count, (probe->count + 1) % 24);
+        ASSERT_TRUE(probe->target);
+        EXPECT_EQ(probe->target->parent(), &probe->object());
+    }
+}
+
+// However large the scene, a frame takes its share of the steps by its length: about half a
+// second of frames at any frame rate.
+TEST_F(SceneManagerTest, BackgroundLoadSpreadsALargeSceneOverAboutHalfASecond) {
+    write("scenes/Game.json", chainScene(300));
+    ASSERT_TRUE(scenes().loadSceneNow("Boot"));
+    struct Case {
+        float frameTime;
+        int atMost;
+    };
+    for (const Case& c : {Case{1.0f / 60.0f, 32}, Case{1.0f / 10.0f, 7}}) {
+        SCOPED_TRACE(c.frameTime);
+        auto load = scenes().loadSceneAsync("Game");
+        load->setAllowSceneActivation(false);
+        int taken = 0;
+        while (taken < 1000 && load->progress() < 0.9f) {
+            frames(1, c.frameTime);
+            ++taken;
+        }
+        EXPECT_GE(taken, c.atMost - 2);
+        EXPECT_LE(taken, c.atMost);
+        load->setAllowSceneActivation(true);
+        frames(1);
+        EXPECT_EQ(runtime->findObjectsOfType<Probe>().size(), 300u);
+    }
+}
+
+// A fault in a late root ends the load with its one error, and nothing built before it stays.
+TEST_F(SceneManagerTest, BackgroundLoadThatFailsMidwayLeavesNothingBehind) {
+    std::string scene = chainScene(12);
+    scene.replace(scene.rfind("\"Probe\""), 7, "\"Nope\"");
+    write("scenes/Game.json", scene);
+    ASSERT_TRUE(scenes().loadSceneNow("Boot"));
+    const std::size_t scenesBefore = runtime->sceneCount();
+    ScopedLogCapture capture;
+    auto load = scenes().loadSceneAsync("Game");
+    frames(3);
+    EXPECT_FALSE(load->isDone());  // built in steps: the fault is not reached at once
+    frames(40);
+    EXPECT_TRUE(load->failed());
+    EXPECT_EQ(capture.sink().count(LogSeverity::Error), 1u);
+    EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "R11"));
+    EXPECT_EQ(runtime->sceneCount(), scenesBefore);
+    EXPECT_EQ(scenes().activeSceneName(), "Boot");
+}
+
 TEST_F(SceneManagerTest, HigherPriorityBackgroundLoadGoesFirst) {
     watch();
     ASSERT_TRUE(scenes().loadSceneNow("Boot"));
