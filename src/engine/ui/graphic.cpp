@@ -17,8 +17,17 @@ Canvas* Graphic::canvas() const {
     return object().getComponentInParent<Canvas>();
 }
 
+namespace {
+float tint(float colour, float by) {
+    return by <= 1.0f ? colour * by : colour + (1.0f - colour) * (by - 1.0f);
+}
+}  // namespace
+
 Color Graphic::finalColor() const {
-    return color_.withAlpha(color_.a * CanvasGroup::alphaFor(object()));
+    const Color& by = *stateTint_;
+    const Color tinted{tint(color_.r, by.r), tint(color_.g, by.g), tint(color_.b, by.b),
+                       tint(color_.a, by.a)};
+    return tinted.withAlpha(tinted.a * CanvasGroup::alphaFor(object()));
 }
 
 bool Graphic::raycast(Vector2 screenPoint, const ScreenCamera* camera) const {

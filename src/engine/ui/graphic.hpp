@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.hpp"
+#include "engine/core/transient.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/vector.hpp"
 
@@ -20,9 +21,18 @@ class Graphic : public Component {
     bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool target) { raycastTarget_ = target; }
 
+    // The tint of the selectable that drives this graphic, for its state (hovered, pressed,
+    // selected, disabled); white when none does. A channel up to 1 multiplies the colour's; one
+    // above 1 takes the colour that much of the way to full (1.2: a fifth of the way), so a
+    // saturated face grows lighter without changing its hue. Run-time state: a copy starts
+    // untinted.
+    Color stateTint() const { return *stateTint_; }
+    void setStateTint(Color tint) { stateTint_.get() = tint; }
+
     RectTransform* rectTransform() const;
     Canvas* canvas() const;
-    // The colour to draw with: the canvas groups above fade its alpha.
+    // The colour to draw with: its own colour times its state tint, the canvas groups above
+    // fading its alpha.
     Color finalColor() const;
 
     // Whether the screen point falls on the graphic: inside its rect and every rect mask above
@@ -36,6 +46,7 @@ class Graphic : public Component {
   private:
     Color color_ = Color::white();
     bool raycastTarget_ = true;
+    Transient<Color> stateTint_;  // Color{} is white
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/core/class_state.hpp"
 #include "engine/core/runtime.hpp"
@@ -42,8 +43,16 @@ void Selectable::setNavigation(const Navigation& navigation) {
     navigation_ = navigation;
 }
 
-void Selectable::setTargetGraphic(Graphic* graphic) {
-    targetGraphic_ = graphic;
+Graphic* Selectable::targetGraphic() const {
+    Graphic* set = targetGraphic_.get();
+    return set ? set : getComponent<Graphic>();
+}
+
+void Selectable::setTargetGraphic(Ref<Graphic> graphic) {
+    if (Graphic* old = targetGraphic(); old && old != graphic.get()) {
+        old->setStateTint(Color::white());
+    }
+    targetGraphic_ = std::move(graphic);
 }
 
 Selectable::State Selectable::currentState() const {
@@ -186,6 +195,7 @@ void Selectable::onPointerDown(PointerEventData& event) {
     }
     if (isInteractable() && navigation_.mode != Navigation::Mode::None) {
         select();
+        interaction_->selectedByPointer = interaction_->hasSelection;
     }
     interaction_->pointerDown = true;
 }
@@ -193,6 +203,9 @@ void Selectable::onPointerDown(PointerEventData& event) {
 void Selectable::onPointerUp(PointerEventData& event) {
     if (event.button == PointerButton::Left) {
         interaction_->pointerDown = false;
+        if (!interaction_->pointerInside) {
+            dropPointerSelection();  // dragged off before the release
+        }
     }
 }
 
@@ -202,14 +215,30 @@ void Selectable::onPointerEnter(PointerEventData&) {
 
 void Selectable::onPointerExit(PointerEventData&) {
     interaction_->pointerInside = false;
+    if (!interaction_->pointerDown) {
+        dropPointerSelection();
+    }
+}
+
+void Selectable::dropPointerSelection() {
+    if (!interaction_->selectedByPointer) {
+        return;
+    }
+    interaction_->selectedByPointer = false;
+    if (UiEventSystem* events = UiEventSystem::current();
+        events && events->selectedObject() == &object()) {
+        events->setSelectedObject(nullptr);
+    }
 }
 
 void Selectable::onSelect(BaseEventData&) {
     interaction_->hasSelection = true;
+    interaction_->selectedByPointer = false;  // a press that selects says so after
 }
 
 void Selectable::onDeselect(BaseEventData&) {
     interaction_->hasSelection = false;
+    interaction_->selectedByPointer = false;
 }
 
 void Selectable::onMove(AxisEventData& event) {
@@ -255,6 +284,15 @@ void Selectable::onDisabled() {
     });
     interaction_->pointerDown = false;
     interaction_->pointerInside = false;
+    if (Graphic* graphic = targetGraphic()) {
+        graphic->setStateTint(Color::white());
+    }
+}
+
+void Selectable::lateUpdate() {
+    if (Graphic* graphic = targetGraphic()) {
+        graphic->setStateTint(tintColor());
+    }
 }
 
 }  // namespace engine

@@ -30,19 +30,25 @@ struct Navigation {
     Ref<SceneObject> selectOnRight;
 };
 
-// Tints of a selectable's target graphic, by state; the renderer multiplies them in.
+// Tints of a selectable's target graphic, by state (see Graphic::stateTint: above 1 a channel
+// lightens towards white). Under the pointer and selected by keys or a pad look the same, a
+// lighter face, so a mouse player and a pad player see one highlight; a press darkens it while
+// held. Content draws its own look for controls that cannot be used, so disabled leaves it be.
 struct ColorBlock {
     Color normal = Color::white();
-    Color highlighted{0.96f, 0.96f, 0.96f, 1.0f};
-    Color pressed{0.78f, 0.78f, 0.78f, 1.0f};
-    Color selected{0.96f, 0.96f, 0.96f, 1.0f};
-    Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+    Color highlighted{1.2f, 1.2f, 1.2f, 1.0f};
+    Color pressed{0.85f, 0.85f, 0.85f, 1.0f};
+    Color selected{1.2f, 1.2f, 1.2f, 1.0f};
+    Color disabled = Color::white();
     float colorMultiplier = 1.0f;
 };
 
 // The base of controls that take input: buttons, toggles, sliders. It can be interactable or not
 // (so can the canvas groups above it), it follows the pointer's hover and press, and it takes
-// part in navigation. Every enabled selectable is known, for navigation to search.
+// part in navigation. Every enabled selectable is known, for navigation to search. Its state
+// shows on its target graphic (by default the graphic on its own object) as that state's tint,
+// set after the frame's updates. A press selects it, and the pointer leaving ends that
+// selection, so the pointer's highlight is where the pointer is, as a pad's is where it moved.
 class Selectable : public Component,
                    public PointerDownHandler,
                    public PointerUpHandler,
@@ -64,10 +70,26 @@ class Selectable : public Component,
 
     const Navigation& navigation() const { return navigation_; }
     void setNavigation(const Navigation& navigation);
-    Graphic* targetGraphic() const { return targetGraphic_.get(); }
-    void setTargetGraphic(Graphic* graphic);
+    // The graphic it tints: the one set, else the graphic on its own object.
+    Graphic* targetGraphic() const;
+    void setTargetGraphic(Ref<Graphic> graphic);
+    // The one set, if any.
+    Ref<Graphic> authoredTargetGraphic() const { return targetGraphic_; }
     const ColorBlock& colors() const { return colors_; }
     void setColors(ColorBlock colors) { colors_ = colors; }
+    // Each of the colours, for authoring.
+    Color normalColor() const { return colors_.normal; }
+    void setNormalColor(Color color) { colors_.normal = color; }
+    Color highlightedColor() const { return colors_.highlighted; }
+    void setHighlightedColor(Color color) { colors_.highlighted = color; }
+    Color pressedColor() const { return colors_.pressed; }
+    void setPressedColor(Color color) { colors_.pressed = color; }
+    Color selectedColor() const { return colors_.selected; }
+    void setSelectedColor(Color color) { colors_.selected = color; }
+    Color disabledColor() const { return colors_.disabled; }
+    void setDisabledColor(Color color) { colors_.disabled = color; }
+    float colorMultiplier() const { return colors_.colorMultiplier; }
+    void setColorMultiplier(float multiplier) { colors_.colorMultiplier = multiplier; }
 
     State currentState() const;
     // The tint for the current state.
@@ -102,6 +124,8 @@ class Selectable : public Component,
   protected:
     void onEnabled() override;
     void onDisabled() override;
+    // Tints the target graphic for the state, which canvas groups above can change unannounced.
+    void lateUpdate() override;
     void navigate(Selectable* target);
 
   private:
@@ -115,7 +139,11 @@ class Selectable : public Component,
         bool pointerInside = false;
         bool pointerDown = false;
         bool hasSelection = false;
+        // Selected by a press: the selection goes when the pointer leaves, so a clicked control
+        // does not stay lit beside the one the pointer is over.
+        bool selectedByPointer = false;
     };
+    void dropPointerSelection();
     Transient<Interaction> interaction_;
 };
 

@@ -39,7 +39,16 @@ void describeGraphic(FieldSetBuilder<G>& type) {
 
 template <class S>
 void describeSelectable(FieldSetBuilder<S>& type) {
-    type.property("interactable", &Selectable::setInteractable, &Selectable::interactable);
+    type.property("interactable", &Selectable::setInteractable, &Selectable::interactable)
+        .property("targetGraphic", &Selectable::setTargetGraphic,
+                  &Selectable::authoredTargetGraphic)
+        .property("normalColor", &Selectable::setNormalColor, &Selectable::normalColor)
+        .property("highlightedColor", &Selectable::setHighlightedColor,
+                  &Selectable::highlightedColor)
+        .property("pressedColor", &Selectable::setPressedColor, &Selectable::pressedColor)
+        .property("selectedColor", &Selectable::setSelectedColor, &Selectable::selectedColor)
+        .property("disabledColor", &Selectable::setDisabledColor, &Selectable::disabledColor)
+        .property("colorMultiplier", &Selectable::setColorMultiplier, &Selectable::colorMultiplier);
 }
 
 template <class C>

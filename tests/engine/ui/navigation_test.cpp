@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/ui/button.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/toggle.hpp"
 #include "ui_fixture.hpp"
@@ -149,6 +151,74 @@ TEST_F(NavigationTest, ThePointerMovesTheSelection) {
     click(CENTRE + Vector2{300, -100});  // on r1c2
     EXPECT_EQ(selected(), "r1c2");
     click({20, 20});  // on nothing
+    EXPECT_EQ(selected(), "nothing");
+}
+
+// What a button draws in each state: its image's colour times the state's tint. The pointer over
+// it and the pad's selection on it look the same, and both differ from the rest.
+TEST_F(NavigationTest, HoverAndPadSelectionDrawTheSameHighlight) {
+    const Color face{0.25f, 0.3f, 0.4f, 1.0f};
+    for (Button* button : buttons) {
+        button->getComponent<Image>()->setColor(face);
+    }
+    const auto drawn = [&](int column) {
+        frames(1);  // the tint follows after the frame's updates
+        return at(0, column).getComponent<Image>()->finalColor();
+    };
+    const Color rest = drawn(0);
+    EXPECT_EQ(rest, face);
+
+    const Vector2 onR0c0 = CENTRE + Vector2{-300, 100};
+    events->pointerMove(UiEventSystem::MOUSE_LEFT, onR0c0);
+    const Color hovered = drawn(0);
+    EXPECT_EQ(at(0, 0).currentState(), Selectable::State::Highlighted);
+    // Lighter in every channel, but none past full: a blue face stays blue.
+    EXPECT_GT(hovered.r, rest.r);
+    EXPECT_GT(hovered.b, rest.b);
+    EXPECT_LT(hovered.b, 1.0f);
+    EXPECT_GT(hovered.b - hovered.r, 0.1f);
+    EXPECT_EQ(drawn(1), face);  // its neighbour is not lit
+
+    events->pointerMove(UiEventSystem::MOUSE_LEFT, {20, 20});
+    EXPECT_EQ(drawn(0), rest);
+    events->move(MoveDirection::Right);  // the pad's first move selects the first control
+    EXPECT_EQ(selected(), "r0c0");
+    EXPECT_EQ(drawn(0), hovered);
+    events->move(MoveDirection::Right);
+    EXPECT_EQ(drawn(0), rest);
+    EXPECT_EQ(drawn(1), hovered);
+
+    // Held down it darkens. One that cannot be used is not lit, though the pointer is on it;
+    // here a canvas group above it says so, which no event announces.
+    events->pointerDown(UiEventSystem::MOUSE_LEFT, onR0c0);
+    const Color pressed = drawn(0);
+    EXPECT_LT(pressed.r, rest.r);
+    events->pointerUp(UiEventSystem::MOUSE_LEFT, onR0c0);
+    EXPECT_EQ(drawn(0), hovered);
+    canvas->object().addComponent<CanvasGroup>().setInteractable(false);
+    EXPECT_EQ(drawn(0), rest);
+}
+
+// A click selects what it presses; once the pointer goes on to another control, only that one is
+// lit: the clicked one's selection ends as the pointer leaves it. A pad's selection stays.
+TEST_F(NavigationTest, AClickedControlIsNotLeftLitWhenThePointerMovesOn) {
+    const Vector2 onR0c0 = CENTRE + Vector2{-300, 100};
+    const Vector2 onR0c1 = CENTRE + Vector2{0, 100};
+    click(onR0c0);
+    EXPECT_EQ(selected(), "r0c0");
+    events->pointerMove(UiEventSystem::MOUSE_LEFT, onR0c1);
+    EXPECT_EQ(selected(), "nothing");
+    frames(1);
+    EXPECT_EQ(at(0, 0).currentState(), Selectable::State::Normal);
+    EXPECT_EQ(at(0, 1).currentState(), Selectable::State::Highlighted);
+
+    at(1, 2).select();  // as the pad would
+    events->pointerMove(UiEventSystem::MOUSE_LEFT, {20, 20});
+    EXPECT_EQ(selected(), "r1c2");
+
+    // A finger's tap presses and lifts: nothing stays lit after it.
+    click(onR0c0, 0);
+    EXPECT_EQ(clicks.back(), "r0c0");
     EXPECT_EQ(selected(), "nothing");
 }
 
