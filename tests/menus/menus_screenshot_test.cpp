@@ -54,6 +54,29 @@ TEST_F(LockedModeScreenshot, TheStartButtonIsShadedWithALockAndSaysComingSoonOnc
     EXPECT_EQ(count(520, 520, 760, 570, gold), 0);         // nothing said again below
 }
 
+// The scripted mouse over the battle mode's card: the card wears the gold frame a pad's
+// selection shows, and the other card does not.
+struct MenuHoverShot {
+    static constexpr const char* NAME = "menu-hover";
+    static constexpr const char* ARGUMENTS =
+        "--input-script '" ARENA_MENU_SCRIPTS "/hover-battle-mode.json'";
+    static constexpr int FRAMES = 20;
+};
+class MenuHoverScreenshot : public arena::testing::WindowShotSuite<MenuHoverShot> {};
+
+bool frameGold(Rgb c) {
+    return c.r > 200 && c.g > 160 && c.b < 170 && c.r - c.b > 80;
+}
+
+TEST_F(MenuHoverScreenshot, TheCardUnderThePointerIsFramedInGold) {
+    ASSERT_TRUE(shot_.ran());
+    EXPECT_EQ(shot_.log.find("[error]"), std::string::npos) << shot_.log;
+    EXPECT_GT(count(230, 250, 245, 350, frameGold), 150);  // the battle card's left edge
+    EXPECT_GT(count(250, 192, 600, 202, frameGold), 300);  // and its top
+    EXPECT_EQ(count(655, 250, 672, 350, frameGold), 0);    // the locked card's is not framed
+    EXPECT_EQ(count(680, 192, 1030, 202, frameGold), 0);
+}
+
 struct LoadingShot {
     static constexpr const char* NAME = "loading";
     static constexpr const char* ARGUMENTS = "--scene Loading";

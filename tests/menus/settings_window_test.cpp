@@ -25,6 +25,7 @@
 #include "menus/settings/controls_page.hpp"
 #include "menus/settings/language_selector.hpp"
 #include "menus/settings/setting_slider.hpp"
+#include "menus/settings/window_navigation.hpp"
 #include "windows/window.hpp"
 #include "windows/window_agregator.hpp"
 
@@ -176,6 +177,35 @@ TEST_F(SettingsWindowTest, KeysAndThePadReachEveryControlAndStepTheSliders) {
     EXPECT_FALSE(controls->object().activeInHierarchy());
     EXPECT_TRUE(window.activeInHierarchy());
     EXPECT_EQ(ui.selectedObject()->parent()->name(), "MouseSensitivity");
+}
+
+// The frame a pad player sees round the selection sits on the control under the mouse while
+// there is one, and goes back to the selection when the mouse leaves the controls.
+TEST_F(SettingsWindowTest, TheFrameSitsOnTheControlUnderThePointerElseOnTheSelection) {
+    engine::SceneObject& window = open("Settings");
+    auto* navigation = window.getComponent<WindowNavigation>();
+    ASSERT_NE(navigation, nullptr);
+    engine::RectTransform* frame = navigation->highlight.get();
+    ASSERT_NE(frame, nullptr);
+    const auto centre = [](const engine::SceneObject& object) {
+        return object.getComponent<engine::RectTransform>()->worldBounds().center();
+    };
+    const auto framing = [&](const engine::SceneObject& control) {
+        return frame->object().activeInHierarchy() &&
+               (frame->worldBounds().center() - centre(control)).magnitude() < 1.0f;
+    };
+    engine::SceneObject* selected = engine::UiEventSystem::current()->selectedObject();
+    ASSERT_NE(selected, nullptr);
+    frames(1);
+    EXPECT_TRUE(framing(*selected));
+
+    auto* controls = find<engine::Button>(window, "Controls");
+    ASSERT_NE(controls, nullptr);
+    play(InputScript().mouseMoveTo(centre(controls->object())), 2);
+    EXPECT_TRUE(framing(controls->object()));
+    EXPECT_EQ(engine::UiEventSystem::current()->selectedObject(), selected);  // unmoved
+    play(InputScript().mouseMoveTo(centre(named(window, "Title"))), 2);
+    EXPECT_TRUE(framing(*selected));
 }
 
 // A row as the page shows it: the action's words and its two bindings.

@@ -18,6 +18,7 @@ TEXT = [0.94, 0.95, 0.98, 1]
 DIM = [0.6, 0.63, 0.7, 1]
 MODE_FACE = [0.3, 0.36, 0.5, 1]
 SECONDARY = [0.26, 0.3, 0.42, 1]
+HIGHLIGHT = [1, 0.86, 0.45, 1]  # the settings window's frame round its selection
 
 
 def ref(target):
@@ -108,10 +109,15 @@ def start_scene():
 def mode(oid, kind, caption, config, unlock, position, icon, extra=None):
     fields = {"view": ref(oid + "view"), "config": config, "unlock": unlock}
     fields.update(extra or {})
+    # The card's face shows whether the mode is chosen; under the pointer or the pad's selection
+    # the card wears a gold frame, as the settings window frames its selection.
+    frame = {"normalColor": [1, 1, 1, 0], "highlightedColor": [1, 1, 1, 1],
+             "pressedColor": [0.8, 0.8, 0.8, 1], "selectedColor": [1, 1, 1, 1],
+             "disabledColor": [1, 1, 1, 0]}
     return node(oid, [
         rect(size=(560, 300), position=position),
         image(MODE_FACE, cid=oid + "face", sprite="Outline", sliced=True),
-        {"type": "Button"},
+        {"type": "Button", "fields": dict(targetGraphic=ref(oid + "frame"), **frame)},
         {"type": "ClickButton"},
         {"type": "MenuButtonView", "id": oid + "view",
          "fields": {"icon": ref(oid + "icon"), "button": ref(oid + "face")}},
@@ -124,6 +130,9 @@ def mode(oid, kind, caption, config, unlock, position, icon, extra=None):
              [{"type": "ButtonTextView", "fields": {
                  "menuButton": ref(oid + "mode"), "text": ref(oid + "label"),
                  "selectedColor": GOLD, "unselectedColor": DIM}}]),
+        node("Frame", [rect(size=(576, 316)),
+                       image(HIGHLIGHT, cid=oid + "frame", raycast=False, sprite="Outline",
+                             sliced=True)]),
     ], oid=oid)
 
 

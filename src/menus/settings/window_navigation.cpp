@@ -10,6 +10,7 @@
 #include "engine/content/type_registry.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/ui/selectable.hpp"
 #include "engine/ui/ui_event_system.hpp"
 
 namespace {
@@ -95,7 +96,21 @@ void WindowNavigation::PlaceHighlight() {
         return;
     }
     engine::UiEventSystem* events = engine::UiEventSystem::current();
-    engine::SceneObject* selected = events ? events->selectedObject() : nullptr;
+    // This window's control under the pointer, else the selection: the mouse's highlight is the
+    // pad's.
+    engine::SceneObject* selected = nullptr;
+    if (const engine::PointerEventData* mouse =
+            events ? events->pointerData(engine::UiEventSystem::MOUSE_LEFT) : nullptr) {
+        engine::SceneObject* over = engine::ExecuteEvents::getEventHandler<engine::SelectHandler>(
+            mouse->pointerEnter.get());
+        const auto* control = over ? over->getComponent<engine::Selectable>() : nullptr;
+        selected = control && control->isInteractable() && over->transform().isChildOf(transform())
+                       ? over
+                       : nullptr;
+    }
+    if (!selected && events) {
+        selected = events->selectedObject();
+    }
     auto* own = getComponent<engine::RectTransform>();
     auto* target = selected ? selected->getComponent<engine::RectTransform>() : nullptr;
     const bool shown = own && target && selected->activeInHierarchy() &&

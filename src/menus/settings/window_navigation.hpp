@@ -23,8 +23,9 @@ class WindowNavigation : public engine::Component {
     // Silent while this group (or one above it) does not take input; the window's own otherwise.
     engine::Ref<engine::CanvasGroup> inputGroup;
     bool closeOnCancel = true;
-    // A frame laid over the selected control of this window, so a pad player sees where they
-    // are; hidden while the selection is elsewhere. Optional.
+    // A frame laid over the control of this window under the pointer, else over the selected
+    // one, so a pad player sees where they are as a mouse player does; hidden while both are
+    // elsewhere. Optional.
     engine::Ref<engine::RectTransform> highlight;
     static constexpr float HIGHLIGHT_MARGIN = 6.0f;
 
