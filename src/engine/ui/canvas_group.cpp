@@ -1,17 +1,20 @@
 #include "engine/ui/canvas_group.hpp"
 
+#include "engine/core/component_cast.hpp"
 #include "engine/math/mathf.hpp"
 
 namespace engine {
 
 namespace {
 // Visits the enabled groups that govern the object, nearest first; stops when visit returns false.
+// Walks the components in place: selectables ask every frame, and a list would allocate.
 template <class Visit>
 void forEachGoverningGroup(const SceneObject& object, Visit visit) {
     for (const SceneObject* at = &object; at; at = at->parent()) {
         bool stop = false;
-        for (CanvasGroup* group : at->getComponents<CanvasGroup>()) {
-            if (!group->enabled()) {
+        for (std::size_t i = 0; i < at->componentCount(); ++i) {
+            const CanvasGroup* group = componentCast<CanvasGroup>(&at->component(i));
+            if (!group || group->destroyed() || !group->enabled()) {
                 continue;
             }
             if (!visit(*group)) {
