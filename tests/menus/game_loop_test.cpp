@@ -46,10 +46,12 @@ using ReviVar::Engines::RizaDed::InputLock;
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-// The run's own user data folder, emptied first.
+// The run's own user data folder, emptied first; one per test, since CTest runs them at once.
 std::filesystem::path freshFolder() {
     const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / "arena-game-loop";
+        std::filesystem::path(::testing::TempDir()) /
+        ("arena-game-loop-" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder);
     return folder;
 }
