@@ -290,9 +290,21 @@ void Selectable::onDisabled() {
 }
 
 void Selectable::lateUpdate() {
-    if (Graphic* graphic = targetGraphic()) {
-        graphic->setStateTint(tintColor());
+    Graphic* graphic = targetGraphic();
+    if (!graphic) {
+        return;
     }
+    // Untouched, and looking the same usable or not: no need to ask the canvas groups above,
+    // which most frames of most controls (the HUD's under a locked cursor) come to.
+    const Interaction& now = *interaction_;
+    if (!now.pointerInside && !now.pointerDown && !now.hasSelection &&
+        colors_.normal == colors_.disabled) {
+        const float m = colors_.colorMultiplier;
+        const Color tint = colors_.normal;
+        graphic->setStateTint({tint.r * m, tint.g * m, tint.b * m, tint.a * m});
+        return;
+    }
+    graphic->setStateTint(tintColor());
 }
 
 }  // namespace engine
