@@ -31,11 +31,11 @@ class EngineTest : public ::testing::Test {
 // Records the hooks it receives into a shared journal, as "name:hook".
 class Recorder : public Component {
   public:
+    Recorder() = default;
     Recorder(std::vector<std::string>& journal, std::string name)
         : journal_(&journal), name_(std::move(name)) {}
-    Recorder(const Recorder&) = default;
 
-    std::vector<std::string>* journal_;
+    std::vector<std::string>* journal_ = nullptr;
     std::string name_;
     int updates = 0;
 

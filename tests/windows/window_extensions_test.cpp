@@ -15,6 +15,7 @@
 #include "engine/platform/device.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
+#include "game/game_setup.hpp"
 #include "windows/extensions/animation_transition.hpp"
 #include "windows/extensions/drag_drop_item.hpp"
 #include "windows/extensions/drop_to_slot_lerp.hpp"
@@ -42,6 +43,9 @@ constexpr float STEP = 0.125f;
 class WindowExtensionsTest : public engine::testing::UiTest {
   protected:
     using Build = std::function<void(engine::SceneObject& root)>;
+
+    // Windows are copies of their templates, which take what the types describe.
+    WindowExtensionsTest() { setUpGame(); }
 
     void step(int count = 1) { frames(count, STEP); }
 

@@ -12,6 +12,7 @@
 #include "../engine/engine_fixture.hpp"
 #include "engine/content/object_template.hpp"
 #include "engine/content/resources.hpp"
+#include "engine/content/type_registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -33,7 +34,6 @@ class HeldCloseAnimation : public engine::Component,
                            public Extenstions::Animations::IAnimationWindow {
   public:
     HeldCloseAnimation() = default;
-    HeldCloseAnimation(const HeldCloseAnimation&) : Component() {}
     void OnOpenWindowAnim() override {}
     void OnCloseWindowAnim(std::function<void()> handlerClose) override {
         pending = std::move(handlerClose);
@@ -46,7 +46,10 @@ class WindowManagerTest : public engine::testing::EngineTest {
   protected:
     using Build = std::function<void(engine::SceneObject& root)>;
 
-    WindowManagerTest() { setUpGame(); }
+    WindowManagerTest() {
+        setUpGame();
+        engine::TypeRegistry::global().addComponent<HeldCloseAnimation>("HeldCloseAnimation");
+    }
 
     engine::AssetRef<const WindowAsset> makeAsset(const std::string& id, const Build& build = {}) {
         engine::SceneObject& root = prototypes_.createObject(id + " template");
@@ -175,11 +178,13 @@ TEST_F(WindowManagerTest, ButtonsOfAWindowWithoutFocusDoNothing) {
     const auto menu = makeAsset("Menu", [&](engine::SceneObject& root) {
         auto& open = addButton<ButtonOpen>(root, "Open");
         open.targetWindow = options;
-        addButton<ButtonActions>(root, "Act").Events.addPersistentListener([&] { ++actions; });
+        addButton<ButtonActions>(root, "Act");
         addButton<DisableAllPrevWindowsBtn>(root, "Hide below");
     });
     WindowAgregator& manager = makeManager(menu, {options});
     Window& menuWindow = window(manager, "Menu");
+    menuWindow.object().findChild("Act")->getComponent<ButtonActions>()->Events.addListener(
+        [&] { ++actions; });
     click(menuWindow, "Act");
     EXPECT_EQ(actions, 1);
     click(menuWindow, "Open");

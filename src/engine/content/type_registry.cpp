@@ -2,23 +2,36 @@
 
 #include <algorithm>
 
+#include "engine/core/log.hpp"
+
 namespace engine {
 
 namespace {
-// Re-points the described reference fields of a copied component into its copy.
-void remapDescribedFields(Component& copy, const CloneMap& map) {
-    const ComponentType* type = TypeRegistry::global().componentFor(typeid(copy));
-    if (!type || !type->hasReferences) {
+const ComponentCopier* describedCopier(const Component& original) {
+    return TypeRegistry::global().componentFor(typeid(original));
+}
+}  // namespace
+
+void ComponentType::copyFields(const Component& original, Component& copy) const {
+    // Only read: self gives the most-derived type, which a const version would give the same.
+    const void* from = self(const_cast<Component&>(original));
+    void* to = self(copy);
+    for (const FieldDescription& field : fields.all()) {
+        field.copy(to, from);
+    }
+}
+
+void ComponentType::remapFields(Component& copy, const CloneMap& map) const {
+    if (!hasReferences) {
         return;
     }
-    void* instance = type->self(copy);
-    for (const FieldDescription& field : type->fields.all()) {
+    void* instance = self(copy);
+    for (const FieldDescription& field : fields.all()) {
         if (field.remap) {
             field.remap(instance, map);
         }
     }
 }
-}  // namespace
 
 const FieldDescription* FieldSet::find(std::string_view name) const {
     for (const FieldDescription& field : fields_) {
@@ -55,7 +68,7 @@ void FieldSet::readAll(void* instance, const nlohmann::json& fields, LoadScope& 
 }
 
 TypeRegistry::TypeRegistry() {
-    CloneMap::setFieldRemapper(&remapDescribedFields);
+    ComponentCopier::installFinder(&describedCopier);
 }
 
 TypeRegistry& TypeRegistry::global() {
@@ -65,6 +78,12 @@ TypeRegistry& TypeRegistry::global() {
 
 void TypeRegistry::addComponentType(ComponentType type) {
     for (const FieldDescription& field : type.fields.all()) {
+        if (!field.copy) {
+            Log::error("the component type \"" + type.name + "\" is not registered: its field \"" +
+                       field.name +
+                       "\" has a setter without a getter, so copies could not take it");
+            return;
+        }
         type.hasReferences = type.hasReferences || static_cast<bool>(field.remap);
     }
     typeInfoCache_.clear();

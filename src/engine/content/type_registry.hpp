@@ -18,12 +18,15 @@
 
 namespace engine {
 
-// One described field: how to read it from JSON into an instance, how to re-point it in a copy
-// (only reference fields have that), what kind it is, and how to write its value back in the form
-// read takes (not for records, nor for a property described without its getter).
+// One described field: how to read it from JSON into an instance, how to copy it from one instance
+// into another (a member by assignment, a property through its getter and setter; a property
+// described without its getter has none), how to re-point it in a copy (only reference fields
+// have that), what kind it is, and how to write its value back in the form read takes (not for
+// records, nor for a property described without its getter).
 struct FieldDescription {
     std::string name;
     std::function<void(void* instance, const nlohmann::json& value, LoadScope& scope)> read;
+    std::function<void(void* to, const void* from)> copy;
     std::function<void(void* instance, const CloneMap& map)> remap;
     FieldKind kind;
     std::function<nlohmann::json(const void* instance, const ReferenceNames& names)> write;
@@ -55,6 +58,9 @@ class FieldSetBuilder {
         description.read = [member](void* instance, const nlohmann::json& value, LoadScope& scope) {
             FieldTraits<T>::read(value, static_cast<Owner*>(instance)->*member, scope);
         };
+        description.copy = [member](void* to, const void* from) {
+            static_cast<Owner*>(to)->*member = static_cast<const Owner*>(from)->*member;
+        };
         if constexpr (requires(T & target, const CloneMap& map) {
                           FieldTraits<T>::remap(target, map);
                       }) {
@@ -84,6 +90,9 @@ class FieldSetBuilder {
                                            LoadScope& scope) {
             static_cast<Owner*>(instance)->*member = readEnum(value, table, scope);
         };
+        description.copy = [member](void* to, const void* from) {
+            static_cast<Owner*>(to)->*member = static_cast<const Owner*>(from)->*member;
+        };
         description.write = [member, table](const void* instance, const ReferenceNames&) {
             return writeEnum(static_cast<const Owner*>(instance)->*member, table);
         };
@@ -92,7 +101,8 @@ class FieldSetBuilder {
     }
 
     // A value handed to a setter (of the type or a base), for types that react to being configured;
-    // the getter, when given, reads it back.
+    // the getter, when given, reads it back, and copies take it through both. A component's
+    // properties need their getters (registration refuses one without); an asset's need not.
     template <class Base, class T>
     requires std::is_base_of_v<Base, Owner> FieldSetBuilder& property(std::string name,
                                                                       void (Base::*setter)(T)) {
@@ -105,6 +115,9 @@ class FieldSetBuilder {
     property(std::string name, void (Base::*setter)(T), G (GetterBase::*getter)() const) {
         using Value = std::remove_cvref_t<T>;
         FieldDescription description = setterField(std::move(name), setter);
+        description.copy = [setter, getter](void* to, const void* from) {
+            (static_cast<Owner*>(to)->*setter)((static_cast<const Owner*>(from)->*getter)());
+        };
         description.write = [getter](const void* instance, const ReferenceNames& names) {
             const Value& value = (static_cast<const Owner*>(instance)->*getter)();
             return FieldTraits<Value>::write(value, names);
@@ -131,6 +144,9 @@ class FieldSetBuilder {
                                       std::initializer_list<std::pair<const char*, E>> names) {
         std::vector<std::pair<std::string, E>> table(names.begin(), names.end());
         FieldDescription description = setterEnumeration(std::move(name), setter, table);
+        description.copy = [setter, getter](void* to, const void* from) {
+            (static_cast<Owner*>(to)->*setter)((static_cast<const Owner*>(from)->*getter)());
+        };
         description.write = [getter, table](const void* instance, const ReferenceNames&) {
             return writeEnum((static_cast<const Owner*>(instance)->*getter)(), table);
         };
@@ -215,13 +231,19 @@ class FieldSetBuilder {
     FieldSet* fields_;
 };
 
-struct ComponentType {
+// A component type content may name, and how its components are copied: a fresh component
+// (`create`) given each described field of the original; nothing else of the original comes along.
+struct ComponentType final : ComponentCopier {
     std::string name;
     std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;
-    std::function<void*(Component&)> self;  // the component as its own most-derived type
+    std::unique_ptr<Component> (*create)() = nullptr;
+    void* (*self)(Component&) = nullptr;  // the component as its own most-derived type
     FieldSet fields;
     bool hasReferences = false;  // some field re-points in copies
+
+    std::unique_ptr<Component> make() const override { return create(); }
+    void copyFields(const Component& original, Component& copy) const override;
+    void remapFields(Component& copy, const CloneMap& map) const override;
 };
 
 struct AssetType {
@@ -238,6 +260,9 @@ struct AssetType {
 // static `describe(FieldSetBuilder<T>&)` member, which can reach private members:
 //     static void describe(FieldSetBuilder<Health>& type) { type.field("maxHealth", &Health::max_);
 //     }
+// A component's described fields are what its copies take from it (templates are copied when
+// instantiated); every other member is run-time state, which a copy starts at its default. A
+// component type whose fields cannot all be copied is refused at registration, with an error.
 // An asset type with a member `Result<void> validate() const` has it called on every loaded
 // instance: ranges and checks across fields belong there, not in the code that uses the asset.
 // Registering a name again replaces the earlier entry.
@@ -250,12 +275,12 @@ class TypeRegistry {
     template <class C>
     void addComponent(std::string name, void (*describe)(FieldSetBuilder<C>&) = nullptr) {
         static_assert(std::is_base_of_v<Component, C>, "components derive from engine::Component");
-        static_assert(std::is_copy_constructible_v<C>,
-                      "described components are copied when templates are instantiated");
+        static_assert(std::is_default_constructible_v<C>,
+                      "a copy of a component starts as a fresh one of its type");
         ComponentType type;
         type.name = name;
         type.type = typeid(C);
-        type.create = [] { return std::unique_ptr<Component>(Component::make<C>()); };
+        type.create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
         type.self = [](Component& component) -> void* { return static_cast<C*>(&component); };
         FieldSetBuilder<C> builder(type.fields);
         if (describe) {

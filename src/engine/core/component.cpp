@@ -5,9 +5,6 @@
 
 namespace engine {
 
-Component::Component(const Component& other)
-    : Tracked(other), cloner_(other.cloner_), enabled_(other.enabled_) {}
-
 Component::~Component() = default;
 
 Transform& Component::transform() const {

@@ -27,7 +27,8 @@ class CloneMap;
 class Component : public Tracked {
   public:
     Component() = default;
-    Component(const Component& other);
+    // Copies are made from what a type describes (see Runtime::instantiate), never by copying.
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
@@ -50,22 +51,8 @@ class Component : public Tracked {
     SequenceHandle startSequence(Sequence sequence);
     void stopAllSequences();
 
-    // A new component outside any object, copyable like one made by SceneObject::addComponent<T>.
-    template <class T, class... Args>
-    static std::unique_ptr<T> make(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        if constexpr (std::is_copy_constructible_v<T>) {
-            static_cast<Component&>(*component).cloner_ =
-                [](const Component& original) -> std::unique_ptr<Component> {
-                return std::make_unique<T>(static_cast<const T&>(original));
-            };
-        }
-        return component;
-    }
-
-    // A copy for a copied object, through the type's copy constructor; null when it has none.
-    std::unique_ptr<Component> clone() const { return cloner_ ? cloner_(*this) : nullptr; }
-    // Called on a copy once its whole hierarchy exists: re-point references into the copy.
+    // Called on a copy once its whole hierarchy exists and its described fields are copied:
+    // re-point references into the copy.
     virtual void remapReferences(const CloneMap& map) { (void)map; }
 
   protected:
@@ -89,10 +76,7 @@ class Component : public Tracked {
     void refreshLifecycle();
     void runDestroyed();
 
-    using Cloner = std::unique_ptr<Component> (*)(const Component&);
-
     SceneObject* object_ = nullptr;
-    Cloner cloner_ = nullptr;
     std::uint32_t runningSequences_ = 0;
     std::int32_t phaseSlots_[PHASE_COUNT] = {-1, -1, -1};
     std::int32_t pendingStartSlot_ = -1;

@@ -15,7 +15,7 @@ namespace engine {
 
 namespace {
 Runtime* currentRuntime = nullptr;
-CloneMap::FieldRemapper installedRemapper = nullptr;
+ComponentCopier::Finder finderInUse = nullptr;
 // Destruction hooks may queue more destruction; past this many rounds a frame gives up on it.
 constexpr int MAX_DESTROY_ROUNDS = 64;
 }  // namespace
@@ -41,11 +41,11 @@ Tracked* CloneMap::find(const Tracked* original) const {
     return found != entries_.end() && found->original == original ? found->copy : nullptr;
 }
 
-void CloneMap::setFieldRemapper(FieldRemapper remapper) {
-    installedRemapper = remapper;
+void ComponentCopier::installFinder(Finder finder) {
+    finderInUse = finder;
 }
-CloneMap::FieldRemapper CloneMap::fieldRemapper() {
-    return installedRemapper;
+ComponentCopier::Finder ComponentCopier::installedFinder() {
+    return finderInUse;
 }
 
 Runtime::Runtime() {
@@ -170,14 +170,17 @@ std::unique_ptr<SceneObject> Runtime::cloneHierarchy(const SceneObject& original
             continue;
         }
         const Component& source = *component;
-        std::unique_ptr<Component> clone = source.clone();
+        const ComponentCopier* copier = finderInUse ? finderInUse(source) : nullptr;
+        std::unique_ptr<Component> clone = copier ? copier->make() : nullptr;
         if (!clone) {
             Log::error("cannot copy \"" + original.name_ + "\": its component " +
-                       typeName(typeid(source)) + " has no copy constructor");
+                       typeName(typeid(source)) + " is not a described type");
             return nullptr;
         }
         clone->object_ = copy.get();
-        map.add(*component, *clone);
+        clone->enabled_ = source.enabled_;
+        map.add(source, *clone);
+        map.components_.push_back({&source, clone.get(), copier});
         copy->components_.push_back(std::move(clone));
     }
     for (const auto& child : original.children_) {
@@ -204,19 +207,32 @@ SceneObject* Runtime::instantiate(const SceneObject& original, SceneObject* pare
 }
 
 std::unique_ptr<SceneObject> Runtime::copyOf(const SceneObject& original) {
-    CloneMap map;
+    // The runtime's map keeps its room from copy to copy; a copy made while another is being made
+    // (from a setter or a remap) gets a map of its own.
+    if (copying_) {
+        CloneMap map;
+        return copyWith(original, map);
+    }
+    copying_ = true;
+    cloneMap_.clear();
+    std::unique_ptr<SceneObject> copy = copyWith(original, cloneMap_);
+    copying_ = false;
+    return copy;
+}
+
+std::unique_ptr<SceneObject> Runtime::copyWith(const SceneObject& original, CloneMap& map) {
     std::unique_ptr<SceneObject> copy = cloneHierarchy(original, map);
     if (!copy) {
         return nullptr;
     }
-    copy->forEachInHierarchy([&](SceneObject& object) {
-        for (auto& component : object.components_) {
-            if (installedRemapper) {
-                installedRemapper(*component, map);
-            }
-            component->remapReferences(map);
-        }
-    });
+    // Fields are copied once every object of the copy exists, as a loaded file's are read.
+    for (const CloneMap::ComponentCopy& component : map.components_) {
+        component.copier->copyFields(*component.original, *component.copy);
+    }
+    for (const CloneMap::ComponentCopy& component : map.components_) {
+        component.copier->remapFields(*component.copy, map);
+        component.copy->remapReferences(map);
+    }
     return copy;
 }
 

@@ -27,15 +27,12 @@ enum class FramePhase {
     EndOfFrame,        // last: after end-of-frame waits and deferred destruction
 };
 
+class ComponentCopier;
+
 // Maps the originals of a copied hierarchy to their copies, so components can re-point references
 // that lead inside the copy.
 class CloneMap {
   public:
-    // Re-points a copied component's described reference fields; the content layer installs one.
-    using FieldRemapper = void (*)(Component& copy, const CloneMap& map);
-    static void setFieldRemapper(FieldRemapper remapper);
-    static FieldRemapper fieldRemapper();
-
     void add(const Tracked& original, Tracked& copy) {
         entries_.push_back({&original, &copy});
         sorted_ = false;
@@ -54,13 +51,46 @@ class CloneMap {
     Tracked* find(const Tracked* original) const;
 
   private:
+    friend class Runtime;
+
+    void clear() {
+        entries_.clear();
+        components_.clear();
+        sorted_ = true;
+    }
+
     struct Entry {
         const Tracked* original;
         Tracked* copy;
     };
+    struct ComponentCopy {
+        const Component* original;
+        Component* copy;
+        const ComponentCopier* copier;
+    };
     // A copy holds tens of entries: a sorted vector beats a hash map here.
     mutable std::vector<Entry> entries_;
     mutable bool sorted_ = true;
+    std::vector<ComponentCopy> components_;
+};
+
+// How the components of one type are copied: a fresh component of the type, given what the type
+// describes of the original. The content layer has one for each type it describes, and installs
+// the finder that copies use; until one is installed nothing can be copied.
+class ComponentCopier {
+  public:
+    virtual ~ComponentCopier() = default;
+    // A fresh, default-made component of the type.
+    virtual std::unique_ptr<Component> make() const = 0;
+    // Copies the original's described fields into a fresh copy that is already on its object.
+    virtual void copyFields(const Component& original, Component& copy) const = 0;
+    // Re-points the copy's described references that lead inside the copied hierarchy.
+    virtual void remapFields(Component& copy, const CloneMap& map) const = 0;
+
+    // The copier of a component's type; null when the type cannot be copied.
+    using Finder = const ComponentCopier* (*)(const Component& original);
+    static void installFinder(Finder finder);
+    static Finder installedFinder();
 };
 
 // The engine's process: loaded scenes, the objects' lifecycle, the main loop. There is one at a
@@ -92,10 +122,11 @@ class Runtime {
 
     // A new object in the active scene (or under the parent).
     SceneObject& createObject(std::string name = "Object", SceneObject* parent = nullptr);
-    // A copy of the object and its hierarchy; components are copied with their copy constructors
-    // and then asked to re-point references into the copy. Without a parent the copy keeps the
-    // original's world placement in the active scene; under a parent it keeps the local one.
-    // Null, with an error logged, when a component cannot be copied.
+    // A copy of the object and its hierarchy. Each component of the copy is a fresh one of its
+    // type given the original's described fields (see ComponentCopier); once the whole copy
+    // exists, references are re-pointed into it. Run-time state is never copied. Without a
+    // parent the copy keeps the original's world placement in the active scene; under a parent it
+    // keeps the local one. Null, with an error logged, when a component's type is not described.
     SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     SceneObject* instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                              SceneObject* parent = nullptr);
@@ -157,6 +188,7 @@ class Runtime {
     void forEachComponent(bool includeInactive, const std::function<bool(Component&)>& visit) const;
     std::unique_ptr<SceneObject> cloneHierarchy(const SceneObject& original, CloneMap& map) const;
     std::unique_ptr<SceneObject> copyOf(const SceneObject& original);
+    std::unique_ptr<SceneObject> copyWith(const SceneObject& original, CloneMap& map);
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* persistent_ = nullptr;
@@ -171,6 +203,8 @@ class Runtime {
     std::vector<Hook> hooks_;
     HookId nextHookId_ = 1;
     std::vector<std::unique_ptr<detail::ComponentListBase>> componentLists_;
+    CloneMap cloneMap_;
+    bool copying_ = false;
     double realtime_ = 0.0;
 };
 

@@ -112,7 +112,7 @@ class SceneObject : public Tracked {
 template <class T, class... Args>
 T& SceneObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
-    auto component = Component::make<T>(std::forward<Args>(args)...);
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
     return static_cast<T&>(addComponent(std::unique_ptr<Component>(std::move(component))));
 }
 

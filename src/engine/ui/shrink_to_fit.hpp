@@ -20,8 +20,6 @@ namespace engine {
 class ShrinkToFit : public Component {
   public:
     ShrinkToFit() = default;
-    // A copy fits afresh from the placement it was given.
-    ShrinkToFit(const ShrinkToFit& other) : Component(other) {}
 
     // Below this the content is left sticking out: a screen that small has no room for it.
     static constexpr float MIN_SCALE = 0.25f;

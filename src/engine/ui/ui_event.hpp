@@ -13,9 +13,10 @@
 namespace engine {
 
 // A control's notification (a click, a changed value) with two kinds of listener:
-// - authored (persistent) listeners, set up with the control in content; they are copied with
-//   the control and survive removeAllListeners;
-// - run-time listeners that code adds and removes; a copy of the control starts without them.
+// - authored (persistent) listeners, which survive removeAllListeners;
+// - run-time listeners that code adds and removes.
+// Both are given in code and no content describes them, so a copy of the control starts without
+// either.
 // Authored listeners run first, in the order they were added, then the run-time ones; a raise
 // walks the lists as they were when it began. An authored listener bound to a target that has
 // been destroyed is skipped.
@@ -47,8 +48,7 @@ class UiEvent {
                  }});
         }
     }
-    // Bound to a target, so that a copied control calls the copy of a target inside the copied
-    // hierarchy.
+    // Bound to a target: skipped once the target is destroyed.
     template <class T>
     requires std::derived_from<T, Tracked>
     void addPersistentListener(T& target, void (T::*method)(Args...)) {
@@ -91,7 +91,7 @@ class UiEvent {
     };
 
     std::vector<PersistentCall> persistent_;
-    Event<Args...> runtime_;  // not copied: a copy of an Event starts empty
+    Event<Args...> runtime_;
 };
 
 }  // namespace engine

@@ -152,6 +152,53 @@ TEST_F(ContentLoadTest, TemplateCopiesRemapReferencesIntoTheCopy) {
     EXPECT_EQ(enemy->prototype().getComponent<Probe>()->started, 0);  // the prototype never runs
 }
 
+// Kept private behind a setter that clamps, as the engine's toolkit types are.
+class Gauge : public Component {
+  public:
+    int level() const { return level_; }
+    void setLevel(int level) { level_ = level < 0 ? 0 : level; }
+    int readings = 0;  // run-time state
+
+  private:
+    int level_ = 0;
+};
+
+// A copy is a fresh component given the described fields, members and properties (through the
+// getter and the setter) alike; nothing else comes along, even when code set it on the prototype.
+// A type whose property could not be read back for a copy is refused when it registers.
+TEST_F(ContentLoadTest, ACopyTakesTheDescribedFieldsAndNothingElse) {
+    TypeRegistry::global().addComponent<Gauge>("Gauge", [](FieldSetBuilder<Gauge>& type) {
+        type.property("level", &Gauge::setLevel, &Gauge::level);
+    });
+    write("resources/Templates/Meter.json", R"({"object": {"name": "Meter",
+        "components": [{"type": "Probe", "fields": {"speed": 2.5, "label": "fast"}},
+                       {"type": "Gauge", "fields": {"level": 7}}]}})");
+    auto meter = resources().loadTemplate("Templates/Meter");
+    ASSERT_TRUE(meter);
+    auto& prototype = const_cast<SceneObject&>(meter->prototype());
+    prototype.getComponent<Probe>()->started = 4;
+    prototype.getComponent<Gauge>()->readings = 9;
+    SceneObject* copy = meter->instantiateInto(main);
+    ASSERT_NE(copy, nullptr);
+    const Probe* probe = copy->getComponent<Probe>();
+    EXPECT_EQ(probe->speed, 2.5f);
+    EXPECT_EQ(probe->label, "fast");
+    EXPECT_EQ(probe->started, 0);
+    EXPECT_EQ(copy->getComponent<Gauge>()->level(), 7);
+    EXPECT_EQ(copy->getComponent<Gauge>()->readings, 0);
+
+    struct WriteOnly : Component {
+        void setLevel(int) {}
+    };
+    ScopedLogCapture capture;
+    TypeRegistry::global().addComponent<WriteOnly>(
+        "WriteOnly",
+        [](FieldSetBuilder<WriteOnly>& type) { type.property("level", &WriteOnly::setLevel); });
+    EXPECT_EQ(TypeRegistry::global().findComponent("WriteOnly"), nullptr);
+    EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "\"WriteOnly\""));
+    EXPECT_TRUE(capture.sink().contains(LogSeverity::Error, "\"level\""));
+}
+
 TEST_F(ContentLoadTest, SceneFilesPlaceTemplateCopies) {
     write("scenes/build.json", R"(["Level"])");
     write("resources/Templates/Coin.json", R"({"object": {"name": "Coin",

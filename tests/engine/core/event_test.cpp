@@ -252,7 +252,7 @@ TYPED_TEST(EventBehaviour, CopyStartsEmptyAndMoveTakesListeners) {
     EXPECT_TRUE(target.empty());
 }
 
-// Components are copied when objects are instantiated; listeners must not come along.
+// An owner copied by value leaves its listeners behind.
 TYPED_TEST(EventBehaviour, CopyingAnOwnerLeavesTheCopyWithoutListeners) {
     struct Health {
         int points = 10;

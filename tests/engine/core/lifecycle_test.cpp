@@ -2,6 +2,7 @@
 
 #include "../engine_fixture.hpp"
 #include "engine/core/time.hpp"
+#include "test_copier.hpp"
 
 namespace engine::testing {
 namespace {
@@ -143,6 +144,11 @@ TEST_F(LifecycleTest, HookThatDeactivatesItsOwnObjectLeavesAConsistentState) {
 }
 
 TEST_F(LifecycleTest, InstantiatingCopiesHierarchyAndRunsHooksOnlyWhenActive) {
+    TestCopier copier;
+    copier.add<Recorder>([](const Recorder& original, Recorder& copy) {
+        copy.journal_ = original.journal_;
+        copy.name_ = original.name_;
+    });
     SceneObject& original = main.createObject("enemy");
     original.setLayer(10);
     original.transform().setLocalPosition({1, 2, 3});
@@ -179,6 +185,11 @@ TEST_F(LifecycleTest, InstantiatingRemapsReferencesIntoTheCopy) {
             world = map.remap(world);
         }
     };
+    TestCopier copier;
+    copier.add<Aim>([](const Aim& original, Aim& copy) {
+        copy.muzzle = original.muzzle;
+        copy.world = original.world;
+    });
     SceneObject& outside = main.createObject("outside");
     SceneObject& original = main.createObject("enemy");
     SceneObject& muzzle = main.createObject("muzzle", &original);
@@ -197,6 +208,7 @@ TEST_F(LifecycleTest, ObjectWithAComponentThatCannotBeCopiedIsNotInstantiated) {
     struct Unique : Component {
         std::unique_ptr<int> owned;
     };
+    TestCopier copier;  // it knows no Unique
     SceneObject& original = main.createObject("original");
     original.addComponent<Unique>();
     const std::size_t roots = main.rootCount();
@@ -327,7 +339,6 @@ TEST_F(LifecycleTest, ObjectsKeptAcrossLoadsSurviveUnloadingTheirScene) {
 class KeepsItself : public Component {
   public:
     KeepsItself() = default;
-    KeepsItself(const KeepsItself&) = default;
 
   protected:
     void onCreated() override { Runtime::current().keepAcrossLoads(object()); }

@@ -3,6 +3,7 @@
 #include "../engine_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "test_copier.hpp"
 
 namespace engine::testing {
 namespace {
@@ -190,6 +191,8 @@ TEST_F(SequenceTest, SequenceStoppingItselfEndsAtItsNextWait) {
 }
 
 TEST_F(SequenceTest, CopiedComponentDoesNotShareRunningSequences) {
+    TestCopier copier;
+    copier.add<Sequencer>();
     sequencer.handle = sequencer.startSequence(sequencer.loop("tick"));
     SceneObject* copy = runtime->instantiate(sequencer.object());
     ASSERT_NE(copy, nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/physics/physics_types.hpp"
 #include "physics_fixture.hpp"
 
 namespace engine::testing {
@@ -316,6 +317,7 @@ TEST_F(RigidbodyTest, SeveralCollidersOnOneObjectMakeOneShape) {
 }
 
 TEST_F(RigidbodyTest, CopiedObjectGetsABodyOfItsOwn) {
+    registerPhysicsTypes();  // copies take what the types describe
     Rigidbody& original = sphereBody("ball", {0, 10, 0});
     original.setMass(3);
     original.setUseGravity(false);

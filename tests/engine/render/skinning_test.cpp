@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "../engine_fixture.hpp"
+#include "engine/render/render_types.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace engine::testing {
@@ -137,6 +138,7 @@ TEST_F(Skinning, BakingFollowsTheBonesInTheRenderersSpace) {
 }
 
 TEST_F(Skinning, CopiesOfACharacterUseTheirOwnBones) {
+    registerRenderTypes();  // copies take what the types describe
     SkinnedMeshRenderer& renderer = body.addComponent<SkinnedMeshRenderer>();
     renderer.setBones({&hips, &head});
     renderer.setRootBone(&hips);

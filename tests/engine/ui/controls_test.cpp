@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/type_registry.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_mask.hpp"
 #include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/toggle.hpp"
+#include "engine/ui/ui_types.hpp"
 #include "ui_fixture.hpp"
 
 namespace engine::testing {
@@ -81,7 +83,11 @@ TEST_F(ControlsTest, RunTimeListenersComeAndGoWhileAuthoredOnesStay) {
     EXPECT_EQ(calls, (std::vector<std::string>{"authored", "authored"}));
 }
 
-TEST_F(ControlsTest, ACopiedButtonCallsTheCopiesOfItsAuthoredTargets) {
+// Listeners of either kind are given in code, and no template describes them: a copy of a button
+// starts without any, so its clicks reach nothing, not even the copy of an authored target.
+TEST_F(ControlsTest, ACopiedButtonStartsWithoutTheListenersOfItsOriginal) {
+    registerUiToolkitTypes();
+    TypeRegistry::global().addComponent<Counter>("Counter");
     Canvas& canvas = makeCanvas();
     RectTransform& window = makeRect(canvas.object(), "Window", {}, {400, 400});
     auto& button = makeElement<Button>(window.object(), "Button", {}, {100, 100});
@@ -92,10 +98,16 @@ TEST_F(ControlsTest, ACopiedButtonCallsTheCopiesOfItsAuthoredTargets) {
 
     SceneObject* copy = runtime->instantiate(window.object(), &canvas.object());
     ASSERT_NE(copy, nullptr);
-    copy->findChild("Button")->getComponent<Button>()->press();
-    EXPECT_EQ(copy->findChild("Counter")->getComponent<Counter>()->hits, 1);
+    Button* copied = copy->findChild("Button")->getComponent<Button>();
+    EXPECT_EQ(copied->onClick().persistentListenerCount(), 0u);
+    EXPECT_EQ(copied->onClick().listenerCount(), 0u);
+    copied->press();
+    EXPECT_EQ(copy->findChild("Counter")->getComponent<Counter>()->hits, 0);
     EXPECT_EQ(counter.hits, 0);
     EXPECT_EQ(runTimeCalls, 0);
+    button.press();
+    EXPECT_EQ(counter.hits, 1);
+    EXPECT_EQ(runTimeCalls, 1);
 }
 
 TEST_F(ControlsTest, AViewThatRemovesItsListenerIsNotReachedOnceDestroyed) {

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform_utility.hpp"
 #include "engine/ui/screen_camera.hpp"
 #include "engine/ui/ui_screen.hpp"
+#include "engine/ui/ui_types.hpp"
 #include "ui_fixture.hpp"
 
 namespace engine::testing {
@@ -273,6 +274,7 @@ TEST_F(LayoutTest, PlacementThroughTheTransformSurvivesTheNextLayout) {
 }
 
 TEST_F(LayoutTest, ACopyKeepsItsLayout) {
+    registerUiToolkitTypes();  // copies take what the types describe
     Canvas& canvas = makeCanvas();
     RectTransform& panel = makeRect(canvas.object(), "Panel", {0, 0}, {400, 400});
     RectTransform& original = makeRect(panel.object(), "Row", {0, 150}, {300, 50});
