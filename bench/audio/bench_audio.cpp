@@ -24,7 +24,7 @@ void BM_MusicPlayerLoadsTheMusicLists(benchmark::State& state) {
         MusicPlayer& player = object.addComponent<MusicPlayer>();
         player.IsCustomMode = true;
         object.setActive(true);
-        tracks = player.all_music->size();
+        tracks = player.all_music.size();
         runtime.destroyImmediate(object);
     }
     state.counters["tracks"] = static_cast<double>(tracks);

@@ -15,27 +15,27 @@ void AICharacter::describe(engine::FieldSetBuilder<AICharacter>& type) {
 }
 
 void AICharacter::onCreated() {
-    *botAttackController_ = getComponent<ReviVar::Engines::RizaDed::BotAttackController>();
-    *characterAIController_ = getComponent<CharacterAIController>();
-    *navMeshAgent_ = getComponent<engine::NavMeshAgent>();
+    botAttackController_ = getComponent<ReviVar::Engines::RizaDed::BotAttackController>();
+    characterAIController_ = getComponent<CharacterAIController>();
+    navMeshAgent_ = getComponent<engine::NavMeshAgent>();
 }
 
 // After the character's own set-up, so its death is marked before the bot reacts to it.
 void AICharacter::onStart() {
     Character::onStart();
-    *battle_ = engine::Runtime::current().findObjectOfType<BattleController>();
+    battle_ = engine::Runtime::current().findObjectOfType<BattleController>();
     ApplyHold();
     ReviVar::Engines::RizaDed::Health* health = Health();
     if (!health) {
         return;
     }
-    watch_->health = health;
-    watch_->zero = health->OnZeroHealth.subscribe([this] { KillCharacter(); });
-    watch_->damage = health->OnTakeDamage.subscribe([this] { TakeDamage(); });
+    watch_.health = health;
+    watch_.zero = health->OnZeroHealth.subscribe([this] { KillCharacter(); });
+    watch_.damage = health->OnTakeDamage.subscribe([this] { TakeDamage(); });
 }
 
 bool AICharacter::Held() const {
-    const BattleController* battle = battle_->get();
+    const BattleController* battle = battle_.get();
     return battle && battle->FightersHeld();
 }
 
@@ -59,22 +59,22 @@ void AICharacter::StopAnimatorOnceFallen() {
 // The agent would carry a held bot to the destination its mover set.
 void AICharacter::ApplyHold() {
     const bool held = Held();
-    if (held == *held_) {
+    if (held == held_) {
         return;
     }
-    *held_ = held;
-    engine::NavMeshAgent* agent = navMeshAgent_->get();
+    held_ = held;
+    engine::NavMeshAgent* agent = navMeshAgent_.get();
     if (agent && (held || !IsDead())) {
         agent->setIsStopped(held);
     }
 }
 
 void AICharacter::onDestroyed() {
-    if (ReviVar::Engines::RizaDed::Health* health = watch_->health.get()) {
-        health->OnZeroHealth.unsubscribe(watch_->zero);
-        health->OnTakeDamage.unsubscribe(watch_->damage);
+    if (ReviVar::Engines::RizaDed::Health* health = watch_.health.get()) {
+        health->OnZeroHealth.unsubscribe(watch_.zero);
+        health->OnTakeDamage.unsubscribe(watch_.damage);
     }
-    watch_->health = nullptr;
+    watch_.health = nullptr;
     Character::onDestroyed();
 }
 
@@ -89,10 +89,10 @@ void AICharacter::TakeDamage() {
 // A fallen bot costs nothing more: it leaves the crowd, stops looking and moving, and its
 // animator stops once the death clip has played.
 void AICharacter::KillCharacter() {
-    if (auto* attack = botAttackController_->get()) {
+    if (auto* attack = botAttackController_.get()) {
         attack->setEnabled(false);
     }
-    if (CharacterAIController* controller = characterAIController_->get()) {
+    if (CharacterAIController* controller = characterAIController_.get()) {
         controller->Disable();
     }
     for (auto* mover : object().getComponents<ReviVar::Engines::RizaDed::AICharacterMover>()) {
@@ -101,7 +101,7 @@ void AICharacter::KillCharacter() {
     if (auto* checker = getComponent<TargetChecker>()) {
         checker->setEnabled(false);
     }
-    if (engine::NavMeshAgent* agent = navMeshAgent_->get()) {
+    if (engine::NavMeshAgent* agent = navMeshAgent_.get()) {
         agent->setIsStopped(true);
         agent->setEnabled(false);
     }

@@ -6,7 +6,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 
 class BattleController;
@@ -21,13 +20,12 @@ class AICharacter : public ReviVar::Engines::RizaDed::Character {
     static constexpr const char* DAMAGE_ANIMATOR = "Damage";
 
     AICharacter() = default;
-    AICharacter(const AICharacter&) = default;
 
-    engine::NavMeshAgent* NavMeshAgent() const { return navMeshAgent_->get(); }
+    engine::NavMeshAgent* NavMeshAgent() const { return navMeshAgent_.get(); }
     ReviVar::Engines::RizaDed::BotAttackController* BotAttack() const {
-        return botAttackController_->get();
+        return botAttackController_.get();
     }
-    CharacterAIController* AIController() const { return characterAIController_->get(); }
+    CharacterAIController* AIController() const { return characterAIController_.get(); }
 
     void TakeDamage();
     void KillCharacter();
@@ -47,16 +45,15 @@ class AICharacter : public ReviVar::Engines::RizaDed::Character {
     void ApplyHold();
     void StopAnimatorOnceFallen();
 
-    engine::Transient<engine::Ref<engine::NavMeshAgent>> navMeshAgent_;
-    engine::Transient<engine::Ref<ReviVar::Engines::RizaDed::BotAttackController>>
-        botAttackController_;
-    engine::Transient<engine::Ref<CharacterAIController>> characterAIController_;
+    engine::Ref<engine::NavMeshAgent> navMeshAgent_;
+    engine::Ref<ReviVar::Engines::RizaDed::BotAttackController> botAttackController_;
+    engine::Ref<CharacterAIController> characterAIController_;
     struct Watch {
         engine::Ref<ReviVar::Engines::RizaDed::Health> health;
         engine::Subscription zero = 0;
         engine::Subscription damage = 0;
     };
-    engine::Transient<Watch> watch_;
-    engine::Transient<engine::Ref<::BattleController>> battle_;
-    engine::Transient<bool> held_;
+    Watch watch_;
+    engine::Ref<::BattleController> battle_;
+    bool held_ = false;
 };

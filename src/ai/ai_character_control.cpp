@@ -10,17 +10,17 @@ void AICharacterControl::describe(engine::FieldSetBuilder<AICharacterControl>& t
 }
 
 void AICharacterControl::onStart() {
-    *agent_ = object().getComponentInChildren<engine::NavMeshAgent>(true);
-    *character_ = getComponent<ThirdPersonCharacter>();
-    if (engine::NavMeshAgent* navAgent = agent_->get()) {
+    agent_ = object().getComponentInChildren<engine::NavMeshAgent>(true);
+    character_ = getComponent<ThirdPersonCharacter>();
+    if (engine::NavMeshAgent* navAgent = agent_.get()) {
         navAgent->setUpdatePosition(true);
         navAgent->setUpdateRotation(false);
     }
 }
 
 void AICharacterControl::update() {
-    engine::NavMeshAgent* navAgent = agent_->get();
-    ThirdPersonCharacter* body = character_->get();
+    engine::NavMeshAgent* navAgent = agent_.get();
+    ThirdPersonCharacter* body = character_.get();
     if (!navAgent || !body) {
         return;
     }

@@ -3,7 +3,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "motion/third_person_character.hpp"
 
@@ -14,8 +13,8 @@ class AICharacterControl : public engine::Component {
   public:
     engine::Ref<engine::SceneObject> target;
 
-    engine::NavMeshAgent* agent() const { return agent_->get(); }
-    ThirdPersonCharacter* character() const { return character_->get(); }
+    engine::NavMeshAgent* agent() const { return agent_.get(); }
+    ThirdPersonCharacter* character() const { return character_.get(); }
     void SetTarget(engine::SceneObject* newTarget) { target = newTarget; }
 
     static void describe(engine::FieldSetBuilder<AICharacterControl>& type);
@@ -25,8 +24,8 @@ class AICharacterControl : public engine::Component {
     void update() override;
 
   private:
-    engine::Transient<engine::Ref<engine::NavMeshAgent>> agent_;
-    engine::Transient<engine::Ref<ThirdPersonCharacter>> character_;
+    engine::Ref<engine::NavMeshAgent> agent_;
+    engine::Ref<ThirdPersonCharacter> character_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

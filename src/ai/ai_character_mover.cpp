@@ -8,15 +8,15 @@
 namespace ReviVar::Engines::RizaDed {
 
 void AICharacterMover::onCreated() {
-    *agent_ = getComponent<engine::NavMeshAgent>();
-    if (!*agent_) {
-        *agent_ = object().getComponentInChildren<engine::NavMeshAgent>(true);
+    agent_ = getComponent<engine::NavMeshAgent>();
+    if (!agent_) {
+        agent_ = object().getComponentInChildren<engine::NavMeshAgent>(true);
     }
-    *character_ = getComponent<ThirdPersonCharacter>();
-    *animator_ = object().getComponentInChildren<engine::Animator>(true);
-    *bot_ = getComponent<::AICharacter>();
+    character_ = getComponent<ThirdPersonCharacter>();
+    animator_ = object().getComponentInChildren<engine::Animator>(true);
+    bot_ = getComponent<::AICharacter>();
     // The agent owns the position; the locomotion driver turns the body.
-    if (engine::NavMeshAgent* agent = agent_->get()) {
+    if (engine::NavMeshAgent* agent = agent_.get()) {
         agent->setUpdatePosition(true);
         agent->setUpdateRotation(false);
     }
@@ -27,9 +27,9 @@ void AICharacterMover::update() {
 }
 
 void AICharacterMover::CheckConditions() {
-    if (*enabled_) {
+    if (enabled_) {
         if (Condition()) {
-            const ::AICharacter* bot = bot_->get();
+            const ::AICharacter* bot = bot_.get();
             if (!bot || !bot->Held()) {
                 Move();
             }
@@ -43,12 +43,12 @@ void AICharacterMover::CheckConditions() {
 }
 
 bool AICharacterMover::SetDestination(engine::Vector3 position) {
-    engine::NavMeshAgent* agent = agent_->get();
+    engine::NavMeshAgent* agent = agent_.get();
     return agent && agent->setDestination(position);
 }
 
 bool AICharacterMover::Arrived() const {
-    const engine::NavMeshAgent* agent = agent_->get();
+    const engine::NavMeshAgent* agent = agent_.get();
     if (!agent || !agent->hasPath() || !agent->isOnNavMesh()) {
         return false;
     }

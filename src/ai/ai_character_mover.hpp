@@ -5,7 +5,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "motion/third_person_character.hpp"
 
@@ -28,16 +27,16 @@ class AICharacterMover : public engine::Component {
     bool isForcedInvoke = false;
 
     int Order() const { return order; }
-    bool Enabled() const { return *enabled_; }
-    engine::NavMeshAgent* Agent() const { return agent_->get(); }
-    ThirdPersonCharacter* Character() const { return character_->get(); }
-    engine::Animator* Animator() const { return animator_->get(); }
+    bool Enabled() const { return enabled_; }
+    engine::NavMeshAgent* Agent() const { return agent_.get(); }
+    ThirdPersonCharacter* Character() const { return character_.get(); }
+    engine::Animator* Animator() const { return animator_.get(); }
     // The mover's destination or the object it faces; null when it has none.
-    engine::SceneObject* Target() const { return target_->get(); }
+    engine::SceneObject* Target() const { return target_.get(); }
 
     virtual bool Condition() = 0;
-    virtual void Enable() { *enabled_ = true; }
-    virtual void Disable() { *enabled_ = false; }
+    virtual void Enable() { enabled_ = true; }
+    virtual void Disable() { enabled_ = false; }
     virtual void Move() = 0;
     // One frame's check, as the update runs it.
     void CheckConditions();
@@ -49,19 +48,19 @@ class AICharacterMover : public engine::Component {
     void onCreated() override;
     void update() override;
 
-    void SetTargetObject(engine::SceneObject* target) { *target_ = target; }
+    void SetTargetObject(engine::SceneObject* target) { target_ = target; }
     // Sets the agent's destination; false, with the agent left as it was, when it cannot.
     bool SetDestination(engine::Vector3 position);
     // The agent has reached its destination (or stands within its stopping distance of it).
     bool Arrived() const;
 
   private:
-    engine::Transient<engine::Ref<engine::NavMeshAgent>> agent_;
-    engine::Transient<engine::Ref<ThirdPersonCharacter>> character_;
-    engine::Transient<engine::Ref<engine::Animator>> animator_;
-    engine::Transient<engine::Ref<engine::SceneObject>> target_;
-    engine::Transient<engine::Ref<::AICharacter>> bot_;
-    engine::Transient<bool> enabled_;
+    engine::Ref<engine::NavMeshAgent> agent_;
+    engine::Ref<ThirdPersonCharacter> character_;
+    engine::Ref<engine::Animator> animator_;
+    engine::Ref<engine::SceneObject> target_;
+    engine::Ref<::AICharacter> bot_;
+    bool enabled_ = false;
 };
 
 template <class M>

@@ -78,12 +78,12 @@ bool BotAttackController::InCone() const {
 
 void BotAttackController::onCreated() {
     CharacterAttackController::onCreated();
-    *bot_ = getComponent<::AICharacter>();
+    bot_ = getComponent<::AICharacter>();
 }
 
 void BotAttackController::update() {
     CharacterAttackController::update();
-    if (const ::AICharacter* bot = bot_->get(); bot && bot->Held()) {
+    if (const ::AICharacter* bot = bot_.get(); bot && bot->Held()) {
         return;
     }
     if (!CanCast() || !InCone() || !targetChecker->Target()) {
@@ -93,13 +93,13 @@ void BotAttackController::update() {
         CastSpell(targetChecker->Target());
         return;
     }
-    if (!*spreadTarget_) {
-        *spreadTarget_ = std::make_shared<SpreadTarget>();
+    if (!spreadTarget_) {
+        spreadTarget_ = std::make_shared<SpreadTarget>();
     }
-    SpreadTarget& spread = **spreadTarget_;
+    SpreadTarget& spread = *spreadTarget_;
     spread.Enemy = targetChecker->TargetEnemy();
     spread.origin = castPosotion ? castPosotion.get() : &object();
-    CastSpell(*spreadTarget_);
+    CastSpell(spreadTarget_);
     // Drawn once the cast has begun: a cast refused for mana draws nothing.
     if (!CanCast()) {
         spread.Draw(aimSpread);

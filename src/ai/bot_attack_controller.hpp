@@ -7,7 +7,6 @@
 #include "combat/target.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 
 class AICharacter;
@@ -40,7 +39,6 @@ class BotAttackController : public CharacterAttackController {
     static constexpr float MAX_AIM_SPREAD = 45.0f;
 
     BotAttackController() = default;
-    BotAttackController(const BotAttackController&) = default;
 
     engine::Ref<TargetChecker> targetChecker;
     float fov = 30.0f;
@@ -50,7 +48,7 @@ class BotAttackController : public CharacterAttackController {
     // Whether the target is visible and inside the firing cone now.
     bool InCone() const;
     // The aim of the casts that go wide; null until the first.
-    const SpreadTarget* Spread() const { return spreadTarget_->get(); }
+    const SpreadTarget* Spread() const { return spreadTarget_.get(); }
 
     static void describe(engine::FieldSetBuilder<BotAttackController>& type);
 
@@ -59,8 +57,8 @@ class BotAttackController : public CharacterAttackController {
     void update() override;
 
   private:
-    engine::Transient<engine::Ref<::AICharacter>> bot_;
-    engine::Transient<std::shared_ptr<SpreadTarget>> spreadTarget_;
+    engine::Ref<::AICharacter> bot_;
+    std::shared_ptr<SpreadTarget> spreadTarget_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

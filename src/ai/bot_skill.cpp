@@ -87,6 +87,6 @@ bool BotSkill::Apply(int level) {
     if (auto* legs = getComponent<ReviVar::Engines::RizaDed::ThirdPersonCharacter>()) {
         legs->m_AnimSpeedMultiplier = skill.agentSpeed / RUN_CLIP_SPEED;
     }
-    *applied_ = level + 1;
+    applied_ = level + 1;
     return true;
 }

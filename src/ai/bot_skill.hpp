@@ -37,7 +37,7 @@ class BotSkill : public engine::Component {
     // Applies a level to the bot's attack, movers, agent and legs; false when it has none.
     bool Apply(int level);
     // The level applied, or -1 before any.
-    int Level() const { return *applied_ - 1; }
+    int Level() const { return applied_ - 1; }
 
     static void describe(engine::FieldSetBuilder<BotSkill>& type);
 
@@ -45,5 +45,5 @@ class BotSkill : public engine::Component {
     void onStart() override;
 
   private:
-    engine::Transient<int> applied_;  // the level plus one
+    int applied_ = 0;  // the level plus one
 };

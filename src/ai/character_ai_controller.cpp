@@ -11,23 +11,23 @@ void CharacterAIController::describe(engine::FieldSetBuilder<CharacterAIControll
 }
 
 void CharacterAIController::onCreated() {
-    sortedAI_->clear();
+    sortedAI_.clear();
     for (const auto& mover : aICharacterMovers) {
         if (mover) {
-            sortedAI_->push_back(mover);
+            sortedAI_.push_back(mover);
         }
     }
-    std::stable_sort(sortedAI_->begin(), sortedAI_->end(),
+    std::stable_sort(sortedAI_.begin(), sortedAI_.end(),
                      [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
-    for (const auto& mover : *sortedAI_) {
-        watched_->push_back(
+    for (const auto& mover : sortedAI_) {
+        watched_.push_back(
             {mover, mover->OnEndState.subscribe(this, &CharacterAIController::CheckNextState),
              mover->OnStarted.subscribe(this, &CharacterAIController::InvokeState)});
     }
 }
 
 void CharacterAIController::onStart() {
-    for (const auto& mover : *sortedAI_) {
+    for (const auto& mover : sortedAI_) {
         if (mover && mover->Condition()) {
             mover->Enable();
             return;
@@ -36,20 +36,20 @@ void CharacterAIController::onStart() {
 }
 
 void CharacterAIController::onDestroyed() {
-    for (const Watch& entry : *watched_) {
+    for (const Watch& entry : watched_) {
         if (AICharacterMover* mover = entry.mover.get()) {
             mover->OnEndState.unsubscribe(entry.ended);
             mover->OnStarted.unsubscribe(entry.started);
         }
     }
-    watched_->clear();
+    watched_.clear();
 }
 
 void CharacterAIController::InvokeState(AICharacterMover* mover) {
-    if (*disabled_) {
+    if (disabled_) {
         return;
     }
-    for (const auto& other : *sortedAI_) {
+    for (const auto& other : sortedAI_) {
         if (!other) {
             continue;
         }
@@ -62,10 +62,10 @@ void CharacterAIController::InvokeState(AICharacterMover* mover) {
 }
 
 void CharacterAIController::CheckNextState(AICharacterMover* mover) {
-    if (*disabled_) {
+    if (disabled_) {
         return;
     }
-    for (const auto& other : *sortedAI_) {
+    for (const auto& other : sortedAI_) {
         if (!other) {
             continue;
         }
@@ -81,8 +81,8 @@ void CharacterAIController::CheckNextState(AICharacterMover* mover) {
 }
 
 void CharacterAIController::Disable() {
-    *disabled_ = true;
-    for (const auto& mover : *sortedAI_) {
+    disabled_ = true;
+    for (const auto& mover : sortedAI_) {
         if (mover && mover->Enabled()) {
             mover->Disable();
         }

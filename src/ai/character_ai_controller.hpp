@@ -7,7 +7,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 
 // Chooses which of a bot's movers run: the first whose condition holds at start; when one gives
 // up, every other whose condition holds; when a forced one asks, that one alone. Once disabled
@@ -19,11 +18,11 @@ class CharacterAIController : public engine::Component {
     std::vector<engine::Ref<AICharacterMover>> aICharacterMovers;
 
     // The movers by order, ascending; equal orders keep their list order.
-    const std::vector<engine::Ref<AICharacterMover>>& SortedAI() const { return *sortedAI_; }
+    const std::vector<engine::Ref<AICharacterMover>>& SortedAI() const { return sortedAI_; }
     void InvokeState(AICharacterMover* mover);
     void CheckNextState(AICharacterMover* mover);
     void Disable();
-    bool IsDisabled() const { return *disabled_; }
+    bool IsDisabled() const { return disabled_; }
 
     static void describe(engine::FieldSetBuilder<CharacterAIController>& type);
 
@@ -38,7 +37,7 @@ class CharacterAIController : public engine::Component {
         engine::Subscription ended = 0;
         engine::Subscription started = 0;
     };
-    engine::Transient<std::vector<engine::Ref<AICharacterMover>>> sortedAI_;
-    engine::Transient<std::vector<Watch>> watched_;
-    engine::Transient<bool> disabled_;
+    std::vector<engine::Ref<AICharacterMover>> sortedAI_;
+    std::vector<Watch> watched_;
+    bool disabled_ = false;
 };

@@ -44,12 +44,12 @@ void PatrolMover::describe(engine::FieldSetBuilder<PatrolMover>& type) {
 
 void PatrolMover::onCreated() {
     AICharacterMover::onCreated();
-    *targetChecker_ = getComponent<TargetChecker>();
+    targetChecker_ = getComponent<TargetChecker>();
 }
 
 // In the start phase, once every waypoint of the arena exists.
 void PatrolMover::onStart() {
-    *waypoints_ = engine::Runtime::current().findObjectOfType<WaypointsController>();
+    waypoints_ = engine::Runtime::current().findObjectOfType<WaypointsController>();
     if (Target()) {
         return;
     }
@@ -67,7 +67,7 @@ void PatrolMover::onStart() {
 }
 
 bool PatrolMover::Condition() {
-    const TargetChecker* checker = targetChecker_->get();
+    const TargetChecker* checker = targetChecker_.get();
     return !checker || !checker->IsVisible();
 }
 
@@ -89,13 +89,13 @@ void PatrolMover::SetTarget(engine::SceneObject* target) {
     }
     SetTargetObject(target);
     if (target) {
-        *destinationFailed_ = !SetDestination(target->transform().position());
+        destinationFailed_ = !SetDestination(target->transform().position());
     }
 }
 
 void PatrolMover::MoveOn() {
-    *destinationFailed_ = false;
-    WaypointsController* controller = waypoints_->get();
+    destinationFailed_ = false;
+    WaypointsController* controller = waypoints_.get();
     engine::SceneObject* current = Target();
     if (controller) {
         controller->SetNextPoint(this, current ? current->getComponent<Waypoint>() : nullptr);
@@ -103,7 +103,7 @@ void PatrolMover::MoveOn() {
 }
 
 void PatrolMover::Move() {
-    if (*destinationFailed_ || (Target() && Arrived())) {
+    if (destinationFailed_ || (Target() && Arrived())) {
         MoveOn();
     }
     if (ThirdPersonCharacter* body = Character(); body && Agent()) {
@@ -120,54 +120,54 @@ void HideMover::describe(engine::FieldSetBuilder<HideMover>& type) {
 
 void HideMover::onCreated() {
     AICharacterMover::onCreated();
-    *targetChecker_ = getComponent<TargetChecker>();
-    *healthController_ = getComponent<ReviVar::Engines::RizaDed::HealthController>();
+    targetChecker_ = getComponent<TargetChecker>();
+    healthController_ = getComponent<ReviVar::Engines::RizaDed::HealthController>();
 }
 
 void HideMover::onStart() {
-    *hidePointController_ = engine::Runtime::current().findObjectOfType<HidePointController>();
-    if (!*hidePointController_) {
+    hidePointController_ = engine::Runtime::current().findObjectOfType<HidePointController>();
+    if (!hidePointController_) {
         engine::Log::error("bot \"" + object().name() + "\" finds no hiding point controller");
     }
 }
 
 bool HideMover::Condition() {
-    const ReviVar::Engines::RizaDed::HealthController* controller = healthController_->get();
+    const ReviVar::Engines::RizaDed::HealthController* controller = healthController_.get();
     const ReviVar::Engines::RizaDed::Health* health = controller ? controller->Health() : nullptr;
     return health && health->Current() < lowHP;
 }
 
 void HideMover::HeadForPoint() {
-    *destinationFailed_ = false;
-    HidePointController* controller = hidePointController_->get();
+    destinationFailed_ = false;
+    HidePointController* controller = hidePointController_.get();
     HidePoint* point = controller ? controller->GetRandomPos() : nullptr;
     if (!point) {
         SetTargetObject(nullptr);
         return;
     }
     SetTargetObject(&point->object());
-    *destinationFailed_ = !SetDestination(point->transform().position());
+    destinationFailed_ = !SetDestination(point->transform().position());
 }
 
 void HideMover::Enable() {
     AICharacterMover::Enable();
     waitPlayer.stop();
-    *waiting_ = false;
-    *isHide_ = false;
+    waiting_ = false;
+    isHide_ = false;
     HeadForPoint();
 }
 
 void HideMover::Disable() {
     AICharacterMover::Disable();
     waitPlayer.stop();
-    *waiting_ = false;
+    waiting_ = false;
 }
 
 void HideMover::Move() {
-    if (*isHide_) {
+    if (isHide_) {
         return;
     }
-    if (*destinationFailed_) {
+    if (destinationFailed_) {
         HeadForPoint();
     } else if (Target() && Arrived()) {
         Hide();
@@ -182,7 +182,7 @@ void HideMover::Hide() {
     if (!Enabled()) {
         return;
     }
-    *isHide_ = true;
+    isHide_ = true;
     // Stands where it is: the agent would otherwise carry the body on without its legs.
     if (engine::NavMeshAgent* agent = Agent()) {
         agent->resetPath();
@@ -196,12 +196,12 @@ engine::Sequence HideMover::WaitPlayer() {
     if (ThirdPersonCharacter* body = Character()) {
         body->StopAnimations();
     }
-    *waiting_ = true;
+    waiting_ = true;
     while (true) {
-        const TargetChecker* checker = targetChecker_->get();
+        const TargetChecker* checker = targetChecker_.get();
         if (checker && checker->IsVisible()) {
             // Seen: give up without OnEndState; being forced, the mover asks again next frame.
-            *waiting_ = false;
+            waiting_ = false;
             AICharacterMover::Disable();
             co_return;
         }
@@ -218,23 +218,23 @@ void StrafeMover::describe(engine::FieldSetBuilder<StrafeMover>& type) {
 
 void StrafeMover::onCreated() {
     AICharacterMover::onCreated();
-    *targetChecker_ = getComponent<TargetChecker>();
+    targetChecker_ = getComponent<TargetChecker>();
 }
 
 void StrafeMover::onStart() {}
 
 bool StrafeMover::Condition() {
-    const TargetChecker* checker = targetChecker_->get();
+    const TargetChecker* checker = targetChecker_.get();
     return checker && checker->IsVisible();
 }
 
 void StrafeMover::Enable() {
     AICharacterMover::Enable();
-    if (!*lobby_) {
-        *lobby_ = engine::Runtime::current().findObjectOfType<Lobby>();
+    if (!lobby_) {
+        lobby_ = engine::Runtime::current().findObjectOfType<Lobby>();
     }
     SetTargetObject(nullptr);
-    if (Lobby* lobby = lobby_->get()) {
+    if (Lobby* lobby = lobby_.get()) {
         if (auto* nearest =
                 lobby->GetNearestEnemy(object().transform().position(), object().layer())) {
             SetTargetObject(&nearest->object());
@@ -264,7 +264,7 @@ engine::Sequence StrafeMover::Strafe() {
         const engine::Vector2 c = engine::Random::insideUnitCircle();
         SetDestination(object().transform().position() +
                        Vector3{c.x * STRAFE_DISTANCE, 0.0f, c.y * STRAFE_DISTANCE});
-        ++*picks_;
+        ++picks_;
         const StrafeConfig& timing = config ? *config : defaults;
         co_await engine::waitSeconds(engine::Random::range(timing.MinTime(), timing.MaxTime()));
     }

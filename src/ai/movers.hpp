@@ -9,7 +9,6 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/result.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 
 class Lobby;
 
@@ -32,7 +31,6 @@ class PatrolMover : public ReviVar::Engines::RizaDed::AICharacterMover,
                     public ReviVar::Engines::RizaDed::IPatrolled {
   public:
     PatrolMover() = default;
-    PatrolMover(const PatrolMover&) = default;
 
     bool Condition() override;
     void Enable() override;
@@ -51,9 +49,9 @@ class PatrolMover : public ReviVar::Engines::RizaDed::AICharacterMover,
     // Arrived without passing through the trigger, or the destination was refused: the next one.
     void MoveOn();
 
-    engine::Transient<engine::Ref<TargetChecker>> targetChecker_;
-    engine::Transient<engine::Ref<ReviVar::Engines::RizaDed::WaypointsController>> waypoints_;
-    engine::Transient<bool> destinationFailed_;
+    engine::Ref<TargetChecker> targetChecker_;
+    engine::Ref<ReviVar::Engines::RizaDed::WaypointsController> waypoints_;
+    bool destinationFailed_ = false;
 };
 
 // Runs to a hiding point while health is low, and waits there unseen; seen, it gives up, and as
@@ -61,12 +59,11 @@ class PatrolMover : public ReviVar::Engines::RizaDed::AICharacterMover,
 class HideMover : public ReviVar::Engines::RizaDed::AICharacterMover, public IHideble {
   public:
     HideMover() = default;
-    HideMover(const HideMover&) = default;
 
     float lowHP = 40.0f;
 
-    bool IsHide() const { return *isHide_; }
-    bool Waiting() const { return *waiting_; }
+    bool IsHide() const { return isHide_; }
+    bool Waiting() const { return waiting_; }
 
     bool Condition() override;
     void Enable() override;
@@ -85,13 +82,13 @@ class HideMover : public ReviVar::Engines::RizaDed::AICharacterMover, public IHi
     engine::Sequence WaitPlayer();
     void HeadForPoint();
 
-    engine::Transient<engine::Ref<ReviVar::Engines::RizaDed::HealthController>> healthController_;
-    engine::Transient<engine::Ref<HidePointController>> hidePointController_;
-    engine::Transient<engine::Ref<TargetChecker>> targetChecker_;
+    engine::Ref<ReviVar::Engines::RizaDed::HealthController> healthController_;
+    engine::Ref<HidePointController> hidePointController_;
+    engine::Ref<TargetChecker> targetChecker_;
     engine::SequenceHandle waitPlayer;
-    engine::Transient<bool> isHide_;
-    engine::Transient<bool> waiting_;
-    engine::Transient<bool> destinationFailed_;
+    bool isHide_ = false;
+    bool waiting_ = false;
+    bool destinationFailed_ = false;
 };
 
 // Moves around random points near the bot while facing the nearest enemy, while the target is in
@@ -99,7 +96,6 @@ class HideMover : public ReviVar::Engines::RizaDed::AICharacterMover, public IHi
 class StrafeMover : public ReviVar::Engines::RizaDed::AICharacterMover {
   public:
     StrafeMover() = default;
-    StrafeMover(const StrafeMover&) = default;
 
     static constexpr float STRAFE_DISTANCE = 10.0f;
     static constexpr const char* STRAFE_ANIMATIONS = "Strafed";
@@ -107,7 +103,7 @@ class StrafeMover : public ReviVar::Engines::RizaDed::AICharacterMover {
     engine::AssetRef<const StrafeConfig> config;
 
     // How many destinations the strafe has picked since the mover was made.
-    int Picks() const { return *picks_; }
+    int Picks() const { return picks_; }
 
     bool Condition() override;
     void Enable() override;
@@ -123,8 +119,8 @@ class StrafeMover : public ReviVar::Engines::RizaDed::AICharacterMover {
   private:
     engine::Sequence Strafe();
 
-    engine::Transient<engine::Ref<TargetChecker>> targetChecker_;
-    engine::Transient<engine::Ref<Lobby>> lobby_;
+    engine::Ref<TargetChecker> targetChecker_;
+    engine::Ref<Lobby> lobby_;
     engine::SequenceHandle strafe;
-    engine::Transient<int> picks_;
+    int picks_ = 0;
 };

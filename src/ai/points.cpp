@@ -30,19 +30,19 @@ void WaypointsController::onCreated() {
     }
     for (const auto& waypoint : waypoints) {
         if (waypoint) {
-            watched_->push_back({waypoint, waypoint->OnReachWaypoint.subscribe(
-                                               this, &WaypointsController::SetNextPoint)});
+            watched_.push_back({waypoint, waypoint->OnReachWaypoint.subscribe(
+                                              this, &WaypointsController::SetNextPoint)});
         }
     }
 }
 
 void WaypointsController::onDestroyed() {
-    for (const Watch& entry : *watched_) {
+    for (const Watch& entry : watched_) {
         if (Waypoint* waypoint = entry.waypoint.get()) {
             waypoint->OnReachWaypoint.unsubscribe(entry.subscription);
         }
     }
-    watched_->clear();
+    watched_.clear();
 }
 
 void WaypointsController::SetNextPoint(IPatrolled* bot, Waypoint* currentWaypoint) {
@@ -77,7 +77,7 @@ void HidePointController::describe(engine::FieldSetBuilder<HidePointController>&
 void HidePointController::onCreated() {
     for (const auto& point : hidePoints) {
         if (point) {
-            watched_->push_back(
+            watched_.push_back(
                 {point, point->OnReachPoint.subscribe(this, &HidePointController::SaveLastPiont)});
         }
     }
@@ -87,36 +87,36 @@ void HidePointController::onStart() {
     if (hidePoints.empty()) {
         engine::Log::error("the hiding point controller on \"" + object().name() +
                            "\" has no hiding points: bots cannot hide");
-        *reported_ = true;
+        reported_ = true;
         return;
     }
-    *currentPoint_ = hidePoints[static_cast<std::size_t>(
+    currentPoint_ = hidePoints[static_cast<std::size_t>(
         engine::Random::range(0, static_cast<int>(hidePoints.size())))];
 }
 
 void HidePointController::onDestroyed() {
-    for (const Watch& entry : *watched_) {
+    for (const Watch& entry : watched_) {
         if (HidePoint* point = entry.point.get()) {
             point->OnReachPoint.unsubscribe(entry.subscription);
         }
     }
-    watched_->clear();
+    watched_.clear();
 }
 
 void HidePointController::SaveLastPiont(HidePoint* lastHidepoint) {
-    *currentPoint_ = lastHidepoint;
+    currentPoint_ = lastHidepoint;
 }
 
 HidePoint* HidePointController::GetRandomPos() {
     if (hidePoints.empty()) {
-        if (!*reported_) {
-            *reported_ = true;
+        if (!reported_) {
+            reported_ = true;
             engine::Log::error("the hiding point controller on \"" + object().name() +
                                "\" has no hiding points: bots cannot hide");
         }
         return nullptr;
     }
-    return ReviVar::Extensions::RandomizeGeneric::RandomizeNextListElement(*currentPoint_,
+    return ReviVar::Extensions::RandomizeGeneric::RandomizeNextListElement(currentPoint_,
                                                                            hidePoints)
         .get();
 }

@@ -6,7 +6,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/physics/physics_receiver.hpp"
 
 namespace engine {
@@ -53,7 +52,7 @@ class WaypointsController : public engine::Component {
         engine::Ref<Waypoint> waypoint;
         engine::Subscription subscription = 0;
     };
-    engine::Transient<std::vector<Watch>> watched_;
+    std::vector<Watch> watched_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed
@@ -82,7 +81,7 @@ class HidePointController : public engine::Component {
   public:
     std::vector<engine::Ref<HidePoint>> hidePoints;
 
-    HidePoint* CurrentPoint() const { return currentPoint_->get(); }
+    HidePoint* CurrentPoint() const { return currentPoint_.get(); }
     // A point other than the current one; null, with an error, when the list is empty.
     HidePoint* GetRandomPos();
     void SaveLastPiont(HidePoint* lastHidepoint);
@@ -99,7 +98,7 @@ class HidePointController : public engine::Component {
         engine::Ref<HidePoint> point;
         engine::Subscription subscription = 0;
     };
-    engine::Transient<std::vector<Watch>> watched_;
-    engine::Transient<engine::Ref<HidePoint>> currentPoint_;
-    engine::Transient<bool> reported_;
+    std::vector<Watch> watched_;
+    engine::Ref<HidePoint> currentPoint_;
+    bool reported_ = false;
 };

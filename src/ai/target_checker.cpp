@@ -26,31 +26,31 @@ void TargetChecker::describe(engine::FieldSetBuilder<TargetChecker>& type) {
 
 void TargetChecker::onStart() {
     ChooseTarget();
-    *mask_ = engine::PhysicsLayers::getMask({LAYER_MASK});
-    if (!*checkStarted_) {
-        *checkStarted_ = true;
+    mask_ = engine::PhysicsLayers::getMask({LAYER_MASK});
+    if (!checkStarted_) {
+        checkStarted_ = true;
         checkCoroutine = startSequence(CheckSequence());
     }
 }
 
 void TargetChecker::ChooseTarget() {
-    enemies_->clear();
+    enemies_.clear();
     Lobby* lobby = engine::Runtime::current().findObjectOfType<Lobby>();
-    *lobby_ = lobby;
+    lobby_ = lobby;
     if (lobby) {
         for (Character* enemy : lobby->GetEnemies(object().layer())) {
-            enemies_->emplace_back(enemy);
+            enemies_.emplace_back(enemy);
         }
     }
     ChooseNearestLiving();
 }
 
 void TargetChecker::ChooseNearestLiving() {
-    *targetEnemy_ = nullptr;
-    *targetCharacter_ = nullptr;
+    targetEnemy_ = nullptr;
+    targetCharacter_ = nullptr;
     const Vector3 me = object().transform().position();
     float nearest = std::numeric_limits<float>::infinity();
-    for (const engine::Ref<Character>& ref : *enemies_) {
+    for (const engine::Ref<Character>& ref : enemies_) {
         Character* enemy = ref.get();
         if (!enemy || enemy->IsDead()) {
             continue;
@@ -58,14 +58,14 @@ void TargetChecker::ChooseNearestLiving() {
         const float distance = Vector3::distance(me, enemy->transform().position());
         if (distance < nearest) {
             nearest = distance;
-            *targetEnemy_ = &enemy->object();
-            *targetCharacter_ = enemy;
+            targetEnemy_ = &enemy->object();
+            targetCharacter_ = enemy;
         }
     }
 }
 
 void TargetChecker::onEnabled() {
-    if (*checkStarted_ && !checkCoroutine) {
+    if (checkStarted_ && !checkCoroutine) {
         checkCoroutine = startSequence(CheckSequence());
     }
 }
@@ -82,30 +82,30 @@ engine::Sequence TargetChecker::CheckSequence() {
 }
 
 void TargetChecker::CheckVisibility() {
-    const Character* chosen = targetCharacter_->get();
-    if (!chosen || chosen->IsDead() || !targetEnemy_->get()) {
+    const Character* chosen = targetCharacter_.get();
+    if (!chosen || chosen->IsDead() || !targetEnemy_.get()) {
         ChooseNearestLiving();
     }
-    engine::SceneObject* enemy = targetEnemy_->get();
+    engine::SceneObject* enemy = targetEnemy_.get();
     if (!enemy) {
-        target_->reset();
-        *isVisible_ = false;
+        target_.reset();
+        isVisible_ = false;
         return;
     }
     const Vector3 me = object().transform().position();
     const Vector3 them = enemy->transform().position();
     const float d = Vector3::distance(me, them);
-    if (!*target_ || (*target_)->Enemy.get() != enemy) {
-        *target_ = std::make_shared<ReviVar::Engines::RizaDed::BotTarget>(*enemy);
+    if (!target_ || target_->Enemy.get() != enemy) {
+        target_ = std::make_shared<ReviVar::Engines::RizaDed::BotTarget>(*enemy);
     }
-    *isVisible_ = true;
+    isVisible_ = true;
     const Vector3 direction = them - me;
     if (direction.magnitude() <= 0.0f) {
         return;
     }
     engine::RaycastHit hit;
     if (!engine::Physics::raycast(me + characterOffset, direction, hit,
-                                  std::min(d, rayCastDistance), *mask_,
+                                  std::min(d, rayCastDistance), mask_,
                                   engine::QueryTriggerInteraction::Ignore)) {
         return;
     }
@@ -114,6 +114,6 @@ void TargetChecker::CheckVisibility() {
         return;
     }
     if (Vector3::distance(me, hitObject->transform().position()) < d) {
-        *isVisible_ = false;
+        isVisible_ = false;
     }
 }

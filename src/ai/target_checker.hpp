@@ -10,7 +10,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/physics/physics.hpp"
 
@@ -33,13 +32,13 @@ class TargetChecker : public engine::Component {
 
     // The aiming target at the chosen enemy; null until the first check, and without an enemy.
     const std::shared_ptr<const ReviVar::Engines::RizaDed::Target>& Target() const {
-        return *target_;
+        return target_;
     }
-    bool IsVisible() const { return *isVisible_; }
+    bool IsVisible() const { return isVisible_; }
     // The chosen enemy's object; null without one or once it has been destroyed.
-    engine::SceneObject* TargetEnemy() const { return targetEnemy_->get(); }
-    const std::vector<engine::Ref<Character>>& Enemies() const { return *enemies_; }
-    std::uint32_t Mask() const { return *mask_; }
+    engine::SceneObject* TargetEnemy() const { return targetEnemy_.get(); }
+    const std::vector<engine::Ref<Character>>& Enemies() const { return enemies_; }
+    std::uint32_t Mask() const { return mask_; }
 
     // One visibility check now (the sequence runs one every CHECK_TIME seconds).
     void CheckVisibility();
@@ -58,13 +57,13 @@ class TargetChecker : public engine::Component {
     void ChooseNearestLiving();
     engine::Sequence CheckSequence();
 
-    engine::Transient<std::uint32_t> mask_;
-    engine::Transient<std::vector<engine::Ref<Character>>> enemies_;
-    engine::Transient<engine::Ref<Lobby>> lobby_;
-    engine::Transient<engine::Ref<engine::SceneObject>> targetEnemy_;
-    engine::Transient<engine::Ref<Character>> targetCharacter_;
+    std::uint32_t mask_ = 0;
+    std::vector<engine::Ref<Character>> enemies_;
+    engine::Ref<Lobby> lobby_;
+    engine::Ref<engine::SceneObject> targetEnemy_;
+    engine::Ref<Character> targetCharacter_;
     engine::SequenceHandle checkCoroutine;
-    engine::Transient<bool> checkStarted_;
-    engine::Transient<std::shared_ptr<const ReviVar::Engines::RizaDed::Target>> target_;
-    engine::Transient<bool> isVisible_;
+    bool checkStarted_ = false;
+    std::shared_ptr<const ReviVar::Engines::RizaDed::Target> target_;
+    bool isVisible_ = false;
 };

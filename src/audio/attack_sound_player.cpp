@@ -16,14 +16,14 @@ void AttackSoundPlayer::onCreated() {
                                             ? characterAttackController.get()
                                             : getComponent<CharacterAttackController>();
     if (attack) {
-        *subscribedTo_ = attack;
-        *attackToken_ = attack->OnAttack.subscribe(this, &AttackSoundPlayer::Voice);
+        subscribedTo_ = attack;
+        attackToken_ = attack->OnAttack.subscribe(this, &AttackSoundPlayer::Voice);
     }
 }
 
 void AttackSoundPlayer::onDestroyed() {
-    if (CharacterAttackController* attack = subscribedTo_->get()) {
-        attack->OnAttack.unsubscribe(*attackToken_);
+    if (CharacterAttackController* attack = subscribedTo_.get()) {
+        attack->OnAttack.unsubscribe(attackToken_);
     }
 }
 

@@ -6,7 +6,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
@@ -28,8 +27,8 @@ class AttackSoundPlayer : public engine::Component {
   private:
     void Voice(const SpellData& spell);
 
-    engine::Transient<engine::Ref<CharacterAttackController>> subscribedTo_;
-    engine::Transient<engine::Subscription> attackToken_;
+    engine::Ref<CharacterAttackController> subscribedTo_;
+    engine::Subscription attackToken_ = 0;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -17,23 +17,23 @@ void AudioFader::describe(engine::FieldSetBuilder<AudioFader>& type) {
 }
 
 void AudioFader::onStart() {
-    *s = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
-    if (engine::AudioSource* source = s->get()) {
+    s = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
+    if (engine::AudioSource* source = s.get()) {
         source->setVolume(PlayableVolume(From));
     }
 }
 
 void AudioFader::update() {
-    if (*finished_) {
+    if (finished_) {
         return;
     }
     float delta = engine::Time::deltaTime();
     if (delta == 0.0f) {
         delta = engine::Time::fixedDeltaTime();
     }
-    engine::AudioSource* source = s->get();
-    if (*timer > FadeTime) {
-        *finished_ = true;
+    engine::AudioSource* source = s.get();
+    if (timer > FadeTime) {
+        finished_ = true;
         if (source) {
             source->setVolume(PlayableVolume(To));
             if (StopOnEnd) {
@@ -48,8 +48,8 @@ void AudioFader::update() {
         return;
     }
     if (source) {
-        const float t = FadeTime > 0.0f ? *timer / FadeTime : 1.0f;
+        const float t = FadeTime > 0.0f ? timer / FadeTime : 1.0f;
         source->setVolume(PlayableVolume(From + (To - From) * t));
     }
-    *timer += delta;
+    timer += delta;
 }

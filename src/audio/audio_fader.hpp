@@ -4,7 +4,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 
 // One volume ramp of the audio source on its object, from From to To over FadeTime seconds of
 // frame time (the fixed step while time stands still); at its end it sets To, stops the source
@@ -18,11 +17,11 @@ class AudioFader : public engine::Component {
     float From = 0.0f;
     float To = 1.0f;
     float FadeTime = 1.5f;
-    engine::Transient<engine::Ref<engine::AudioSource>> s;
-    engine::Transient<float> timer;
+    engine::Ref<engine::AudioSource> s;
+    float timer = 0.0f;
 
     // Still ramping: enabled and not at its end.
-    bool Running() const { return !destroyed() && enabled() && !*finished_; }
+    bool Running() const { return !destroyed() && enabled() && !finished_; }
 
     static void describe(engine::FieldSetBuilder<AudioFader>& type);
 
@@ -31,5 +30,5 @@ class AudioFader : public engine::Component {
     void update() override;
 
   private:
-    engine::Transient<bool> finished_;
+    bool finished_ = false;
 };

@@ -38,15 +38,15 @@ std::string AudioSliderController::Format(float volume) {
 }
 
 void AudioSliderController::onCreated() {
-    *slider = engine::Ref<engine::Slider>(object().getComponent<engine::Slider>());
-    *savedVolume = engine::Settings::instance().getFloat("Saved " + TypeName() + " Volume", 0.0f);
+    slider = engine::Ref<engine::Slider>(object().getComponent<engine::Slider>());
+    savedVolume = engine::Settings::instance().getFloat("Saved " + TypeName() + " Volume", 0.0f);
 }
 
 void AudioSliderController::onStart() {
     if (engine::Button* button = audioButton.get()) {
         button->onClick().addListener(this, &AudioSliderController::OnButtonClick);
     }
-    engine::Slider* own = slider->get();
+    engine::Slider* own = slider.get();
     if (!own) {
         return;
     }
@@ -67,7 +67,7 @@ void AudioSliderController::onDestroyed() {
     if (engine::Button* button = audioButton.get()) {
         button->onClick().removeListener(this, &AudioSliderController::OnButtonClick);
     }
-    if (engine::Slider* own = slider->get()) {
+    if (engine::Slider* own = slider.get()) {
         own->onValueChanged().removeListener(this, &AudioSliderController::OnValueChanged);
     }
 }
@@ -76,7 +76,7 @@ void AudioSliderController::OnValueChanged(float value) {
     engine::SettingsStore& store = engine::Settings::instance();
     store.setFloat(TypeName() + "Volume", value);
     store.save();
-    const float position = slider->get() ? slider->get()->value() : value;
+    const float position = slider.get() ? slider.get()->value() : value;
     if (type == AudioTypes::Sound) {
         UserSettings::SetSoundVolume(position);
     } else {
@@ -87,18 +87,18 @@ void AudioSliderController::OnValueChanged(float value) {
 }
 
 void AudioSliderController::OnButtonClick() {
-    engine::Slider* own = slider->get();
+    engine::Slider* own = slider.get();
     if (!own) {
         return;
     }
     const bool audible = own->value() > MUTED_BELOW;
     if (audible) {
-        *savedVolume = own->value();
+        savedVolume = own->value();
         engine::SettingsStore& store = engine::Settings::instance();
-        store.setFloat("Saved " + TypeName() + " Volume", *savedVolume);
+        store.setFloat("Saved " + TypeName() + " Volume", savedVolume);
         store.save();
     }
-    own->setValue(audible ? 0.0f : *savedVolume);
+    own->setValue(audible ? 0.0f : savedVolume);
 }
 
 void AudioSliderController::CheckButtonState(float volume) {

@@ -5,7 +5,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
@@ -26,9 +25,9 @@ class AudioSliderController : public engine::Component {
     // optional.
     engine::Ref<engine::Text> valueLabel;
     // The slider on its own object, found when created.
-    engine::Transient<engine::Ref<engine::Slider>> slider;
+    engine::Ref<engine::Slider> slider;
     // The volume the mute button gives back.
-    engine::Transient<float> savedVolume;
+    float savedVolume = 0.0f;
 
     static constexpr float MUTED_BELOW = 0.01f;
 

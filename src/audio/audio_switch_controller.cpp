@@ -10,11 +10,11 @@ void AudioSwitchController::describe(engine::FieldSetBuilder<AudioSwitchControll
 }
 
 void AudioSwitchController::onCreated() {
-    *toggle = engine::Ref<engine::Toggle>(object().getComponent<engine::Toggle>());
+    toggle = engine::Ref<engine::Toggle>(object().getComponent<engine::Toggle>());
 }
 
 void AudioSwitchController::onStart() {
-    engine::Toggle* own = toggle->get();
+    engine::Toggle* own = toggle.get();
     if (!own) {
         return;
     }
@@ -24,7 +24,7 @@ void AudioSwitchController::onStart() {
 }
 
 void AudioSwitchController::onDestroyed() {
-    if (engine::Toggle* own = toggle->get()) {
+    if (engine::Toggle* own = toggle.get()) {
         own->onValueChanged().removeListener(this, &AudioSwitchController::OnValueChanged);
     }
 }

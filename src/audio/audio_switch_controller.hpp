@@ -3,7 +3,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/toggle.hpp"
 
 // The settings screen's on/off switch for sound effects or music: shows the setting when it
@@ -16,7 +15,7 @@ class AudioSwitchController : public engine::Component {
 
     AudioTypes type = AudioTypes::Music;
     // The toggle on its own object, found when created.
-    engine::Transient<engine::Ref<engine::Toggle>> toggle;
+    engine::Ref<engine::Toggle> toggle;
 
     void OnValueChanged(bool on);
 

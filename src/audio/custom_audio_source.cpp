@@ -32,31 +32,31 @@ void CustomAudioSource::SetLoopSoundPaths(std::vector<std::string> paths) {
 }
 
 void CustomAudioSource::onCreated() {
-    *volumeChanged_ = UserSettings::SoundVolumeChanged().subscribe([this] {
-        if (engine::AudioSource* own = source->get()) {
-            own->setVolume(PlayableVolume(*preferredVolume * UserSettings::SoundVolume()));
+    volumeChanged_ = UserSettings::SoundVolumeChanged().subscribe([this] {
+        if (engine::AudioSource* own = source.get()) {
+            own->setVolume(PlayableVolume(preferredVolume * UserSettings::SoundVolume()));
         }
     });
-    *soundChanged_ = UserSettings::SoundChanged().subscribe([this] {
-        if (engine::AudioSource* own = source->get()) {
+    soundChanged_ = UserSettings::SoundChanged().subscribe([this] {
+        if (engine::AudioSource* own = source.get()) {
             own->setEnabled(UserSettings::IsSoundEnabled());
         }
     });
 }
 
 void CustomAudioSource::onDestroyed() {
-    UserSettings::SoundVolumeChanged().unsubscribe(*volumeChanged_);
-    UserSettings::SoundChanged().unsubscribe(*soundChanged_);
+    UserSettings::SoundVolumeChanged().unsubscribe(volumeChanged_);
+    UserSettings::SoundChanged().unsubscribe(soundChanged_);
 }
 
 void CustomAudioSource::onStart() {
-    *source = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
-    engine::AudioSource* own = source->get();
+    source = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
+    engine::AudioSource* own = source.get();
     if (!own) {
         engine::Runtime::current().destroy(object());
         return;
     }
-    *preferredVolume = own->volume();
+    preferredVolume = own->volume();
     if (!IsAutoPlay) {
         own->setEnabled(false);
         return;
@@ -79,7 +79,7 @@ engine::Sequence CustomAudioSource::PlayAfter(float seconds, bool internal) {
 }
 
 void CustomAudioSource::InternalPlay() {
-    engine::AudioSource* own = source->get();
+    engine::AudioSource* own = source.get();
     if (!own) {
         return;
     }
@@ -111,7 +111,7 @@ void CustomAudioSource::Play() {
 
 void CustomAudioSource::Stop() {
     scheduled_.stop();
-    if (engine::AudioSource* own = source->get()) {
+    if (engine::AudioSource* own = source.get()) {
         own->stop();
     }
     if (IsDestroyOnEnd) {
@@ -121,16 +121,16 @@ void CustomAudioSource::Stop() {
 
 void CustomAudioSource::Pause() {
     scheduled_.stop();
-    engine::AudioSource* own = source->get();
+    engine::AudioSource* own = source.get();
     if (own && own->isPlaying()) {
-        *isNeedToContinue = true;
+        isNeedToContinue = true;
         own->pause();
     }
 }
 
 void CustomAudioSource::Resume() {
-    if (*isNeedToContinue) {
-        *isNeedToContinue = false;
+    if (isNeedToContinue) {
+        isNeedToContinue = false;
         InternalPlay();
     }
 }

@@ -11,7 +11,6 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 
 // The behaviour of a sound object: plays when started (after DelayedStart seconds of game time),
 // replays a random clip of LoopSounds every LoopInterval seconds as a custom loop, removes its
@@ -26,9 +25,9 @@ class CustomAudioSource : public engine::Component {
     bool IsCustomLoop = false;
     float LoopInterval = 1.0f;
     std::vector<std::shared_ptr<const engine::AudioClip>> LoopSounds;
-    engine::Transient<engine::Ref<engine::AudioSource>> source;
-    engine::Transient<float> preferredVolume;
-    engine::Transient<bool> isNeedToContinue;
+    engine::Ref<engine::AudioSource> source;
+    float preferredVolume = 0.0f;
+    bool isNeedToContinue = false;
 
     void Play();
     void Stop();
@@ -50,6 +49,6 @@ class CustomAudioSource : public engine::Component {
 
     std::vector<std::string> loopSoundPaths_;
     engine::SequenceHandle scheduled_;
-    engine::Transient<engine::Subscription> volumeChanged_;
-    engine::Transient<engine::Subscription> soundChanged_;
+    engine::Subscription volumeChanged_ = 0;
+    engine::Subscription soundChanged_ = 0;
 };

@@ -20,32 +20,32 @@ void CustomMusicSource::describe(engine::FieldSetBuilder<CustomMusicSource>& typ
 }
 
 void CustomMusicSource::onCreated() {
-    *musicChanged_ = UserSettings::MusicChanged().subscribe([this] { OnMusicChanged(); });
-    *volumeChanged_ = UserSettings::MusicVolumeChanged().subscribe([this] { RefreshVolume(); });
+    musicChanged_ = UserSettings::MusicChanged().subscribe([this] { OnMusicChanged(); });
+    volumeChanged_ = UserSettings::MusicVolumeChanged().subscribe([this] { RefreshVolume(); });
 }
 
 void CustomMusicSource::onDestroyed() {
-    UserSettings::MusicChanged().unsubscribe(*musicChanged_);
-    UserSettings::MusicVolumeChanged().unsubscribe(*volumeChanged_);
+    UserSettings::MusicChanged().unsubscribe(musicChanged_);
+    UserSettings::MusicVolumeChanged().unsubscribe(volumeChanged_);
 }
 
 float CustomMusicSource::CurrentVolume() const {
-    const engine::AudioSource* source = s->get();
+    const engine::AudioSource* source = s.get();
     return source ? source->volume() : 0.0f;
 }
 
 bool CustomMusicSource::FaderRunning() const {
-    const AudioFader* running = fader->get();
+    const AudioFader* running = fader.get();
     return running && running->Running();
 }
 
 void CustomMusicSource::onStart() {
-    *s = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
-    engine::AudioSource* source = s->get();
+    s = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
+    engine::AudioSource* source = s.get();
     if (!source) {
         engine::Log::error("CustomMusicSource: the track \"" + object().name() +
                            "\" has no audio source");
-        *ended_ = true;
+        ended_ = true;
         engine::Runtime::current().destroy(object());
         return;
     }
@@ -60,7 +60,7 @@ void CustomMusicSource::onStart() {
     if (MusicPlayer::Instance() && !UserSettings::IsMusicEnabled()) {
         RemoveFader();
         source->setVolume(0.0f);
-        *Wait = true;
+        Wait = true;
     }
     if (MusicPlayer::Instance()) {
         RefreshVolume();
@@ -69,16 +69,16 @@ void CustomMusicSource::onStart() {
 }
 
 void CustomMusicSource::update() {
-    engine::AudioSource* source = s->get();
-    if (!source || *ended_) {
+    engine::AudioSource* source = s.get();
+    if (!source || ended_) {
         return;
     }
     const float length = Clip ? Clip->length() : 0.0f;
-    if (!FaderRunning() && !*stop && source->time() > length - (Fade ? FadeTime : 0.0f)) {
+    if (!FaderRunning() && !stop && source->time() > length - (Fade ? FadeTime : 0.0f)) {
         EndFade();
     }
-    if (!source->isPlaying() && !*Wait) {
-        *ended_ = true;
+    if (!source->isPlaying() && !Wait) {
+        ended_ = true;
         if (MusicPlayer* player = MusicPlayer::Instance()) {
             player->OnTrackEnd(this);
         }
@@ -91,24 +91,24 @@ void CustomMusicSource::update() {
 void CustomMusicSource::RefreshVolume() {
     const MusicPlayer* player = MusicPlayer::Instance();
     MaxVolume = UserSettings::MusicVolume() * (player ? player->Volume : 1.0f);
-    engine::AudioSource* source = s->get();
+    engine::AudioSource* source = s.get();
     if (!source) {
         return;
     }
-    AudioFader* running = fader->get();
+    AudioFader* running = fader.get();
     if (running && running->Running()) {
-        if (!running->StopOnEnd && !*Wait && running->To > 0.0f) {
+        if (!running->StopOnEnd && !Wait && running->To > 0.0f) {
             running->To = MaxVolume;  // a fade-in heads for the volume as it is now
         }
         return;
     }
-    if (!*Wait && !*stop) {
+    if (!Wait && !stop) {
         source->setVolume(PlayableVolume(MaxVolume));
     }
 }
 
 void CustomMusicSource::EndFade() {
-    engine::AudioSource* source = s->get();
+    engine::AudioSource* source = s.get();
     if (!source) {
         return;
     }
@@ -122,62 +122,62 @@ void CustomMusicSource::EndFade() {
 }
 
 void CustomMusicSource::Stop() {
-    *Wait = false;
-    *stop = true;
+    Wait = false;
+    stop = true;
     EndFade();
 }
 
 void CustomMusicSource::OnMusicChanged() {
-    engine::AudioSource* source = s->get();
+    engine::AudioSource* source = s.get();
     if (!source) {
         return;
     }
     if (!UserSettings::IsMusicEnabled()) {
-        if (*Wait) {
+        if (Wait) {
             return;
         }
-        if (!*stop) {
+        if (!stop) {
             if (Fade) {
                 StartFader(CurrentVolume(), 0.0f, false);
-                *wait_time = source->time() + FadeTime;
+                wait_time = source->time() + FadeTime;
             } else {
                 source->setVolume(0.0f);
-                *wait_time = source->time();
+                wait_time = source->time();
             }
         }
-        *Wait = true;
+        Wait = true;
         return;
     }
-    if (!*Wait) {
+    if (!Wait) {
         return;
     }
-    if (!*stop) {
+    if (!stop) {
         RemoveFader();
         source->setVolume(PlayableVolume(MaxVolume));
-        source->setTime(*wait_time);
+        source->setTime(wait_time);
     }
-    *Wait = false;
+    Wait = false;
 }
 
 void CustomMusicSource::RemoveFader() {
-    if (AudioFader* running = fader->get()) {
+    if (AudioFader* running = fader.get()) {
         running->setEnabled(false);
         engine::Runtime::current().destroy(*running);
     }
-    fader->reset();
+    fader.reset();
 }
 
 void CustomMusicSource::StartFader(float from, float to, bool stopAtEnd) {
     RemoveFader();
     if (from == to) {
         if (stopAtEnd) {
-            if (engine::AudioSource* source = s->get()) {
+            if (engine::AudioSource* source = s.get()) {
                 source->stop();
             }
         }
         return;
     }
-    if (engine::AudioSource* source = s->get()) {
+    if (engine::AudioSource* source = s.get()) {
         source->setVolume(
             PlayableVolume(from));  // heard from this frame on, before the fader starts
     }
@@ -186,5 +186,5 @@ void CustomMusicSource::StartFader(float from, float to, bool stopAtEnd) {
     made.To = to;
     made.FadeTime = FadeTime;
     made.StopOnEnd = stopAtEnd;
-    *fader = engine::Ref<AudioFader>(&made);
+    fader = engine::Ref<AudioFader>(&made);
 }

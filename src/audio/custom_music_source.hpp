@@ -9,7 +9,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 
 // One music track: plays Clip flat, fading in at its start and out FadeTime before its end, then
 // tells the music player it has ended and removes its object. Music switched off pauses it
@@ -22,11 +21,11 @@ class CustomMusicSource : public engine::Component {
     bool Fade = true;
     float MaxVolume = 1.0f;
     float FadeTime = 1.5f;
-    engine::Transient<bool> Wait;
-    engine::Transient<engine::Ref<engine::AudioSource>> s;
-    engine::Transient<engine::Ref<AudioFader>> fader;
-    engine::Transient<float> wait_time;
-    engine::Transient<bool> stop;
+    bool Wait = false;
+    engine::Ref<engine::AudioSource> s;
+    engine::Ref<AudioFader> fader;
+    float wait_time = 0.0f;
+    bool stop = false;
 
     // Ends the track with a fade; it cannot be resumed.
     void Stop();
@@ -48,7 +47,7 @@ class CustomMusicSource : public engine::Component {
     void RemoveFader();
     float CurrentVolume() const;
 
-    engine::Transient<engine::Subscription> musicChanged_;
-    engine::Transient<engine::Subscription> volumeChanged_;
-    engine::Transient<bool> ended_;
+    engine::Subscription musicChanged_ = 0;
+    engine::Subscription volumeChanged_ = 0;
+    bool ended_ = false;
 };

@@ -75,32 +75,32 @@ void MusicPlayer::onCreated() {
     }
     UserSettings::ReadPrefs();
     instance() = engine::Ref<MusicPlayer>(this);
-    *registered_ = true;
+    registered_ = true;
     if (engine::SceneManager::exists()) {
-        *sceneLoaded_ = engine::SceneManager::current().sceneLoaded.subscribe(
+        sceneLoaded_ = engine::SceneManager::current().sceneLoaded.subscribe(
             [this](engine::Scene& scene) { OnSceneLoaded(scene); });
     }
     object().setParent(nullptr);
     engine::Runtime::current().keepAcrossLoads(object());
-    *menu_music = loadFolder("Music/Menu");
-    *game_music = loadFolder("Music/Game");
-    *all_music = *menu_music;
-    all_music->insert(all_music->end(), game_music->begin(), game_music->end());
-    *mode = MusicMode::Menu;
+    menu_music = loadFolder("Music/Menu");
+    game_music = loadFolder("Music/Game");
+    all_music = menu_music;
+    all_music.insert(all_music.end(), game_music.begin(), game_music.end());
+    mode = MusicMode::Menu;
 }
 
 void MusicPlayer::onStart() {
-    if (*registered_ && !IsCustomMode) {
+    if (registered_ && !IsCustomMode) {
         Play();
     }
 }
 
 void MusicPlayer::onDestroyed() {
-    if (!*registered_) {
+    if (!registered_) {
         return;
     }
     if (engine::SceneManager::exists()) {
-        engine::SceneManager::current().sceneLoaded.unsubscribe(*sceneLoaded_);
+        engine::SceneManager::current().sceneLoaded.unsubscribe(sceneLoaded_);
     }
     if (Instance() == this) {
         instance().reset();
@@ -108,8 +108,8 @@ void MusicPlayer::onDestroyed() {
 }
 
 void MusicPlayer::ReportOnce(const std::string& message) {
-    if (!*reported_) {
-        *reported_ = true;
+    if (!reported_) {
+        reported_ = true;
         engine::Log::error("MusicPlayer: " + message);
     }
 }
@@ -118,18 +118,18 @@ void MusicPlayer::Play() {
     if (IsEndStop) {
         return;
     }
-    if (CustomMusicSource* playing = current_track->get()) {
+    if (CustomMusicSource* playing = current_track.get()) {
         playing->Stop();
         return;
     }
-    const std::vector<std::shared_ptr<const engine::AudioClip>>* list = &*all_music;
-    if (*mode == MusicMode::Menu) {
-        list = &*menu_music;
-    } else if (*mode == MusicMode::Game) {
-        list = &*game_music;
+    const std::vector<std::shared_ptr<const engine::AudioClip>>* list = &all_music;
+    if (mode == MusicMode::Menu) {
+        list = &menu_music;
+    } else if (mode == MusicMode::Game) {
+        list = &game_music;
     }
-    if (menu_music->empty() && game_music->empty()) {
-        list = &*all_music;
+    if (menu_music.empty() && game_music.empty()) {
+        list = &all_music;
     }
     if (list->empty()) {
         return;
@@ -161,16 +161,16 @@ void MusicPlayer::Play(std::shared_ptr<const engine::AudioClip> clip) {
         return;
     }
     copy->setName(clip->name);
-    *current_track = engine::Ref<CustomMusicSource>(track);
+    current_track = engine::Ref<CustomMusicSource>(track);
     track->Clip = std::move(clip);
     track->MaxVolume = Volume * UserSettings::MusicVolume();
 }
 
 void MusicPlayer::OnTrackEnd(CustomMusicSource* source) {
-    if (source != current_track->get()) {
+    if (source != current_track.get()) {
         return;  // a track replaced earlier ending late
     }
-    current_track->reset();
+    current_track.reset();
     if (!IsCustomMode) {
         Play();
     }
@@ -183,8 +183,8 @@ void MusicPlayer::OnSceneLoaded(engine::Scene& scene) {
     }
     const MusicMode next =
         contains(name, "Menu") || contains(name, "menu") ? MusicMode::Menu : MusicMode::Game;
-    if (next != *mode) {
-        *mode = next;
+    if (next != mode) {
+        mode = next;
         Play();
     }
 }

@@ -9,7 +9,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 
 class CustomMusicSource;
 namespace engine {
@@ -35,11 +34,11 @@ class MusicPlayer : public engine::Component {
     bool IsCustomMode = false;
     bool IsEndStop = false;
     float Volume = 1.0f;
-    engine::Transient<std::vector<std::shared_ptr<const engine::AudioClip>>> all_music;
-    engine::Transient<std::vector<std::shared_ptr<const engine::AudioClip>>> menu_music;
-    engine::Transient<std::vector<std::shared_ptr<const engine::AudioClip>>> game_music;
-    engine::Transient<MusicMode> mode;
-    engine::Transient<engine::Ref<CustomMusicSource>> current_track;
+    std::vector<std::shared_ptr<const engine::AudioClip>> all_music;
+    std::vector<std::shared_ptr<const engine::AudioClip>> menu_music;
+    std::vector<std::shared_ptr<const engine::AudioClip>> game_music;
+    MusicMode mode = MusicMode::None;
+    engine::Ref<CustomMusicSource> current_track;
 
     // Fades the current track out (its end brings the next), or starts one of the mode's list.
     void Play();
@@ -60,7 +59,7 @@ class MusicPlayer : public engine::Component {
     void OnSceneLoaded(engine::Scene& scene);
     void ReportOnce(const std::string& message);
 
-    engine::Transient<engine::Subscription> sceneLoaded_;
-    engine::Transient<bool> registered_;
-    engine::Transient<bool> reported_;
+    engine::Subscription sceneLoaded_ = 0;
+    bool registered_ = false;
+    bool reported_ = false;
 };

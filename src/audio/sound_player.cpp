@@ -55,7 +55,7 @@ void SoundPlayer::onCreated() {
         return;
     }
     state().instance = engine::Ref<SoundPlayer>(this);
-    *registered_ = true;
+    registered_ = true;
     if (state().sounds.empty() && engine::Resources::exists()) {
         for (const std::string& path : engine::Resources::current().list("Sounds")) {
             std::shared_ptr<const engine::AudioClip> clip = engine::AudioClip::load(path);
@@ -71,8 +71,8 @@ void SoundPlayer::onCreated() {
             }
         }
     }
-    *own_ = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
-    if (engine::AudioSource* source = own_->get()) {
+    own_ = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
+    if (engine::AudioSource* source = own_.get()) {
         source->setSpatialBlend(0.0f);
     }
     object().setParent(nullptr);
@@ -80,7 +80,7 @@ void SoundPlayer::onCreated() {
 }
 
 void SoundPlayer::onDestroyed() {
-    if (*registered_ && Instance() == this) {
+    if (registered_ && Instance() == this) {
         state().instance.reset();
     }
 }
@@ -124,8 +124,8 @@ bool SoundPlayer::Playable(const engine::AudioClip& clip) {
     if (clip.length() > 0.0f) {
         return true;
     }
-    if (!*reported_) {
-        *reported_ = true;
+    if (!reported_) {
+        reported_ = true;
         engine::Log::error("SoundPlayer: the sound \"" + clip.name + "\" has no sound in it");
     }
     return false;
@@ -139,7 +139,7 @@ void SoundPlayer::Play(std::shared_ptr<const engine::AudioClip> clip, float volu
     if (!IsEnabled() || !clip || !Playable(*clip)) {
         return;
     }
-    if (engine::AudioSource* source = own_->get()) {
+    if (engine::AudioSource* source = own_.get()) {
         source->playOneShot(std::move(clip), PlayableVolume(UserSettings::SoundVolume() * volume));
     }
 }
@@ -171,8 +171,8 @@ engine::AudioSource* SoundPlayer::Play3D(std::shared_ptr<const engine::AudioClip
         return nullptr;
     }
     if (!CustomSource) {
-        if (!*reported_) {
-            *reported_ = true;
+        if (!reported_) {
+            reported_ = true;
             engine::Log::error("SoundPlayer: no CustomSource template for positioned sounds");
         }
         return nullptr;
@@ -184,8 +184,8 @@ engine::AudioSource* SoundPlayer::Play3D(std::shared_ptr<const engine::AudioClip
     engine::AudioSource* source = copy->getComponent<engine::AudioSource>();
     CustomAudioSource* behaviour = copy->getComponent<CustomAudioSource>();
     if (!source || !behaviour) {
-        if (!*reported_) {
-            *reported_ = true;
+        if (!reported_) {
+            reported_ = true;
             engine::Log::error("SoundPlayer: the template " + CustomSource.path() +
                                " needs an AudioSource and a CustomAudioSource");
         }

@@ -12,7 +12,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 
 // The sound effects, one player for the process: flat one-shots on its own audio source, and
@@ -57,7 +56,7 @@ class SoundPlayer : public engine::Component {
   private:
     bool Playable(const engine::AudioClip& clip);
 
-    engine::Transient<engine::Ref<engine::AudioSource>> own_;
-    engine::Transient<bool> registered_;
-    engine::Transient<bool> reported_;
+    engine::Ref<engine::AudioSource> own_;
+    bool registered_ = false;
+    bool reported_ = false;
 };

@@ -14,7 +14,7 @@ void StepSoundPlayer::describe(engine::FieldSetBuilder<StepSoundPlayer>& type) {
 }
 
 void StepSoundPlayer::onCreated() {
-    *rigidbody = engine::Ref<engine::Rigidbody>(object().getComponent<engine::Rigidbody>());
+    rigidbody = engine::Ref<engine::Rigidbody>(object().getComponent<engine::Rigidbody>());
 }
 
 void StepSoundPlayer::onStart() {
@@ -22,18 +22,18 @@ void StepSoundPlayer::onStart() {
 }
 
 void StepSoundPlayer::Play() {
-    *isPaused = false;
+    isPaused = false;
     if (!stepCoroutine.running()) {
         stepCoroutine = startSequence(Steps());
     }
 }
 
 void StepSoundPlayer::Pause() {
-    *isPaused = true;
+    isPaused = true;
 }
 
 bool StepSoundPlayer::Moving() const {
-    const engine::Rigidbody* body = rigidbody->get();
+    const engine::Rigidbody* body = rigidbody.get();
     if (!body || body->velocity().magnitude() <= MIN_SPEED) {
         return false;
     }
@@ -45,7 +45,7 @@ bool StepSoundPlayer::Moving() const {
 engine::Sequence StepSoundPlayer::Steps() {
     for (;;) {
         co_await engine::waitUntil([this] { return Moving(); });
-        if (!*isPaused) {
+        if (!isPaused) {
             if (SoundPlayer* player = SoundPlayer::Instance()) {
                 const engine::SceneObject* at = sorce.get();
                 const engine::Vector3 position =
@@ -71,22 +71,22 @@ void CustomAudioClip3DPlayer::SetClipPath(std::string path) {
 
 void CustomAudioClip3DPlayer::onCreated() {
     if (playOnAwake) {
-        ++*pending_;
+        ++pending_;
     }
 }
 
 void CustomAudioClip3DPlayer::onEnabled() {
     if (playOnEnable) {
-        ++*pending_;
+        ++pending_;
     }
 }
 
 void CustomAudioClip3DPlayer::onDisabled() {
-    *pending_ = 0;
+    pending_ = 0;
 }
 
 void CustomAudioClip3DPlayer::update() {
-    for (; *pending_ > 0; --*pending_) {
+    for (; pending_ > 0; --pending_) {
         PlayHere();
     }
 }

@@ -9,7 +9,6 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "motion/grounded.hpp"
 
@@ -27,9 +26,9 @@ class StepSoundPlayer : public engine::Component {
     // The object whose component implements IGrounded (the character's own object when unset);
     // without such a component the character counts as grounded.
     engine::Ref<engine::SceneObject> groundChecker;
-    engine::Transient<engine::Ref<engine::Rigidbody>> rigidbody;
+    engine::Ref<engine::Rigidbody> rigidbody;
     engine::SequenceHandle stepCoroutine;
-    engine::Transient<bool> isPaused;
+    bool isPaused = false;
 
     void Play();
     void Pause();
@@ -71,5 +70,5 @@ class CustomAudioClip3DPlayer : public engine::Component {
     const std::string& ClipPath() const { return clipPath_; }
 
     std::string clipPath_;
-    engine::Transient<int> pending_;  // plays due at the next update
+    int pending_ = 0;  // plays due at the next update
 };

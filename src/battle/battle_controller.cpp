@@ -25,11 +25,11 @@ void BattleController::onStart() {
             controller->OnTeamDefeated.subscribe(this, &BattleController::EndRound);
         }
     }
-    round_->subscribed = true;
+    round_.subscribed = true;
 }
 
 void BattleController::StartRound() {
-    round_->startChecked = true;
+    round_.startChecked = true;
     bool anyTeam = false;
     for (const auto& team : teams) {
         anyTeam = anyTeam || (team && team->Team());
@@ -39,14 +39,14 @@ void BattleController::StartRound() {
         engine::Log::warning("the round does not start: no team controller has a team");
         return;
     }
-    round_->state = RoundState::Fighting;
+    round_.state = RoundState::Fighting;
     OnRoundStart.raise();
 }
 
 void BattleController::update() {
-    if (!round_->startChecked) {
+    if (!round_.startChecked) {
         StartRound();
-    } else if (round_->state == RoundState::Fighting) {
+    } else if (round_.state == RoundState::Fighting) {
         TickClock();
     }
 }
@@ -54,7 +54,7 @@ void BattleController::update() {
 void BattleController::TickClock() {
     // Sums of frame times meet their bound a hair late; this much early counts as on time.
     constexpr double ON_TIME = 1e-6;
-    Round& round = *round_;
+    Round& round = round_;
     if (!round.countdownEnded) {
         // Real seconds, so a slowed game counts down as fast; but none while it is paused.
         if (engine::Time::timeScale() > 0.0f) {
@@ -111,8 +111,8 @@ void BattleController::DecideByClock(TeamController* winner, RoundEnding ending)
             controller->Team()->Defeat();
         }
     }
-    round_->state = RoundState::Decided;
-    round_->ending = ending;
+    round_.state = RoundState::Decided;
+    round_.ending = ending;
     if (winner) {
         winner->SetWin();
     }
@@ -125,29 +125,29 @@ float BattleController::RoundTime() const {
 }
 
 float BattleController::CountdownLeft() const {
-    if (round_->countdownEnded) {
+    if (round_.countdownEnded) {
         return 0.0f;
     }
-    return static_cast<float>(std::max(0.0, COUNTDOWN - round_->countdownRun));
+    return static_cast<float>(std::max(0.0, COUNTDOWN - round_.countdownRun));
 }
 
 float BattleController::TimeLeft() const {
-    return static_cast<float>(std::max(0.0, RoundTime() - round_->clockRun));
+    return static_cast<float>(std::max(0.0, RoundTime() - round_.clockRun));
 }
 
 bool BattleController::FightersHeld() const {
-    switch (round_->state) {
+    switch (round_.state) {
         case RoundState::SetUp:
             return true;
         case RoundState::Fighting:
-            return !round_->countdownEnded;
+            return !round_.countdownEnded;
         default:
-            return round_->ending != RoundEnding::LastTeamStanding;
+            return round_.ending != RoundEnding::LastTeamStanding;
     }
 }
 
 void BattleController::onDestroyed() {
-    if (!round_->subscribed) {
+    if (!round_.subscribed) {
         return;
     }
     for (const auto& team : teams) {
@@ -156,7 +156,7 @@ void BattleController::onDestroyed() {
             controller->OnTeamDefeated.unsubscribe(this, &BattleController::EndRound);
         }
     }
-    round_->subscribed = false;
+    round_.subscribed = false;
 }
 
 int BattleController::PlayerScore() const {
@@ -210,15 +210,15 @@ void BattleController::CheckWinner() {
     // Once decided (by the clock, or a team wiped out after the round was won), nobody else is
     // credited.
     const bool decided =
-        round_->state == RoundState::Decided || round_->state == RoundState::ShowingResult;
+        round_.state == RoundState::Decided || round_.state == RoundState::ShowingResult;
     if (defeated < playing - 1 || decided) {
         return;
     }
     for (const auto& controller : teams) {
         if (controller && controller->Team() && !controller->Team()->IsDefeated()) {
             controller->SetWin();
-            round_->state = RoundState::Decided;
-            round_->ending = RoundEnding::LastTeamStanding;
+            round_.state = RoundState::Decided;
+            round_.ending = RoundEnding::LastTeamStanding;
             StartEndSequence();
         }
     }
@@ -243,5 +243,5 @@ engine::Sequence BattleController::EndSequence() {
         WindowAgregator::SetWindow(*window);
     }
     WindowAgregator::DisableAllPrevWindows();
-    round_->state = RoundState::ShowingResult;
+    round_.state = RoundState::ShowingResult;
 }

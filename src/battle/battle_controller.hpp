@@ -10,7 +10,6 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "windows/window.hpp"
 
 // The round controller: watches the arena's teams, credits the round to the last team standing,
@@ -73,17 +72,17 @@ class BattleController : public engine::Component {
     bool CheckWinBattle(TeamController*& team) const;
     void EndRound();
 
-    RoundState State() const { return round_->state; }
-    RoundEnding Ending() const { return round_->ending; }
+    RoundState State() const { return round_.state; }
+    RoundEnding Ending() const { return round_.ending; }
     // The battle settings' roundTime (the default settings' without any).
     float RoundTime() const;
     // Real seconds of the countdown left: all of it until the round starts, 0 once it ended.
     float CountdownLeft() const;
     // Game seconds of the round's clock left.
     float TimeLeft() const;
-    bool SuddenDeath() const { return round_->suddenDeath; }
+    bool SuddenDeath() const { return round_.suddenDeath; }
     // Game seconds since sudden death began.
-    float SuddenDeathTime() const { return static_cast<float>(round_->suddenDeathRun); }
+    float SuddenDeathTime() const { return static_cast<float>(round_.suddenDeathRun); }
     // Whether nobody may move or cast: before the round starts, during the countdown, and once
     // the clock has decided the round.
     bool FightersHeld() const;
@@ -122,5 +121,5 @@ class BattleController : public engine::Component {
     };
 
     engine::SequenceHandle endCoroutine_;
-    engine::Transient<Round> round_;
+    Round round_;
 };

@@ -43,22 +43,22 @@ void RewardDetector::onStart() {
                            "\" lacks its player, enemy team, round controller, holder or rates");
         return;
     }
-    *playerHealth = player->Health();
+    playerHealth = player->Health();
     for (const auto& enemy : enemysController->Characters()) {
         if (enemy && enemy->Health()) {
-            enemyHealths->emplace_back(enemy->Health());
+            enemyHealths.emplace_back(enemy->Health());
         }
     }
-    *startSubscription_ = battleController->OnRoundStart.subscribe([this] { StartTimer(); });
-    *stopSubscription_ = battleController->OnRoundEnd.subscribe([this] { StopTimer(); });
-    *saveSubscription_ = battleController->OnRoundEnd.subscribe([this] { SaveRoundRevard(); });
+    startSubscription_ = battleController->OnRoundStart.subscribe([this] { StartTimer(); });
+    stopSubscription_ = battleController->OnRoundEnd.subscribe([this] { StopTimer(); });
+    saveSubscription_ = battleController->OnRoundEnd.subscribe([this] { SaveRoundRevard(); });
 }
 
 void RewardDetector::onDestroyed() {
     if (BattleController* battle = battleController.get()) {
-        battle->OnRoundStart.unsubscribe(*startSubscription_);
-        battle->OnRoundEnd.unsubscribe(*stopSubscription_);
-        battle->OnRoundEnd.unsubscribe(*saveSubscription_);
+        battle->OnRoundStart.unsubscribe(startSubscription_);
+        battle->OnRoundEnd.unsubscribe(stopSubscription_);
+        battle->OnRoundEnd.unsubscribe(saveSubscription_);
     }
 }
 
@@ -76,7 +76,7 @@ void RewardDetector::StopTimer() {
 engine::Sequence RewardDetector::RoundTimer() {
     for (;;) {
         co_await engine::nextFrame();
-        *roundTime += engine::Time::deltaTime();
+        roundTime += engine::Time::deltaTime();
     }
 }
 
@@ -86,16 +86,16 @@ int RewardDetector::RoundRevard() const {
     }
     const RewardConfig& rates = *revardConfig;
     long long coins = 0;
-    if (const auto* health = playerHealth->get()) {
+    if (const auto* health = playerHealth.get()) {
         coins += coinsOf(static_cast<double>(health->Current() * rates.savedHP));
     }
-    for (const auto& enemy : *enemyHealths) {
+    for (const auto& enemy : enemyHealths) {
         if (const auto* health = enemy.get()) {
             coins += coinsOf(
                 static_cast<double>((health->Max() - health->Current()) * rates.damageGiving));
         }
     }
-    coins += coinsOf(*roundTime * static_cast<double>(rates.time));
+    coins += coinsOf(roundTime * static_cast<double>(rates.time));
     return coinsOf(static_cast<double>(coins));
 }
 

@@ -14,7 +14,6 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 
 // Measures the round and, at every raise of its end, turns the player's remaining health, the
 // damage dealt to the enemy team and the round's length into coins for the battle's reward.
@@ -22,7 +21,6 @@
 class RewardDetector : public engine::Component {
   public:
     RewardDetector() = default;
-    RewardDetector(const RewardDetector&) = default;
 
     engine::Ref<ReviVar::Engines::RizaDed::Player> player;
     engine::Ref<TeamController> enemysController;
@@ -38,7 +36,7 @@ class RewardDetector : public engine::Component {
     // The coins one SaveRoundRevard adds now.
     int RoundRevard() const;
 
-    double RoundTime() const { return *roundTime; }
+    double RoundTime() const { return roundTime; }
     bool TimerRunning() const { return timerCoroutine.running(); }
 
     static void describe(engine::FieldSetBuilder<RewardDetector>& type);
@@ -50,12 +48,12 @@ class RewardDetector : public engine::Component {
   private:
     engine::Sequence RoundTimer();
 
-    engine::Transient<engine::Ref<ReviVar::Engines::RizaDed::Health>> playerHealth;
-    engine::Transient<std::vector<engine::Ref<ReviVar::Engines::RizaDed::Health>>> enemyHealths;
+    engine::Ref<ReviVar::Engines::RizaDed::Health> playerHealth;
+    std::vector<engine::Ref<ReviVar::Engines::RizaDed::Health>> enemyHealths;
     // Seconds of game time; summed in double, so a long round does not drift.
-    engine::Transient<double> roundTime;
+    double roundTime = 0.0;
     engine::SequenceHandle timerCoroutine;
-    engine::Transient<engine::Subscription> startSubscription_;
-    engine::Transient<engine::Subscription> stopSubscription_;
-    engine::Transient<engine::Subscription> saveSubscription_;
+    engine::Subscription startSubscription_ = 0;
+    engine::Subscription stopSubscription_ = 0;
+    engine::Subscription saveSubscription_ = 0;
 };

@@ -6,7 +6,7 @@
 #include "engine/content/type_registry.hpp"
 
 void CoinsView::onStart() {
-    if (engine::Text* text = TextView->get()) {
+    if (engine::Text* text = TextView.get()) {
         text->setText(std::to_string(PlayerProfile::Coins()));
     }
 }
@@ -16,7 +16,7 @@ void BattleRewardView::describe(engine::FieldSetBuilder<BattleRewardView>& type)
 }
 
 void BattleRewardView::onEnabled() {
-    engine::Text* text = TextView->get();
+    engine::Text* text = TextView.get();
     if (text && rewardHolder) {
         text->setText("+" + std::to_string(rewardHolder->BattleReward()));
     }

@@ -9,7 +9,6 @@
 class CoinsView : public ReviVar::Extensions::AbstractTextView {
   public:
     CoinsView() = default;
-    CoinsView(const CoinsView&) = default;
 
   protected:
     void onStart() override;
@@ -19,7 +18,6 @@ class CoinsView : public ReviVar::Extensions::AbstractTextView {
 class BattleRewardView : public ReviVar::Extensions::AbstractTextView {
   public:
     BattleRewardView() = default;
-    BattleRewardView(const BattleRewardView&) = default;
 
     engine::AssetRef<RewardHolder> rewardHolder;
 
@@ -33,7 +31,6 @@ class BattleRewardView : public ReviVar::Extensions::AbstractTextView {
 class GetRewardButton : public ReviVar::Extensions::AbstractButtonView {
   public:
     GetRewardButton() = default;
-    GetRewardButton(const GetRewardButton&) = default;
 
     engine::AssetRef<RewardHolder> rewardHolder;
 

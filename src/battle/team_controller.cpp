@@ -17,7 +17,7 @@ void TeamController::describe(engine::FieldSetBuilder<TeamController>& type) {
 }
 
 void TeamController::onCreated() {
-    *watching_ = true;
+    watching_ = true;
     for (const auto& character : characters) {
         if (character) {
             watch(*character);
@@ -26,22 +26,22 @@ void TeamController::onCreated() {
 }
 
 void TeamController::onDestroyed() {
-    for (const Watch& entry : *watched_) {
+    for (const Watch& entry : watched_) {
         if (Character* character = entry.character.get()) {
             character->OnDead.unsubscribe(entry.subscription);
         }
     }
-    watched_->clear();
-    *watching_ = false;
+    watched_.clear();
+    watching_ = false;
 }
 
 void TeamController::watch(Character& character) {
-    for (const Watch& entry : *watched_) {
+    for (const Watch& entry : watched_) {
         if (entry.character.get() == &character) {
             return;
         }
     }
-    watched_->push_back(
+    watched_.push_back(
         {&character, character.OnDead.subscribe(this, &TeamController::CheckTeamDefeated)});
 }
 
@@ -70,7 +70,7 @@ void TeamController::SetConfigs(std::shared_ptr<::Team> team) {
             lobby->AddCharacter(*character);
         }
         // Made after this controller was created, it would otherwise go unwatched.
-        if (*watching_) {
+        if (watching_) {
             watch(*character);
         }
     }

@@ -11,7 +11,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 
 // Plays one team in the arena: configures and places its characters, and declares the team
 // defeated when the last of them dies.
@@ -59,6 +58,6 @@ class TeamController : public engine::Component {
 
     std::shared_ptr<::Team> team_;
     // A copy watches nothing until it is created.
-    engine::Transient<std::vector<Watch>> watched_;
-    engine::Transient<bool> watching_;
+    std::vector<Watch> watched_;
+    bool watching_ = false;
 };

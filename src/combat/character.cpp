@@ -30,7 +30,7 @@ Character::CharacterState Character::State() const {
     if (isDead_) {
         return CharacterState::Dead;
     }
-    return deathWatch_->health ? CharacterState::Alive : CharacterState::Placed;
+    return deathWatch_.health ? CharacterState::Alive : CharacterState::Placed;
 }
 
 void Character::onStart() {
@@ -42,16 +42,16 @@ void Character::onStart() {
         manaController = getComponent<ManaController>();
     }
     if (::ReviVar::Engines::RizaDed::Health* health = Health()) {
-        deathWatch_->health = health;
-        deathWatch_->subscription = health->OnZeroHealth.subscribe([this] { SetDead(); });
+        deathWatch_.health = health;
+        deathWatch_.subscription = health->OnZeroHealth.subscribe([this] { SetDead(); });
     }
 }
 
 void Character::onDestroyed() {
-    if (::ReviVar::Engines::RizaDed::Health* health = deathWatch_->health.get()) {
-        health->OnZeroHealth.unsubscribe(deathWatch_->subscription);
+    if (::ReviVar::Engines::RizaDed::Health* health = deathWatch_.health.get()) {
+        health->OnZeroHealth.unsubscribe(deathWatch_.subscription);
     }
-    deathWatch_.get() = {};
+    deathWatch_ = {};
 }
 
 void Character::SetDead() {

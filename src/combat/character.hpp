@@ -12,7 +12,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace engine {
@@ -87,14 +86,13 @@ class Character : public engine::Component {
         engine::Ref<::ReviVar::Engines::RizaDed::Health> health;
         engine::Subscription subscription = 0;
     };
-    engine::Transient<DeathWatch> deathWatch_;
+    DeathWatch deathWatch_;
 };
 
 // The character the user steers; it wears the first-person hands.
 class Player : public Character {
   public:
     Player() = default;
-    Player(const Player&) = default;
 
     void SetCharacter(engine::AssetRef<const CharacterConfig> characterConfig) override;
 

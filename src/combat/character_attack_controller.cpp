@@ -54,20 +54,19 @@ void CharacterAttackController::onCreated() {
 
 void CharacterAttackController::onDestroyed() {
     // The behaviour lives only as long as its animator.
-    if (characterAminator && *attackBehaviour &&
-        characterAminator->getBehaviour<Attack>() == *attackBehaviour) {
-        (*attackBehaviour)->OnAttack.unsubscribe(*releaseSubscription_);
+    if (characterAminator && attackBehaviour &&
+        characterAminator->getBehaviour<Attack>() == attackBehaviour) {
+        attackBehaviour->OnAttack.unsubscribe(releaseSubscription_);
     }
-    *attackBehaviour = nullptr;
+    attackBehaviour = nullptr;
 }
 
 Attack* CharacterAttackController::WatchRelease() {
     Attack* behaviour = characterAminator ? characterAminator->getBehaviour<Attack>() : nullptr;
-    if (behaviour != *attackBehaviour) {
-        *attackBehaviour = behaviour;
+    if (behaviour != attackBehaviour) {
+        attackBehaviour = behaviour;
         // One lasting listener; the release step runs only while a cast awaits it.
-        *releaseSubscription_ =
-            behaviour ? behaviour->OnAttack.subscribe([this] { Release(); }) : 0;
+        releaseSubscription_ = behaviour ? behaviour->OnAttack.subscribe([this] { Release(); }) : 0;
     }
     return behaviour;
 }
@@ -101,7 +100,7 @@ engine::Result<void> CharacterAttackController::CheckCast(const SpellConfig& spe
                                  parameter + "\""};
         }
     }
-    if (!*attackBehaviour) {
+    if (!attackBehaviour) {
         return engine::Error{"the caster's animator has no release point"};
     }
     if (!manaController || !manaController->Mana()) {
@@ -114,7 +113,7 @@ engine::Result<void> CharacterAttackController::CheckCast(const SpellConfig& spe
 }
 
 void CharacterAttackController::CastSpell(std::shared_ptr<const Target> target) {
-    if (*isCasting) {
+    if (isCasting) {
         return;
     }
     const SpellSelector* selector = spellSelector.get();
@@ -131,20 +130,20 @@ void CharacterAttackController::CastSpell(std::shared_ptr<const Target> target) 
     if (!manaController->TryUseMana(spell->Data()->manaCost)) {
         return;
     }
-    *castingSpell = spell;
-    *isCasting = true;
-    *currentTarget = std::move(target);
+    castingSpell = spell;
+    isCasting = true;
+    currentTarget = std::move(target);
     characterAminator->setBool(spell->Data()->animation, true);
     characterAminator->setFloat(ANIMATION_TIME, 1.0f / spell->Data()->castTime);
-    *awaitingRelease_ = true;
+    awaitingRelease_ = true;
 }
 
 void CharacterAttackController::Release() {
-    if (!*awaitingRelease_ || !*castingSpell) {
+    if (!awaitingRelease_ || !castingSpell) {
         return;
     }
-    *awaitingRelease_ = false;
-    const SpellConfig& spell = **castingSpell;
+    awaitingRelease_ = false;
+    const SpellConfig& spell = *castingSpell;
     const SpellData& data = *spell.Data();
     OnAttack.raise(data);
 
@@ -157,24 +156,24 @@ void CharacterAttackController::Release() {
         projectile->setLayer(object().layer());
         const engine::Transform& hand = castPosotion ? castPosotion->transform() : transform();
         projectile->transform().setPosition(hand.position());
-        flight->SetAutoAimSettings(*castingSpell);
+        flight->SetAutoAimSettings(castingSpell);
         flight->SetCaster(&object());
         projectile->setActive(true);
         engine::Vector3 aim =
-            *currentTarget ? (*currentTarget)->GetTarget() : engine::Vector3{NAN, NAN, NAN};
+            currentTarget ? currentTarget->GetTarget() : engine::Vector3{NAN, NAN, NAN};
         if (!std::isfinite(aim.x) || !std::isfinite(aim.y) || !std::isfinite(aim.z)) {
             // The target went away during the cast: straight ahead.
             aim = hand.position() + hand.forward() * PlayerTarget::MAX_DISTANCE;
         }
-        flight->Force(*castingSpell, aim);
+        flight->Force(castingSpell, aim);
     } else {
         engine::Log::error("the spell \"" + spell.Id() + "\" has no projectile to throw");
     }
 
     characterAminator->setBool(data.animation, false);
-    if (!*resetAnimationCoroutine) {
-        *resetAnimationCoroutine = true;
-        *castEndsAt_ = engine::Time::time() + (*attackBehaviour)->AnimationTrailDuration();
+    if (!resetAnimationCoroutine) {
+        resetAnimationCoroutine = true;
+        castEndsAt_ = engine::Time::time() + attackBehaviour->AnimationTrailDuration();
     }
     if (SpellAttackView* view = spellAttackView.get()) {
         view->ViewAttack(*spell.View());
@@ -182,14 +181,14 @@ void CharacterAttackController::Release() {
 }
 
 void CharacterAttackController::update() {
-    if (!*resetAnimationCoroutine || engine::Time::time() < *castEndsAt_) {
+    if (!resetAnimationCoroutine || engine::Time::time() < castEndsAt_) {
         return;
     }
-    *resetAnimationCoroutine = false;
-    if (*castingSpell && characterAminator) {
-        characterAminator->setBool((*castingSpell)->Data()->animation, false);
+    resetAnimationCoroutine = false;
+    if (castingSpell && characterAminator) {
+        characterAminator->setBool(castingSpell->Data()->animation, false);
     }
-    *isCasting = false;
+    isCasting = false;
 }
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -14,7 +14,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
@@ -47,7 +46,6 @@ class CharacterAttackController : public engine::Component {
     static constexpr const char* ANIMATION_TIME = "AnimationTime";
 
     CharacterAttackController() = default;
-    CharacterAttackController(const CharacterAttackController&) = default;
 
     // Raised when a projectile is released, with the cast spell's numbers.
     engine::Event<const SpellData&> OnAttack;
@@ -63,10 +61,10 @@ class CharacterAttackController : public engine::Component {
     // projectile), a target that cannot aim, or a missing mana controller or animator refuses
     // the cast before anything is paid, with one error naming the spell.
     void CastSpell(std::shared_ptr<const Target> target);
-    bool CanCast() const { return !*isCasting; }
+    bool CanCast() const { return !isCasting; }
 
-    const SpellConfig* CastingSpell() const { return castingSpell->get(); }
-    Attack* AttackBehaviour() const { return *attackBehaviour; }
+    const SpellConfig* CastingSpell() const { return castingSpell.get(); }
+    Attack* AttackBehaviour() const { return attackBehaviour; }
 
     static void describe(engine::FieldSetBuilder<CharacterAttackController>& type);
 
@@ -82,16 +80,16 @@ class CharacterAttackController : public engine::Component {
     engine::Result<void> CheckCast(const SpellConfig& spell, const Target* target) const;
 
     // A copy starts idle, with no cast of its own.
-    engine::Transient<engine::AssetRef<const SpellConfig>> castingSpell;
-    engine::Transient<std::shared_ptr<const Target>> currentTarget;
-    engine::Transient<Attack*> attackBehaviour;  // owned by characterAminator
-    engine::Transient<engine::Subscription> releaseSubscription_;
-    engine::Transient<bool> isCasting;
-    engine::Transient<bool> awaitingRelease_;
+    engine::AssetRef<const SpellConfig> castingSpell;
+    std::shared_ptr<const Target> currentTarget;
+    Attack* attackBehaviour = nullptr;  // owned by characterAminator
+    engine::Subscription releaseSubscription_ = 0;
+    bool isCasting = false;
+    bool awaitingRelease_ = false;
     // The pending end of the cast: a per-frame check rather than a timed sequence, so that casting
     // allocates nothing.
-    engine::Transient<bool> resetAnimationCoroutine;
-    engine::Transient<double> castEndsAt_;
+    bool resetAnimationCoroutine = false;
+    double castEndsAt_ = 0.0;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

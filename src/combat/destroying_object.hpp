@@ -3,7 +3,6 @@
 #include "combat/health.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/transient.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
@@ -11,23 +10,22 @@ namespace ReviVar::Engines::RizaDed {
 class DestroyingObject : public engine::Component, public ITakeDamage {
   public:
     DestroyingObject() = default;
-    DestroyingObject(const DestroyingObject&) = default;
 
     float health = 15.0f;
 
     // Refuses damage of 0 or less and NaN. Single-precision wear leaves a rounding's worth of
     // health behind, so a blow within that of the rest counts as reaching it.
     void TakeDamage(float damage) override;
-    bool Destroyed() const { return *destroyed_; }
+    bool Destroyed() const { return destroyed_; }
 
     static void describe(engine::FieldSetBuilder<DestroyingObject>& type);
 
   protected:
-    void onCreated() override { *authoredHealth_ = health; }
+    void onCreated() override { authoredHealth_ = health; }
 
   private:
-    engine::Transient<float> authoredHealth_;
-    engine::Transient<bool> destroyed_;
+    float authoredHealth_ = 0.0f;
+    bool destroyed_ = false;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

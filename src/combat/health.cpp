@@ -45,8 +45,8 @@ void HealthController::describe(engine::FieldSetBuilder<HealthController>& type)
 
 void HealthController::onCreated() {
     // Without a configuration the character gets a fresh one's values rather than no health.
-    health_.get() = std::make_unique<::ReviVar::Engines::RizaDed::Health>(
-        healthConfig ? *healthConfig : HealthConfig{});
+    health_ = std::make_unique<::ReviVar::Engines::RizaDed::Health>(healthConfig ? *healthConfig
+                                                                                 : HealthConfig{});
 }
 
 void HealthController::TakeDamage(float damage) {

@@ -8,7 +8,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 
 namespace engine {
@@ -81,7 +80,7 @@ class HealthController : public engine::Component, public ITakeDamage {
     engine::AssetRef<const HealthConfig> healthConfig;
 
     // Null until the component has been created.
-    ::ReviVar::Engines::RizaDed::Health* Health() const { return health_->get(); }
+    ::ReviVar::Engines::RizaDed::Health* Health() const { return health_.get(); }
     void TakeDamage(float damage) override;
     void TakeDamageFrom(float damage, const DamageSource& source) override;
 
@@ -92,7 +91,7 @@ class HealthController : public engine::Component, public ITakeDamage {
 
   private:
     // A copy gets its own health when it is created.
-    engine::Transient<std::unique_ptr<::ReviVar::Engines::RizaDed::Health>> health_;
+    std::unique_ptr<::ReviVar::Engines::RizaDed::Health> health_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

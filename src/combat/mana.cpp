@@ -40,8 +40,7 @@ void ManaController::describe(engine::FieldSetBuilder<ManaController>& type) {
 }
 
 void ManaController::onCreated() {
-    mana_.get() =
-        std::make_unique<::ReviVar::Engines::RizaDed::Mana>(config ? *config : ManaConfig{});
+    mana_ = std::make_unique<::ReviVar::Engines::RizaDed::Mana>(config ? *config : ManaConfig{});
 }
 
 ManaController::ManaState ManaController::State() const {

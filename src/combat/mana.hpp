@@ -8,7 +8,6 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
@@ -63,7 +62,7 @@ class ManaController : public engine::Component {
     engine::AssetRef<const ManaConfig> config;
 
     // Null until the component has been created.
-    ::ReviVar::Engines::RizaDed::Mana* Mana() const { return mana_->get(); }
+    ::ReviVar::Engines::RizaDed::Mana* Mana() const { return mana_.get(); }
 
     // False, changing nothing, when the cost exceeds the current mana. Otherwise pays it and
     // restarts the pause before refilling.
@@ -81,7 +80,7 @@ class ManaController : public engine::Component {
     engine::Sequence Reset();
 
     // A copy gets its own pool when it is created, and no running sequences.
-    engine::Transient<std::unique_ptr<::ReviVar::Engines::RizaDed::Mana>> mana_;
+    std::unique_ptr<::ReviVar::Engines::RizaDed::Mana> mana_;
     engine::SequenceHandle cooldown_;
     engine::SequenceHandle reset_;
 };

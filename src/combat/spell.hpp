@@ -7,7 +7,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/physics/physics_receiver.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -22,15 +21,14 @@ class SpellAutoAim : public engine::Component {
     static constexpr float MIN_DIST = 0.01f;
 
     SpellAutoAim() = default;
-    SpellAutoAim(const SpellAutoAim&) = default;
 
     engine::Vector3 aimOffset;  // added to the target's position
 
     // A new flight: forgets the last one's homing and picks its target from where it stands.
     void Aim(const engine::AssetRef<const SpellConfig>& spellConfig);
 
-    engine::SceneObject* Target() const { return target->get(); }
-    bool Homing() const { return *aimCoroutine; }
+    engine::SceneObject* Target() const { return target.get(); }
+    bool Homing() const { return aimCoroutine; }
 
     static void describe(engine::FieldSetBuilder<SpellAutoAim>& type);
 
@@ -41,14 +39,14 @@ class SpellAutoAim : public engine::Component {
   private:
     void HomingStep(engine::Vector3 aimPoint);
 
-    engine::Transient<engine::AssetRef<const SpellConfig>> spellConfig;
-    engine::Transient<engine::Ref<engine::Rigidbody>> rigidbody;
-    engine::Transient<engine::Ref<engine::SceneObject>> target;
+    engine::AssetRef<const SpellConfig> spellConfig;
+    engine::Ref<engine::Rigidbody> rigidbody;
+    engine::Ref<engine::SceneObject> target;
     // The homing runs as a per-frame step rather than a timed sequence, so flights allocate
     // nothing.
-    engine::Transient<bool> aimCoroutine;
-    engine::Transient<bool> aimCoroutineStarted;
-    engine::Transient<engine::Ref<ILobby>> lobby;
+    bool aimCoroutine = false;
+    bool aimCoroutineStarted = false;
+    engine::Ref<ILobby> lobby;
 };
 
 // The pooled projectile: launched by a force towards its target, it explodes on its first
@@ -61,21 +59,20 @@ class Spell : public engine::Component,
     static constexpr float ARCH_ROFCE = 300.0f;
 
     Spell() = default;
-    Spell(const Spell&) = default;
 
     void SetAutoAimSettings(const engine::AssetRef<const SpellConfig>& config);
     // The character that throws it: the flight passes through its body and never explodes on
     // it (a blast next to it still hurts it), and its blows come from it. Null for none.
     void SetCaster(engine::SceneObject* caster);
-    engine::SceneObject* Caster() const { return caster_->get(); }
+    engine::SceneObject* Caster() const { return caster_.get(); }
     // Resets the last flight's motion, then pushes towards the target over one physics step (an
     // arc for a gravity spell).
     void Force(const engine::AssetRef<const SpellConfig>& initedConfig, engine::Vector3 target);
     // Through a portal: at the exit plus the offset, turned as the exit is.
     void Teleport(const engine::Transform& portPosition, engine::Vector3 offset) override;
 
-    const SpellConfig* CurrentSpell() const { return spellConfig->get(); }
-    engine::Rigidbody* Body() const { return rigidbody->get(); }
+    const SpellConfig* CurrentSpell() const { return spellConfig.get(); }
+    engine::Rigidbody* Body() const { return rigidbody.get(); }
 
     static void describe(engine::FieldSetBuilder<Spell>& type);
 
@@ -87,11 +84,11 @@ class Spell : public engine::Component,
   private:
     void Impact();
 
-    engine::Transient<engine::Ref<SpellAutoAim>> spellAutoAim;
-    engine::Transient<engine::AssetRef<const SpellConfig>> spellConfig;
-    engine::Transient<engine::Ref<engine::Rigidbody>> rigidbody;
-    engine::Transient<bool> flying_;  // one impact per flight
-    engine::Transient<engine::Ref<engine::SceneObject>> caster_;
+    engine::Ref<SpellAutoAim> spellAutoAim;
+    engine::AssetRef<const SpellConfig> spellConfig;
+    engine::Ref<engine::Rigidbody> rigidbody;
+    bool flying_ = false;  // one impact per flight
+    engine::Ref<engine::SceneObject> caster_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

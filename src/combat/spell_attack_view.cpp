@@ -30,12 +30,12 @@ void SpellAttackView::ViewAttack(const SpellView& spellView) {
     flash->transform().setPosition(at.transform().position());
     flash->setParent(&at, true);
     flash->transform().setRotation(at.transform().rotation());
-    shown_->push_back({flash, pooled, engine::Time::time() + BACK_PULL_TIME});
+    shown_.push_back({flash, pooled, engine::Time::time() + BACK_PULL_TIME});
 }
 
 void SpellAttackView::update() {
     const double now = engine::Time::time();
-    std::vector<Shown>& shown = *shown_;
+    std::vector<Shown>& shown = shown_;
     for (std::size_t i = 0; i < shown.size();) {
         if (now < shown[i].backAt) {
             ++i;

@@ -7,7 +7,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "pooling/pool_object.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -19,7 +18,6 @@ class SpellAttackView : public engine::Component {
     static constexpr float BACK_PULL_TIME = 2.0f;
 
     SpellAttackView() = default;
-    SpellAttackView(const SpellAttackView&) = default;
 
     engine::Ref<engine::SceneObject> viewPosition;  // where the flash stands; this object if none
 
@@ -38,7 +36,7 @@ class SpellAttackView : public engine::Component {
     };
     // Checked each frame rather than one timed sequence per flash, so that casting allocates
     // nothing once the list has grown to the flashes a character has out at once.
-    engine::Transient<std::vector<Shown>> shown_;
+    std::vector<Shown> shown_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -27,8 +27,8 @@ void SpellSelector::SetUp() {
 
 void SpellSelector::Select(std::size_t index) {
     const engine::AssetRef<const SpellConfig>& spell = spells[index];
-    *currentPlace = index + 1;
-    *currentSpell = spell;
+    currentPlace = index + 1;
+    currentSpell = spell;
     OnSpellSelected.raise(spell ? spell->View() : nullptr);
 }
 

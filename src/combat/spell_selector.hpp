@@ -9,7 +9,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "windows/abstract_views.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -18,7 +17,6 @@ namespace ReviVar::Engines::RizaDed {
 class SpellSelector : public engine::Component {
   public:
     SpellSelector() = default;
-    SpellSelector(const SpellSelector&) = default;
 
     // Raised at every selection (the start-phase one included), with the selected spell's view.
     engine::Event<const SpellView*> OnSpellSelected;
@@ -26,8 +24,8 @@ class SpellSelector : public engine::Component {
     std::vector<engine::AssetRef<const SpellConfig>> spells;
 
     // Null before the start phase, and for a character without spells.
-    const SpellConfig* CurrentSpell() const { return currentSpell->get(); }
-    const engine::AssetRef<const SpellConfig>& CurrentSpellRef() const { return *currentSpell; }
+    const SpellConfig* CurrentSpell() const { return currentSpell.get(); }
+    const engine::AssetRef<const SpellConfig>& CurrentSpellRef() const { return currentSpell; }
 
     // Every entry with that identifier is selected in turn (the last stays current); an unknown
     // identifier does nothing.
@@ -41,7 +39,7 @@ class SpellSelector : public engine::Component {
     void SelectSpellAt(std::size_t index);
     // The current entry's place in the list; NONE before the start phase.
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
-    std::size_t CurrentIndex() const { return *currentPlace == 0 ? NONE : *currentPlace - 1; }
+    std::size_t CurrentIndex() const { return currentPlace == 0 ? NONE : currentPlace - 1; }
 
     static void describe(engine::FieldSetBuilder<SpellSelector>& type);
 
@@ -53,16 +51,15 @@ class SpellSelector : public engine::Component {
   private:
     void Select(std::size_t index);
 
-    engine::Transient<engine::AssetRef<const SpellConfig>> currentSpell;
+    engine::AssetRef<const SpellConfig> currentSpell;
     // The current entry's place + 1 (0 for none): equal entries are told apart by it.
-    engine::Transient<std::size_t> currentPlace;
+    std::size_t currentPlace = 0;
 };
 
 // A control that selects one spell by its identifier.
 class SelectSpellButton : public ReviVar::Extensions::AbstractButtonView {
   public:
     SelectSpellButton() = default;
-    SelectSpellButton(const SelectSpellButton&) = default;
 
     // The arena's Player's selector when not set: a HUD cannot refer into the player.
     engine::Ref<SpellSelector> spellSelector;

@@ -16,8 +16,8 @@ void AuraView::describe(engine::FieldSetBuilder<AuraView>& type) {
 
 void AuraView::ViewAura(const ::ReviVar::Engines::RizaDed::SpellView& spellView,
                         engine::SceneObject& auraObject) {
-    shown_->spellView = &spellView;
-    shown_->auraObject = &auraObject;
+    shown_.spellView = &spellView;
+    shown_.auraObject = &auraObject;
     auraObject.setActive(true);
     // Placed in the view's own frame: the view's scale sizes an aura made for the whole body
     // to the hand.
@@ -33,17 +33,17 @@ void SpellSelectedView::describe(engine::FieldSetBuilder<SpellSelectedView>& typ
 
 void SpellSelectedView::onCreated() {
     if (SpellSelector* selector = spellSelector.get()) {
-        subscribed_->selector = selector;
-        subscribed_->subscription =
+        subscribed_.selector = selector;
+        subscribed_.subscription =
             selector->OnSpellSelected.subscribe(this, &SpellSelectedView::ViewSelected);
     }
 }
 
 void SpellSelectedView::onDestroyed() {
-    if (SpellSelector* selector = subscribed_->selector.get()) {
-        selector->OnSpellSelected.unsubscribe(subscribed_->subscription);
+    if (SpellSelector* selector = subscribed_.selector.get()) {
+        selector->OnSpellSelected.unsubscribe(subscribed_.subscription);
     }
-    *subscribed_ = {};
+    subscribed_ = {};
 }
 
 void SpellSelectedView::ViewSelected(const ::ReviVar::Engines::RizaDed::SpellView* spellView) {

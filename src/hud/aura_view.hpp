@@ -6,7 +6,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
@@ -14,11 +13,10 @@ namespace ReviVar::Engines::RizaDed {
 class AuraView : public engine::Component {
   public:
     AuraView() = default;
-    AuraView(const AuraView&) = default;
 
     // The spell view of the aura shown, and the aura; null when none is shown.
-    const ::ReviVar::Engines::RizaDed::SpellView* SpellView() const { return shown_->spellView; }
-    engine::SceneObject* AuraObject() const { return shown_->auraObject.get(); }
+    const ::ReviVar::Engines::RizaDed::SpellView* SpellView() const { return shown_.spellView; }
+    engine::SceneObject* AuraObject() const { return shown_.auraObject.get(); }
 
     // Shows this aura of that spell here, as a child of this object standing at its origin in
     // its rotation and scale.
@@ -32,7 +30,7 @@ class AuraView : public engine::Component {
         const ::ReviVar::Engines::RizaDed::SpellView* spellView = nullptr;
         engine::Ref<engine::SceneObject> auraObject;
     };
-    engine::Transient<Shown> shown_;
+    Shown shown_;
 };
 
 // At every selection of its selector, hands the aura shown back to its pool and shows a pooled
@@ -40,7 +38,6 @@ class AuraView : public engine::Component {
 class SpellSelectedView : public engine::Component {
   public:
     SpellSelectedView() = default;
-    SpellSelectedView(const SpellSelectedView&) = default;
 
     engine::Ref<SpellSelector> spellSelector;
     engine::Ref<AuraView> auraView;
@@ -59,7 +56,7 @@ class SpellSelectedView : public engine::Component {
         engine::Ref<SpellSelector> selector;
         engine::Subscription subscription = 0;
     };
-    engine::Transient<Subscribed> subscribed_;
+    Subscribed subscribed_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

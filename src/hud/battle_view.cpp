@@ -25,14 +25,14 @@ void BattleView::Write(const engine::Ref<engine::Text>& text, int number) {
 }
 
 void BattleView::onStart() {
-    *battleController_ = engine::Runtime::current().findObjectOfType<::BattleController>();
-    if (battleController_->get()) {
+    battleController_ = engine::Runtime::current().findObjectOfType<::BattleController>();
+    if (battleController_.get()) {
         UpdateView();
     }
 }
 
 void BattleView::UpdateView() {
-    const ::BattleController* controller = battleController_->get();
+    const ::BattleController* controller = battleController_.get();
     if (!controller) {
         return;
     }

@@ -19,14 +19,13 @@ class BattleView : public engine::Component {
     engine::Ref<engine::Text> enemyScore;
     engine::Ref<engine::Text> roundCount;
 
-    ::BattleController* battleController() const { return battleController_->get(); }
+    ::BattleController* battleController() const { return battleController_.get(); }
 
     template <class C>
     static void describeBattleViewFields(engine::FieldSetBuilder<C>& type);
 
   protected:
     BattleView() = default;
-    BattleView(const BattleView&) = default;
 
     // Finds the arena's BattleController; without one the texts stay as authored.
     void onStart() override;
@@ -34,14 +33,13 @@ class BattleView : public engine::Component {
     static void Write(const engine::Ref<engine::Text>& text, int number);
 
   private:
-    engine::Transient<engine::Ref<::BattleController>> battleController_;
+    engine::Ref<::BattleController> battleController_;
 };
 
 // The HUD's score: the rounds to win beside the scores.
 class CurrentButtleView : public BattleView {
   public:
     CurrentButtleView() = default;
-    CurrentButtleView(const CurrentButtleView&) = default;
 
     engine::AssetRef<const BattleConfig> battleConfig;
 
@@ -55,7 +53,6 @@ class CurrentButtleView : public BattleView {
 class EndButtleView : public BattleView {
   public:
     EndButtleView() = default;
-    EndButtleView(const EndButtleView&) = default;
 
     engine::AssetRef<RoundCounter> roundCounter;
 

@@ -17,11 +17,11 @@ void CharacterEmote::describe(engine::FieldSetBuilder<CharacterEmote>& type) {
 }
 
 void CharacterEmote::Emote() {
-    if (*isCooldown || emoteClips < 1 || !characterAnimator || !object().activeInHierarchy()) {
+    if (isCooldown || emoteClips < 1 || !characterAnimator || !object().activeInHierarchy()) {
         return;
     }
     characterAnimator->setInt(RANDOM, engine::Random::range(1, emoteClips + 1));
-    *isCooldown = true;
+    isCooldown = true;
     reset_ = startSequence(ResetEmote());
 }
 
@@ -31,7 +31,7 @@ engine::Sequence CharacterEmote::ResetEmote() {
         animator->setInt(RANDOM, 0);
     }
     co_await engine::waitSeconds(animationCooldown);
-    *isCooldown = false;
+    isCooldown = false;
 }
 
 void EmoteButton::describe(engine::FieldSetBuilder<EmoteButton>& type) {
@@ -39,14 +39,14 @@ void EmoteButton::describe(engine::FieldSetBuilder<EmoteButton>& type) {
 }
 
 void EmoteButton::onStart() {
-    characterEmotes_->clear();
+    characterEmotes_.clear();
     for (CharacterEmote* emote : engine::Runtime::current().findObjectsOfType<CharacterEmote>()) {
-        characterEmotes_->emplace_back(emote);
+        characterEmotes_.emplace_back(emote);
     }
 }
 
 void EmoteButton::OnButtonClicked() {
-    for (const engine::Ref<CharacterEmote>& emote : *characterEmotes_) {
+    for (const engine::Ref<CharacterEmote>& emote : characterEmotes_) {
         if (CharacterEmote* character = emote.get()) {
             character->Emote();
         }

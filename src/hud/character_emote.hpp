@@ -8,7 +8,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "windows/abstract_views.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -20,13 +19,12 @@ class CharacterEmote : public engine::Component {
     static constexpr const char* RANDOM = "Random";
 
     CharacterEmote() = default;
-    CharacterEmote(const CharacterEmote&) = default;
 
     engine::Ref<engine::Animator> characterAnimator;
     std::int32_t emoteClips = 3;     // the animator plays emote n for "Random" = n, 1..emoteClips
     float animationCooldown = 3.0f;  // game seconds before the next emote
 
-    bool IsCooldown() const { return *isCooldown; }
+    bool IsCooldown() const { return isCooldown; }
     // Sets "Random" for the rest of the frame and starts the cooldown; nothing during one, or
     // without an animator or emotes.
     void Emote();
@@ -36,7 +34,7 @@ class CharacterEmote : public engine::Component {
   private:
     engine::Sequence ResetEmote();
 
-    engine::Transient<bool> isCooldown;
+    bool isCooldown = false;
     engine::SequenceHandle reset_;
 };
 
@@ -44,10 +42,9 @@ class CharacterEmote : public engine::Component {
 class EmoteButton : public ReviVar::Extensions::AbstractButtonView {
   public:
     EmoteButton() = default;
-    EmoteButton(const EmoteButton&) = default;
 
     const std::vector<engine::Ref<CharacterEmote>>& characterEmotes() const {
-        return *characterEmotes_;
+        return characterEmotes_;
     }
 
     static void describe(engine::FieldSetBuilder<EmoteButton>& type);
@@ -57,7 +54,7 @@ class EmoteButton : public ReviVar::Extensions::AbstractButtonView {
     void OnButtonClicked() override;
 
   private:
-    engine::Transient<std::vector<engine::Ref<CharacterEmote>>> characterEmotes_;
+    std::vector<engine::Ref<CharacterEmote>> characterEmotes_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

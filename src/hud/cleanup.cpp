@@ -14,11 +14,11 @@ void Cleanup::describe(engine::FieldSetBuilder<Cleanup>& type) {
 }
 
 void Cleanup::onCreated() {
-    *cleanupAt_ = engine::Time::time() + TimeBeforeCleanup;
+    cleanupAt_ = engine::Time::time() + TimeBeforeCleanup;
 }
 
 void Cleanup::update() {
-    if (engine::Time::time() >= *cleanupAt_) {
+    if (engine::Time::time() >= cleanupAt_) {
         engine::Runtime::current().destroy(object());
     }
 }

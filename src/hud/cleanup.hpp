@@ -2,7 +2,6 @@
 
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/transient.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
@@ -11,7 +10,6 @@ namespace ReviVar::Engines::RizaDed {
 class Cleanup : public engine::Component {
   public:
     Cleanup() = default;
-    Cleanup(const Cleanup&) = default;
 
     float TimeBeforeCleanup = 2.0f;
 
@@ -22,7 +20,7 @@ class Cleanup : public engine::Component {
     void update() override;
 
   private:
-    engine::Transient<double> cleanupAt_;
+    double cleanupAt_ = 0.0;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -32,27 +32,27 @@ void DamageDirectionMark::describe(engine::FieldSetBuilder<DamageDirectionMark>&
 void DamageDirectionMark::onStart() {
     AbstractTimedMark::onStart();
     const Player* player = engine::Runtime::current().findObjectOfType<Player>();
-    if (!player || watched_->health) {
+    if (!player || watched_.health) {
         return;
     }
     HealthController* health = player->healthController ? player->healthController.get()
                                                         : player->getComponent<HealthController>();
     if (health) {
-        watched_->health = health;
-        watched_->subscription =
+        watched_.health = health;
+        watched_.subscription =
             health->OnDamageTaken.subscribe(this, &DamageDirectionMark::OnPlayerHurt);
     }
 }
 
 void DamageDirectionMark::onDestroyed() {
-    if (HealthController* health = watched_->health.get()) {
-        health->OnDamageTaken.unsubscribe(watched_->subscription);
+    if (HealthController* health = watched_.health.get()) {
+        health->OnDamageTaken.unsubscribe(watched_.subscription);
     }
-    *watched_ = {};
+    watched_ = {};
 }
 
 void DamageDirectionMark::OnPlayerHurt(const DamageSource& source) {
-    const HealthController* health = watched_->health.get();
+    const HealthController* health = watched_.health.get();
     if (!health || source.attacker.get() == &health->object()) {
         return;
     }
@@ -60,7 +60,7 @@ void DamageDirectionMark::OnPlayerHurt(const DamageSource& source) {
     if (std::hypot(away.x, away.z) < MIN_DISTANCE) {
         return;
     }
-    angle_->origin = source.origin;
+    angle_.origin = source.origin;
     Show();
     Place();
 }
@@ -73,7 +73,7 @@ void DamageDirectionMark::update() {
 }
 
 void DamageDirectionMark::Place() {
-    const HealthController* health = watched_->health.get();
+    const HealthController* health = watched_.health.get();
     if (!health) {
         return;
     }
@@ -81,8 +81,8 @@ void DamageDirectionMark::Place() {
     const engine::Transform& player = health->transform();
     const float a = RelativePositionsMath::GetSignedAngle(
         RelativePositionsMath::NullifyY(player.forward()),
-        RelativePositionsMath::NullifyY(angle_->origin - player.position()));
-    angle_->degrees = a;
+        RelativePositionsMath::NullifyY(angle_.origin - player.position()));
+    angle_.degrees = a;
     engine::RectTransform* rect = getComponent<engine::RectTransform>();
     const engine::RectTransform* parent = rect ? rect->parentRect() : nullptr;
     if (!rect || !parent) {

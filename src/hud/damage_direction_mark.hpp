@@ -4,7 +4,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "hud/timed_mark.hpp"
 
@@ -18,13 +17,12 @@ namespace ReviVar::Engines::RizaDed {
 class DamageDirectionMark : public AbstractTimedMark {
   public:
     DamageDirectionMark() = default;
-    DamageDirectionMark(const DamageDirectionMark&) = default;
 
     float inset = 70.0f;
 
     // Degrees from the player's view to the last blow's source, positive to the right, in
     // [-180, 180]; 0 before any blow.
-    float Angle() const { return angle_->degrees; }
+    float Angle() const { return angle_.degrees; }
 
     static void describe(engine::FieldSetBuilder<DamageDirectionMark>& type);
 
@@ -42,12 +40,12 @@ class DamageDirectionMark : public AbstractTimedMark {
         engine::Ref<HealthController> health;
         engine::Subscription subscription = 0;
     };
-    engine::Transient<Watched> watched_;
+    Watched watched_;
     struct Pointing {
         engine::Vector3 origin;
         float degrees = 0.0f;
     };
-    engine::Transient<Pointing> angle_;
+    Pointing angle_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -35,12 +35,12 @@ void EnemyHealthBar::onStart() {
         targetChecker = getComponent<TargetChecker>();
     }
     engine::Runtime& runtime = engine::Runtime::current();
-    focus_->lobby = runtime.findObjectOfType<Lobby>();
-    focus_->enemyHealthBarView = runtime.findObjectOfType<EnemyHealthBarView>(true);
-    focus_->characters.clear();
-    if (const Lobby* lobby = focus_->lobby.get()) {
+    focus_.lobby = runtime.findObjectOfType<Lobby>();
+    focus_.enemyHealthBarView = runtime.findObjectOfType<EnemyHealthBarView>(true);
+    focus_.characters.clear();
+    if (const Lobby* lobby = focus_.lobby.get()) {
         for (Character* enemy : lobby->GetEnemies(object().layer())) {
-            focus_->characters.emplace_back(enemy);
+            focus_.characters.emplace_back(enemy);
         }
     }
 }
@@ -52,7 +52,7 @@ bool EnemyHealthBar::InCone(const Character& character) const {
 Character* EnemyHealthBar::NearestInCone() const {
     Character* nearest = nullptr;
     float smallest = 0.0f;
-    for (const engine::Ref<Character>& ref : focus_->characters) {
+    for (const engine::Ref<Character>& ref : focus_.characters) {
         Character* enemy = ref.get();
         if (!enemy) {
             continue;
@@ -68,25 +68,25 @@ Character* EnemyHealthBar::NearestInCone() const {
 
 void EnemyHealthBar::update() {
     const TargetChecker* checker = targetChecker.get();
-    EnemyHealthBarView* view = focus_->enemyHealthBarView.get();
-    if (!checker || !view || !focus_->lobby) {
+    EnemyHealthBarView* view = focus_.enemyHealthBarView.get();
+    if (!checker || !view || !focus_.lobby) {
         return;
     }
     if (!checker->IsVisible()) {
-        focus_->isFocused = false;
+        focus_.isFocused = false;
         return;
     }
-    if (!focus_->isFocused) {
+    if (!focus_.isFocused) {
         Character* nearest = NearestInCone();
         ::ReviVar::Engines::RizaDed::Health* health = nearest ? nearest->Health() : nullptr;
         if (health) {
-            focus_->focusedCharacter = nearest;
+            focus_.focusedCharacter = nearest;
             view->SubscribeAndViewHealth(*health);
-            focus_->isFocused = true;
+            focus_.isFocused = true;
         }
         return;
     }
-    Character* focused = focus_->focusedCharacter.get();
+    Character* focused = focus_.focusedCharacter.get();
     if (focused && InCone(*focused)) {
         return;
     }
@@ -95,8 +95,8 @@ void EnemyHealthBar::update() {
     } else if (::ReviVar::Engines::RizaDed::Health* shown = view->health()) {
         view->UnsubscribeAndDisableView(*shown);
     }
-    focus_->focusedCharacter.reset();
-    focus_->isFocused = false;
+    focus_.focusedCharacter.reset();
+    focus_.isFocused = false;
 }
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -6,7 +6,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "hud/health_view.hpp"
 
 class Lobby;
@@ -20,14 +19,13 @@ namespace ReviVar::Engines::RizaDed {
 class EnemyHealthBar : public engine::Component {
   public:
     EnemyHealthBar() = default;
-    EnemyHealthBar(const EnemyHealthBar&) = default;
 
     float viewAngle = 10.0f;
     // The player's target checker; the one on this object when not set.
     engine::Ref<TargetChecker> targetChecker;
 
-    Character* FocusedCharacter() const { return focus_->focusedCharacter.get(); }
-    bool IsFocused() const { return focus_->isFocused; }
+    Character* FocusedCharacter() const { return focus_.focusedCharacter.get(); }
+    bool IsFocused() const { return focus_.isFocused; }
 
     static void describe(engine::FieldSetBuilder<EnemyHealthBar>& type);
 
@@ -47,7 +45,7 @@ class EnemyHealthBar : public engine::Component {
         engine::Ref<Character> focusedCharacter;
         bool isFocused = false;
     };
-    engine::Transient<Focus> focus_;
+    Focus focus_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

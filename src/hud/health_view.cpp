@@ -29,29 +29,29 @@ void HealthView::describeHealthViewFields(engine::FieldSetBuilder<C>& type) {
 }
 
 void HealthView::SubscribeAndViewHealth(::ReviVar::Engines::RizaDed::Health& health) {
-    if (followed_->health.get() != &health) {
+    if (followed_.health.get() != &health) {
         Drop();
-        followed_->health = &health;
-        followed_->subscription = health.OnTakeDamage.subscribe([this] { View(); });
+        followed_.health = &health;
+        followed_.subscription = health.OnTakeDamage.subscribe([this] { View(); });
     }
     View();
 }
 
 void HealthView::UnsubscribeAndDisableView(::ReviVar::Engines::RizaDed::Health& health) {
-    if (followed_->health.get() == &health) {
+    if (followed_.health.get() == &health) {
         Drop();
     }
 }
 
 void HealthView::Drop() {
-    if (::ReviVar::Engines::RizaDed::Health* followed = followed_->health.get()) {
-        followed->OnTakeDamage.unsubscribe(followed_->subscription);
+    if (::ReviVar::Engines::RizaDed::Health* followed = followed_.health.get()) {
+        followed->OnTakeDamage.unsubscribe(followed_.subscription);
     }
-    *followed_ = {};
+    followed_ = {};
 }
 
 void HealthView::View() {
-    const ::ReviVar::Engines::RizaDed::Health* followed = followed_->health.get();
+    const ::ReviVar::Engines::RizaDed::Health* followed = followed_.health.get();
     engine::Image* fill = healthFill.get();
     if (!followed || !fill) {
         return;

@@ -5,7 +5,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/image.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -21,7 +20,7 @@ class HealthView : public engine::Component {
     engine::Ref<engine::Image> healthFill;
 
     // The health followed now; null when none.
-    ::ReviVar::Engines::RizaDed::Health* health() const { return followed_->health.get(); }
+    ::ReviVar::Engines::RizaDed::Health* health() const { return followed_.health.get(); }
 
     // Follows this health (dropping the one followed before; never twice the same) and draws it.
     virtual void SubscribeAndViewHealth(::ReviVar::Engines::RizaDed::Health& health);
@@ -34,7 +33,6 @@ class HealthView : public engine::Component {
 
   protected:
     HealthView() = default;
-    HealthView(const HealthView&) = default;
 
     void onDestroyed() override;
 
@@ -45,14 +43,13 @@ class HealthView : public engine::Component {
         engine::Ref<::ReviVar::Engines::RizaDed::Health> health;
         engine::Subscription subscription = 0;
     };
-    engine::Transient<Followed> followed_;
+    Followed followed_;
 };
 
 // The player's own bar, following the arena's Player from the start phase on.
 class HealthPlayerView : public HealthView {
   public:
     HealthPlayerView() = default;
-    HealthPlayerView(const HealthPlayerView&) = default;
 
     static void describe(engine::FieldSetBuilder<HealthPlayerView>& type);
 
@@ -64,7 +61,6 @@ class HealthPlayerView : public HealthView {
 class EnemyHealthBarView : public HealthView {
   public:
     EnemyHealthBarView() = default;
-    EnemyHealthBarView(const EnemyHealthBarView&) = default;
 
     void SubscribeAndViewHealth(::ReviVar::Engines::RizaDed::Health& health) override;
     void UnsubscribeAndDisableView(::ReviVar::Engines::RizaDed::Health& health) override;

@@ -16,33 +16,33 @@ void HitMarker::onStart() {
     engine::Runtime& runtime = engine::Runtime::current();
     const Player* player = runtime.findObjectOfType<Player>();
     const Lobby* lobby = runtime.findObjectOfType<Lobby>();
-    if (!player || !lobby || !watched_->enemies.empty()) {
+    if (!player || !lobby || !watched_.enemies.empty()) {
         return;
     }
-    watched_->player = &player->object();
+    watched_.player = &player->object();
     for (Character* enemy : lobby->GetEnemies(player->object().layer())) {
         HealthController* health = enemy->healthController
                                        ? enemy->healthController.get()
                                        : enemy->getComponent<HealthController>();
         if (health) {
-            watched_->enemies.emplace_back(
+            watched_.enemies.emplace_back(
                 health, health->OnDamageTaken.subscribe(this, &HitMarker::OnEnemyHurt));
         }
     }
 }
 
 void HitMarker::onDestroyed() {
-    for (const auto& [health, subscription] : watched_->enemies) {
+    for (const auto& [health, subscription] : watched_.enemies) {
         if (HealthController* watched = health.get()) {
             watched->OnDamageTaken.unsubscribe(subscription);
         }
     }
-    *watched_ = {};
+    watched_ = {};
 }
 
 void HitMarker::OnEnemyHurt(const DamageSource& source) {
     const engine::SceneObject* attacker = source.attacker.get();
-    if (attacker && attacker == watched_->player.get()) {
+    if (attacker && attacker == watched_.player.get()) {
         Show();
     }
 }

@@ -6,7 +6,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "hud/timed_mark.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -17,7 +16,6 @@ namespace ReviVar::Engines::RizaDed {
 class HitMarker : public AbstractTimedMark {
   public:
     HitMarker() = default;
-    HitMarker(const HitMarker&) = default;
 
     static void describe(engine::FieldSetBuilder<HitMarker>& type);
 
@@ -33,7 +31,7 @@ class HitMarker : public AbstractTimedMark {
         engine::Ref<engine::SceneObject> player;
         std::vector<std::pair<engine::Ref<HealthController>, engine::Subscription>> enemies;
     };
-    engine::Transient<Watched> watched_;
+    Watched watched_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -27,21 +27,21 @@ void ManaView::describeManaViewFields(engine::FieldSetBuilder<C>& type) {
 }
 
 void ManaView::onStart() {
-    if (::ReviVar::Engines::RizaDed::Mana* watched = watched_->mana.get();
-        watched && watched_->subscription == 0) {
-        watched_->subscription = watched->OnValueChanged.subscribe([this] { View(); });
+    if (::ReviVar::Engines::RizaDed::Mana* watched = watched_.mana.get();
+        watched && watched_.subscription == 0) {
+        watched_.subscription = watched->OnValueChanged.subscribe([this] { View(); });
     }
 }
 
 void ManaView::onDestroyed() {
-    if (::ReviVar::Engines::RizaDed::Mana* watched = watched_->mana.get()) {
-        watched->OnValueChanged.unsubscribe(watched_->subscription);
+    if (::ReviVar::Engines::RizaDed::Mana* watched = watched_.mana.get()) {
+        watched->OnValueChanged.unsubscribe(watched_.subscription);
     }
-    *watched_ = {};
+    watched_ = {};
 }
 
 void ManaView::View() {
-    const ::ReviVar::Engines::RizaDed::Mana* watched = watched_->mana.get();
+    const ::ReviVar::Engines::RizaDed::Mana* watched = watched_.mana.get();
     engine::Image* fill = manaFill.get();
     if (!watched || !fill) {
         return;

@@ -5,7 +5,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/image.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -20,7 +19,7 @@ class ManaView : public engine::Component {
   public:
     engine::Ref<engine::Image> manaFill;
 
-    ::ReviVar::Engines::RizaDed::Mana* mana() const { return watched_->mana.get(); }
+    ::ReviVar::Engines::RizaDed::Mana* mana() const { return watched_.mana.get(); }
     void View();
 
     template <class C>
@@ -28,26 +27,24 @@ class ManaView : public engine::Component {
 
   protected:
     ManaView() = default;
-    ManaView(const ManaView&) = default;
 
     // Watches the mana set by a derived view before it runs this.
     void onStart() override;
     void onDestroyed() override;
-    void SetMana(::ReviVar::Engines::RizaDed::Mana* mana) { watched_->mana = mana; }
+    void SetMana(::ReviVar::Engines::RizaDed::Mana* mana) { watched_.mana = mana; }
 
   private:
     struct Watched {
         engine::Ref<::ReviVar::Engines::RizaDed::Mana> mana;
         engine::Subscription subscription = 0;
     };
-    engine::Transient<Watched> watched_;
+    Watched watched_;
 };
 
 // The player's own mana bar.
 class ManaPlayerView : public ManaView {
   public:
     ManaPlayerView() = default;
-    ManaPlayerView(const ManaPlayerView&) = default;
 
     static void describe(engine::FieldSetBuilder<ManaPlayerView>& type);
 

@@ -52,9 +52,9 @@ void RoundClockView::FormatClock(float seconds, char (&text)[8]) {
 }
 
 void RoundClockView::onStart() {
-    *battleController_ = engine::Runtime::current().findObjectOfType<::BattleController>();
+    battleController_ = engine::Runtime::current().findObjectOfType<::BattleController>();
     if (const engine::Text* clock = clockText.get()) {
-        *clockColor_ = clock->color();
+        clockColor_ = clock->color();
     }
     Refresh();
 }
@@ -64,14 +64,14 @@ void RoundClockView::update() {
 }
 
 void RoundClockView::Refresh() {
-    const ::BattleController* battle = battleController_->get();
+    const ::BattleController* battle = battleController_.get();
     if (!battle) {
         show(countdown, false);
         show(fightLabel, false);
         return;
     }
     using Ending = ::BattleController::RoundEnding;
-    Shown& shown = *shown_;
+    Shown& shown = shown_;
     const bool counting =
         battle->State() == ::BattleController::RoundState::SetUp || battle->CountdownLeft() > 0.0f;
     show(countdown, counting);
@@ -105,7 +105,7 @@ void RoundClockView::Refresh() {
     if (low != shown.low) {
         shown.low = low;
         if (engine::Text* label = clockText.get()) {
-            label->setColor(low ? lowTimeColor : *clockColor_);
+            label->setColor(low ? lowTimeColor : clockColor_);
         }
     }
     const Ending ending = battle->Ending();

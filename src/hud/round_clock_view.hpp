@@ -4,7 +4,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/color.hpp"
 #include "engine/ui/text.hpp"
 
@@ -50,9 +49,9 @@ class RoundClockView : public engine::Component {
         bool low = false;
         double fightFor = 0.0;  // real seconds the closing word has been up
     };
-    engine::Transient<engine::Ref<::BattleController>> battleController_;
-    engine::Transient<engine::Color> clockColor_;
-    engine::Transient<Shown> shown_;
+    engine::Ref<::BattleController> battleController_;
+    engine::Color clockColor_;
+    Shown shown_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -16,21 +16,21 @@ void SelectedSpellMark::onStart() {
     if (!selector) {
         return;
     }
-    watched_->selector = selector;
-    watched_->subscription =
+    watched_.selector = selector;
+    watched_.subscription =
         selector->OnSpellSelected.subscribe([this](const SpellView*) { Show(); });
     Show();
 }
 
 void SelectedSpellMark::onDestroyed() {
-    if (SpellSelector* selector = watched_->selector.get()) {
-        selector->OnSpellSelected.unsubscribe(watched_->subscription);
+    if (SpellSelector* selector = watched_.selector.get()) {
+        selector->OnSpellSelected.unsubscribe(watched_.subscription);
     }
-    *watched_ = {};
+    watched_ = {};
 }
 
 void SelectedSpellMark::Show() {
-    const SpellSelector* selector = watched_->selector.get();
+    const SpellSelector* selector = watched_.selector.get();
     engine::SceneObject* shown = mark.get();
     if (!selector || !shown) {
         return;

@@ -7,7 +7,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 
 namespace ReviVar::Engines::RizaDed {
 
@@ -16,7 +15,6 @@ namespace ReviVar::Engines::RizaDed {
 class SelectedSpellMark : public engine::Component {
   public:
     SelectedSpellMark() = default;
-    SelectedSpellMark(const SelectedSpellMark&) = default;
 
     std::string id;
     engine::Ref<engine::SceneObject> mark;
@@ -34,7 +32,7 @@ class SelectedSpellMark : public engine::Component {
         engine::Ref<SpellSelector> selector;
         engine::Subscription subscription = 0;
     };
-    engine::Transient<Watched> watched_;
+    Watched watched_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

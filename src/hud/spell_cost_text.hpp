@@ -15,7 +15,6 @@ namespace ReviVar::Engines::RizaDed {
 class SpellCostText : public engine::Component {
   public:
     SpellCostText() = default;
-    SpellCostText(const SpellCostText&) = default;
 
     std::string id;
     engine::Ref<engine::Text> costText;

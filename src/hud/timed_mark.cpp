@@ -23,17 +23,17 @@ void AbstractTimedMark::Show() {
     if (!isActiveAndEnabled()) {
         return;
     }
-    *shown_ = {true, 0.0f};
+    shown_ = {true, 0.0f};
     SetAlpha(alpha);
 }
 
 void AbstractTimedMark::Hide() {
-    *shown_ = {};
+    shown_ = {};
     SetAlpha(0.0f);
 }
 
 void AbstractTimedMark::update() {
-    Shown& shown = *shown_;
+    Shown& shown = shown_;
     if (!shown.running) {
         return;
     }

@@ -3,7 +3,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/image.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -17,7 +16,7 @@ class AbstractTimedMark : public engine::Component {
     float alpha = 1.0f;
     engine::Ref<engine::Image> markImage;
 
-    bool Showing() const { return shown_->running; }
+    bool Showing() const { return shown_.running; }
     // The image's alpha now; 0 without an image.
     float Alpha() const;
     void Show();
@@ -28,7 +27,6 @@ class AbstractTimedMark : public engine::Component {
 
   protected:
     AbstractTimedMark() = default;
-    AbstractTimedMark(const AbstractTimedMark&) = default;
 
     void onStart() override { Hide(); }
     // A hidden mark's showing ends with it.
@@ -43,7 +41,7 @@ class AbstractTimedMark : public engine::Component {
         bool running = false;
         float elapsed = 0.0f;
     };
-    engine::Transient<Shown> shown_;
+    Shown shown_;
 };
 
 template <class C>

@@ -41,10 +41,10 @@ void Vignette::SetAlpha(float alpha) {
 }
 
 void Vignette::StopView() {
-    if (!flash_->running) {
+    if (!flash_.running) {
         return;
     }
-    *flash_ = {};
+    flash_ = {};
     SetAlpha(disabledAlpha);
 }
 
@@ -53,13 +53,13 @@ void Vignette::ViewVignette() {
     if (!object().activeInHierarchy()) {
         return;
     }
-    *flash_ = {true, false, 0.0f};
+    flash_ = {true, false, 0.0f};
     SetAlpha(enabledAlpha);
     OnViewVignette.raise(this);
 }
 
 void Vignette::update() {
-    Flash& flash = *flash_;
+    Flash& flash = flash_;
     if (!flash.running) {
         return;
     }
@@ -94,18 +94,18 @@ void DamageVignette::describe(engine::FieldSetBuilder<DamageVignette>& type) {
 
 void DamageVignette::Subscribe() {
     ::ReviVar::Engines::RizaDed::Health* health = FindPlayerHealth();
-    if (!health || health_->subscription != 0) {
+    if (!health || health_.subscription != 0) {
         return;
     }
-    health_->health = health;
-    health_->subscription = health->OnTakeDamage.subscribe([this] { ViewVignette(); });
+    health_.health = health;
+    health_.subscription = health->OnTakeDamage.subscribe([this] { ViewVignette(); });
 }
 
 void DamageVignette::Unsubscribe() {
-    if (::ReviVar::Engines::RizaDed::Health* health = health_->health.get()) {
-        health->OnTakeDamage.unsubscribe(health_->subscription);
+    if (::ReviVar::Engines::RizaDed::Health* health = health_.health.get()) {
+        health->OnTakeDamage.unsubscribe(health_.subscription);
     }
-    *health_ = {};
+    health_ = {};
 }
 
 void VignetteController::describe(engine::FieldSetBuilder<VignetteController>& type) {
@@ -115,19 +115,19 @@ void VignetteController::describe(engine::FieldSetBuilder<VignetteController>& t
 void VignetteController::onStart() {
     for (const engine::Ref<Vignette>& vignette : vignettes) {
         if (Vignette* listed = vignette.get()) {
-            subscribed_->push_back(
+            subscribed_.push_back(
                 {vignette, listed->OnViewVignette.subscribe(this, &VignetteController::View)});
         }
     }
 }
 
 void VignetteController::onDestroyed() {
-    for (const Subscribed& entry : *subscribed_) {
+    for (const Subscribed& entry : subscribed_) {
         if (Vignette* listed = entry.vignette.get()) {
             listed->OnViewVignette.unsubscribe(entry.subscription);
         }
     }
-    subscribed_->clear();
+    subscribed_.clear();
 }
 
 void VignetteController::View(Vignette* viewVignette) {

@@ -7,7 +7,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/image.hpp"
 
 namespace ReviVar::Engines::RizaDed {
@@ -24,7 +23,7 @@ class Vignette : public engine::Component {
     float disabledAlpha = 0.0f;
     engine::Ref<engine::Image> vignetteImage;
 
-    bool Flashing() const { return flash_->running; }
+    bool Flashing() const { return flash_.running; }
 
     // Stops a running flash and leaves the image's alpha at disabledAlpha; nothing without one.
     void StopView();
@@ -36,7 +35,6 @@ class Vignette : public engine::Component {
 
   protected:
     Vignette() = default;
-    Vignette(const Vignette&) = default;
 
     virtual void Subscribe() = 0;
     virtual void Unsubscribe() = 0;
@@ -56,14 +54,13 @@ class Vignette : public engine::Component {
         bool fading = false;
         float elapsed = 0.0f;
     };
-    engine::Transient<Flash> flash_;
+    Flash flash_;
 };
 
 // Flashes when the arena's Player takes damage.
 class DamageVignette : public Vignette {
   public:
     DamageVignette() = default;
-    DamageVignette(const DamageVignette&) = default;
 
     static void describe(engine::FieldSetBuilder<DamageVignette>& type);
 
@@ -76,14 +73,13 @@ class DamageVignette : public Vignette {
         engine::Ref<::ReviVar::Engines::RizaDed::Health> health;
         engine::Subscription subscription = 0;
     };
-    engine::Transient<Watched> health_;
+    Watched health_;
 };
 
 // One flash at a time among its vignettes: a vignette that starts a flash stops the others.
 class VignetteController : public engine::Component {
   public:
     VignetteController() = default;
-    VignetteController(const VignetteController&) = default;
 
     std::vector<engine::Ref<Vignette>> vignettes;
 
@@ -100,7 +96,7 @@ class VignetteController : public engine::Component {
         engine::Ref<Vignette> vignette;
         engine::Subscription subscription = 0;
     };
-    engine::Transient<std::vector<Subscribed>> subscribed_;
+    std::vector<Subscribed> subscribed_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

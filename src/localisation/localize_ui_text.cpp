@@ -21,7 +21,7 @@ void LocalizeUIText::describe(engine::FieldSetBuilder<LocalizeUIText>& type) {
 }
 
 void LocalizeUIText::onCreated() {
-    *text = engine::Ref<engine::Text>(object().getComponent<engine::Text>());
+    text = engine::Ref<engine::Text>(object().getComponent<engine::Text>());
 }
 
 void LocalizeUIText::onStart() {
@@ -29,15 +29,15 @@ void LocalizeUIText::onStart() {
         Localize();
         return;
     }
-    *subscription_ = Localizator::onInitedEvent().subscribe([this] { Localize(); });
-    *subscribed = true;
+    subscription_ = Localizator::onInitedEvent().subscribe([this] { Localize(); });
+    subscribed = true;
     Localizator::Init();
 }
 
 void LocalizeUIText::onDestroyed() {
-    if (*subscribed) {
-        Localizator::onInitedEvent().unsubscribe(*subscription_);
-        *subscribed = false;
+    if (subscribed) {
+        Localizator::onInitedEvent().unsubscribe(subscription_);
+        subscribed = false;
     }
 }
 
@@ -48,7 +48,7 @@ void LocalizeUIText::Localize() {
     if (!Localizator::isInited && engine::Device::isDevelopmentEnvironment()) {
         Localizator::Init();
     }
-    if (engine::Text* label = text->get()) {
+    if (engine::Text* label = text.get()) {
         std::string source = label->text();
         const LocalizedLabels::Flags flags{upperText, firstToUpper};
         label->setText(LocalizedLabels::Render(source, flags));
@@ -68,21 +68,21 @@ void FormatedLocalizeKey::remapReferences(const engine::CloneMap& map) {
 }
 
 void FormatedLocalizeKey::onStart() {
-    *txtLocalize = engine::Ref<engine::Text>(object().getComponent<engine::Text>());
-    if (engine::Text* label = txtLocalize->get()) {
-        *shown_ = Compose();
-        label->setText(*shown_);
+    txtLocalize = engine::Ref<engine::Text>(object().getComponent<engine::Text>());
+    if (engine::Text* label = txtLocalize.get()) {
+        shown_ = Compose();
+        label->setText(shown_);
     }
-    *languageToken_ =
+    languageToken_ =
         Localizator::onLanguageChanged().subscribe(this, &FormatedLocalizeKey::Relabel);
-    *subscribed_ = true;
+    subscribed_ = true;
     onEndInit.invoke();
 }
 
 void FormatedLocalizeKey::onDestroyed() {
-    if (*subscribed_) {
-        Localizator::onLanguageChanged().unsubscribe(*languageToken_);
-        *subscribed_ = false;
+    if (subscribed_) {
+        Localizator::onLanguageChanged().unsubscribe(languageToken_);
+        subscribed_ = false;
     }
 }
 
@@ -106,11 +106,11 @@ std::string FormatedLocalizeKey::Compose() const {
 }
 
 void FormatedLocalizeKey::Relabel() {
-    engine::Text* label = txtLocalize->get();
+    engine::Text* label = txtLocalize.get();
     // A label a view has rewritten since keeps its text.
-    if (!label || label->text() != *shown_) {
+    if (!label || label->text() != shown_) {
         return;
     }
-    *shown_ = Compose();
-    label->setText(*shown_);
+    shown_ = Compose();
+    label->setText(shown_);
 }

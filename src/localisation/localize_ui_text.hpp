@@ -4,7 +4,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_event.hpp"
 #include "localisation/ingoing_text.hpp"
@@ -18,9 +17,9 @@ class LocalizeUIText : public engine::Component {
 
     bool upperText = false;
     bool firstToUpper = false;
-    engine::Transient<engine::Ref<engine::Text>> text;
+    engine::Ref<engine::Text> text;
     // Waiting for the tables to load.
-    engine::Transient<bool> subscribed;
+    bool subscribed = false;
 
     static void describe(engine::FieldSetBuilder<LocalizeUIText>& type);
 
@@ -32,7 +31,7 @@ class LocalizeUIText : public engine::Component {
   private:
     void Localize();
 
-    engine::Transient<engine::Subscription> subscription_;
+    engine::Subscription subscription_ = 0;
 };
 
 // Sets the label on its object to the translation of `key`, a format whose numbered
@@ -46,7 +45,7 @@ class FormatedLocalizeKey : public engine::Component {
     engine::UiEvent<> onEndInit;
     std::string key;
     std::vector<engine::Ref<AbstractIngoingText>> formatInputs;
-    engine::Transient<engine::Ref<engine::Text>> txtLocalize;
+    engine::Ref<engine::Text> txtLocalize;
     bool isUpper = false;
 
     static void describe(engine::FieldSetBuilder<FormatedLocalizeKey>& type);
@@ -60,7 +59,7 @@ class FormatedLocalizeKey : public engine::Component {
     std::string Compose() const;
     void Relabel();
 
-    engine::Transient<std::string> shown_;
-    engine::Transient<engine::Subscription> languageToken_;
-    engine::Transient<bool> subscribed_;
+    std::string shown_;
+    engine::Subscription languageToken_ = 0;
+    bool subscribed_ = false;
 };

@@ -42,7 +42,7 @@ void AsyncSceneLoader::reset() {
 }
 
 AsyncSceneLoader* AsyncSceneLoader::Find() {
-    if (AsyncSceneLoader* registered = instance.get(); registered && !*registered->removing_) {
+    if (AsyncSceneLoader* registered = instance.get(); registered && !registered->removing_) {
         return registered;
     }
     if (!engine::Runtime::exists()) {
@@ -51,7 +51,7 @@ AsyncSceneLoader* AsyncSceneLoader::Find() {
     // A copy that is removing itself this frame would take the load with it.
     for (AsyncSceneLoader* loader :
          engine::Runtime::current().findObjectsOfType<AsyncSceneLoader>()) {
-        if (!*loader->removing_ && !loader->destroyed() && !loader->object().destroyQueued()) {
+        if (!loader->removing_ && !loader->destroyed() && !loader->object().destroyQueued()) {
             return loader;
         }
     }
@@ -70,18 +70,18 @@ void AsyncSceneLoader::onCreated() {
         engine::Runtime::current().keepAcrossLoads(object());
         BattleFlow::SetSceneLoader(&loadThroughLoader);
     } else {
-        removing_.get() = true;
+        removing_ = true;
         engine::Runtime::current().destroy(*this);
     }
     if (engine::SceneManager::exists()) {
-        loadedToken_.get() = engine::SceneManager::current().sceneLoaded.subscribe(
+        loadedToken_ = engine::SceneManager::current().sceneLoaded.subscribe(
             this, &AsyncSceneLoader::OnSceneLoaded);
     }
 }
 
 void AsyncSceneLoader::onDestroyed() {
     if (engine::SceneManager::exists()) {
-        engine::SceneManager::current().sceneLoaded.unsubscribe(*loadedToken_);
+        engine::SceneManager::current().sceneLoaded.unsubscribe(loadedToken_);
     }
     if (instance.get() == this) {
         instance = {};
@@ -106,16 +106,16 @@ void AsyncSceneLoader::LoadScene(const std::string& sceneName) {
         }
         target = menu;
     }
-    sceneToLoad.get() = target;
+    sceneToLoad = target;
     scenes.loadScene(LOADING_SCENE);
 }
 
 void AsyncSceneLoader::OnSceneLoaded(engine::Scene& scene) {
     // Only the registered loader loads: a copy removing itself would start a second load.
-    if (instance.get() != this || scene.name() != LOADING_SCENE || sceneLoader->running()) {
+    if (instance.get() != this || scene.name() != LOADING_SCENE || sceneLoader.running()) {
         return;
     }
-    sceneLoader.get() = startSequence(LoadingSequence());
+    sceneLoader = startSequence(LoadingSequence());
 }
 
 std::shared_ptr<engine::AsyncSceneLoad> AsyncSceneLoader::StartLoad(const std::string& sceneName) {
@@ -128,11 +128,11 @@ std::shared_ptr<engine::AsyncSceneLoad> AsyncSceneLoader::StartLoad(const std::s
 }
 
 engine::Sequence AsyncSceneLoader::LoadingSequence() {
-    progress_.get() = 0.0f;
+    progress_ = 0.0f;
     if (!engine::SceneManager::exists()) {
         co_return;
     }
-    std::shared_ptr<engine::AsyncSceneLoad> load = StartLoad(*sceneToLoad);
+    std::shared_ptr<engine::AsyncSceneLoad> load = StartLoad(sceneToLoad);
     // The first second counts from the screen's first frame, which shows the bar empty.
     co_await engine::nextFrame();
     const double firstFrame = engine::Time::realtimeSinceStartup();
@@ -142,7 +142,7 @@ engine::Sequence AsyncSceneLoader::LoadingSequence() {
             const float loaded = load->progress() * PROGRESS_SCALE;
             // The slower of the two; a fallback to the menu never takes the bar back.
             const float shown = std::min(static_cast<float>(std::min(waited, 1.0)), loaded);
-            progress_.get() = std::max(*progress_, shown);
+            progress_ = std::max(progress_, shown);
             if (waited >= 1.0 && loaded >= 1.0f) {
                 load->setAllowSceneActivation(true);
             }
@@ -152,7 +152,7 @@ engine::Sequence AsyncSceneLoader::LoadingSequence() {
             co_return;
         }
         // The engine has named the file and its fault; the player goes back to the menu.
-        const std::string target = *sceneToLoad;
+        const std::string target = sceneToLoad;
         const std::string menu = MenuScene();
         if (menu.empty() || menu == target) {
             engine::Log::error("the menu \"" + menu + "\" cannot be loaded either");
@@ -160,7 +160,7 @@ engine::Sequence AsyncSceneLoader::LoadingSequence() {
         }
         engine::Log::warning("the scene \"" + target + "\" did not load; loading the menu \"" +
                              menu + "\" instead");
-        sceneToLoad.get() = menu;
+        sceneToLoad = menu;
         load = StartLoad(menu);
     }
 }
@@ -180,11 +180,11 @@ void LoadingView::onStart() {
     if (engine::Slider* slider = progressSlider.get()) {
         slider->setValue(0.0f);
     }
-    asyncSceneLoader.get() = AsyncSceneLoader::Find();
+    asyncSceneLoader = AsyncSceneLoader::Find();
 }
 
 void LoadingView::lateUpdate() {
-    const AsyncSceneLoader* loader = asyncSceneLoader->get();
+    const AsyncSceneLoader* loader = asyncSceneLoader.get();
     const float progress = loader ? loader->Progress() : 0.0f;
     if (engine::Slider* slider = progressSlider.get()) {
         slider->setValue(progress);
@@ -199,14 +199,14 @@ void AsyncSceneLoadButton::describe(engine::FieldSetBuilder<AsyncSceneLoadButton
 }
 
 void AsyncSceneLoadButton::onStart() {
-    asyncSceneLoader.get() = AsyncSceneLoader::Find();
+    asyncSceneLoader = AsyncSceneLoader::Find();
 }
 
 void AsyncSceneLoadButton::OnButtonClicked() {
-    if (!*asyncSceneLoader) {
-        asyncSceneLoader.get() = AsyncSceneLoader::Find();
+    if (!asyncSceneLoader) {
+        asyncSceneLoader = AsyncSceneLoader::Find();
     }
-    if (AsyncSceneLoader* loader = asyncSceneLoader->get()) {
+    if (AsyncSceneLoader* loader = asyncSceneLoader.get()) {
         loader->LoadScene(sceneName);
     } else {
         engine::Log::error("the button \"" + object().name() + "\" finds no scene loader");
@@ -214,7 +214,7 @@ void AsyncSceneLoadButton::OnButtonClicked() {
 }
 
 void LoadNextScene::onEnabled() {
-    pending_.get() = startSequence(LoadLater());
+    pending_ = startSequence(LoadLater());
 }
 
 engine::Sequence LoadNextScene::LoadLater() {

@@ -9,7 +9,6 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "windows/abstract_views.hpp"
@@ -33,16 +32,15 @@ class AsyncSceneLoader : public engine::Component {
     static constexpr int MENU_BUILD_INDEX = BattleFlow::MENU_BUILD_INDEX;
 
     AsyncSceneLoader() = default;
-    AsyncSceneLoader(const AsyncSceneLoader&) = default;
 
     // The surviving loader.
     static engine::Ref<AsyncSceneLoader> instance;
 
     // The slower of the first wait and the load: it never goes back, and it reaches 1 in the
     // frame that lets the scene in.
-    float Progress() const { return *progress_; }
-    const std::string& SceneToLoad() const { return *sceneToLoad; }
-    bool Loading() const { return sceneLoader->running(); }
+    float Progress() const { return progress_; }
+    const std::string& SceneToLoad() const { return sceneToLoad; }
+    bool Loading() const { return sceneLoader.running(); }
 
     // Goes to sceneName through the loading screen. A scene outside the build list is reported
     // once and the menu is loaded instead, so the player never waits on the loading screen.
@@ -66,11 +64,11 @@ class AsyncSceneLoader : public engine::Component {
     // A background load of sceneName with activation held back; null when it cannot start.
     static std::shared_ptr<engine::AsyncSceneLoad> StartLoad(const std::string& sceneName);
 
-    engine::Transient<float> progress_;
-    engine::Transient<std::string> sceneToLoad;
-    engine::Transient<engine::SequenceHandle> sceneLoader;
-    engine::Transient<engine::Subscription> loadedToken_;
-    engine::Transient<bool> removing_;
+    float progress_ = 0.0f;
+    std::string sceneToLoad;
+    engine::SequenceHandle sceneLoader;
+    engine::Subscription loadedToken_ = 0;
+    bool removing_ = false;
 };
 
 // The loading screen: the slider and "<loading text> 50%...".
@@ -79,11 +77,10 @@ class LoadingView : public engine::Component {
     static constexpr const char* LOADING_KEY = "[parkour_011]";
 
     LoadingView() = default;
-    LoadingView(const LoadingView&) = default;
 
     engine::Ref<engine::Slider> progressSlider;
     engine::Ref<engine::Text> progressText;
-    engine::Transient<engine::Ref<AsyncSceneLoader>> asyncSceneLoader;
+    engine::Ref<AsyncSceneLoader> asyncSceneLoader;
 
     // The label for a progress: the localised loading text, the percentage rounded to the nearest
     // whole number (halves to the even one) and "%...".
@@ -101,10 +98,9 @@ class LoadingView : public engine::Component {
 class AsyncSceneLoadButton : public ReviVar::Extensions::AbstractButtonView {
   public:
     AsyncSceneLoadButton() = default;
-    AsyncSceneLoadButton(const AsyncSceneLoadButton&) = default;
 
     std::string sceneName;
-    engine::Transient<engine::Ref<AsyncSceneLoader>> asyncSceneLoader;
+    engine::Ref<AsyncSceneLoader> asyncSceneLoader;
 
     static void describe(engine::FieldSetBuilder<AsyncSceneLoadButton>& type);
 
@@ -120,7 +116,6 @@ class LoadNextScene : public engine::Component {
     static constexpr float DEALAY = 1.0f;
 
     LoadNextScene() = default;
-    LoadNextScene(const LoadNextScene&) = default;
 
   protected:
     void onEnabled() override;
@@ -128,7 +123,7 @@ class LoadNextScene : public engine::Component {
   private:
     engine::Sequence LoadLater();
 
-    engine::Transient<engine::SequenceHandle> pending_;
+    engine::SequenceHandle pending_;
 };
 
 // The start scene's mover until the service start-up takes its place: the menu (build index 1)
@@ -136,7 +131,6 @@ class LoadNextScene : public engine::Component {
 class LoadMenuOnStart : public engine::Component {
   public:
     LoadMenuOnStart() = default;
-    LoadMenuOnStart(const LoadMenuOnStart&) = default;
 
   protected:
     void onStart() override;

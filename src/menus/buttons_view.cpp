@@ -16,27 +16,27 @@ void ButtonsView::describe(engine::FieldSetBuilder<ButtonsView>& type) {
 void ButtonsView::onCreated() {
     for (const engine::Ref<MenuButton>& reference : menuButtons) {
         if (MenuButton* button = reference.get()) {
-            selectTokens_->emplace_back(reference,
-                                        button->OnSelect.subscribe(this, &ButtonsView::ViewMenu));
+            selectTokens_.emplace_back(reference,
+                                       button->OnSelect.subscribe(this, &ButtonsView::ViewMenu));
             button->Select(false);
         }
     }
 }
 
 void ButtonsView::onDestroyed() {
-    for (const auto& [reference, token] : *selectTokens_) {
+    for (const auto& [reference, token] : selectTokens_) {
         if (MenuButton* button = reference.get()) {
             button->OnSelect.unsubscribe(token);
         }
     }
-    selectTokens_->clear();
-    if (engine::Button* start = startWiredOn_->get()) {
-        start->onClick().removeListener(*startToken_);
+    selectTokens_.clear();
+    if (engine::Button* start = startWiredOn_.get()) {
+        start->onClick().removeListener(startToken_);
     }
 }
 
 void ButtonsView::RunSelected() {
-    if (MenuButton* button = selected_->get()) {
+    if (MenuButton* button = selected_.get()) {
         button->OnSelectedClick();
     }
 }
@@ -49,10 +49,10 @@ void ButtonsView::ViewMenu(MenuButton* selected) {
     engine::Button* start = buttonStart.get();
     if (start) {
         start->object().setActive(true);
-        if (engine::Button* wired = startWiredOn_->get()) {
-            wired->onClick().removeListener(*startToken_);
+        if (engine::Button* wired = startWiredOn_.get()) {
+            wired->onClick().removeListener(startToken_);
         }
-        startWiredOn_.get() = {};
+        startWiredOn_ = {};
     }
     menuButton.Select(true);
     const MenuButtonConfig* config = menuButton.Config();
@@ -62,11 +62,11 @@ void ButtonsView::ViewMenu(MenuButton* selected) {
     if (engine::SceneObject* soon = soonObject.get()) {
         soon->setActive(!menuButton.Unlock());
     }
-    selected_.get() = engine::Ref<MenuButton>(&menuButton);
+    selected_ = engine::Ref<MenuButton>(&menuButton);
     if (start) {
         start->setInteractable(menuButton.Unlock());
-        startToken_.get() = start->onClick().addListener(this, &ButtonsView::RunSelected);
-        startWiredOn_.get() = engine::Ref<engine::Button>(start);
+        startToken_ = start->onClick().addListener(this, &ButtonsView::RunSelected);
+        startWiredOn_ = engine::Ref<engine::Button>(start);
     }
     for (const engine::Ref<MenuButton>& reference : menuButtons) {
         if (MenuButton* button = reference.get()) {
@@ -87,9 +87,9 @@ void ButtonTextView::onCreated() {
     if (!button) {
         return;
     }
-    selectToken_.get() = button->OnSelect.subscribe(this, &ButtonTextView::OnSelected);
-    unselectToken_.get() = button->OnUnselect.subscribe(this, &ButtonTextView::OnUnselected);
-    subscribedTo_.get() = engine::Ref<MenuButton>(button);
+    selectToken_ = button->OnSelect.subscribe(this, &ButtonTextView::OnSelected);
+    unselectToken_ = button->OnUnselect.subscribe(this, &ButtonTextView::OnUnselected);
+    subscribedTo_ = engine::Ref<MenuButton>(button);
     // The menu may have set its modes before this view was made: start from the mode's state.
     if (engine::Text* label = text.get()) {
         label->setColor(button->Selected() ? selectedColor : unselectedColor);
@@ -97,9 +97,9 @@ void ButtonTextView::onCreated() {
 }
 
 void ButtonTextView::onDestroyed() {
-    if (MenuButton* button = subscribedTo_->get()) {
-        button->OnSelect.unsubscribe(*selectToken_);
-        button->OnUnselect.unsubscribe(*unselectToken_);
+    if (MenuButton* button = subscribedTo_.get()) {
+        button->OnSelect.unsubscribe(selectToken_);
+        button->OnUnselect.unsubscribe(unselectToken_);
     }
 }
 

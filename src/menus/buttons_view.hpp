@@ -7,7 +7,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/color.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
@@ -18,7 +17,6 @@
 class ButtonsView : public engine::Component {
   public:
     ButtonsView() = default;
-    ButtonsView(const ButtonsView&) = default;
 
     std::vector<engine::Ref<MenuButton>> menuButtons;
     engine::Ref<engine::Text> buttonText;
@@ -37,20 +35,18 @@ class ButtonsView : public engine::Component {
   private:
     void RunSelected();
 
-    engine::Transient<std::vector<std::pair<engine::Ref<MenuButton>, engine::Subscription>>>
-        selectTokens_;
+    std::vector<std::pair<engine::Ref<MenuButton>, engine::Subscription>> selectTokens_;
     // The start button's listener added here: only it is replaced, so a click sound or another
     // listener on the same button stays.
-    engine::Transient<engine::Subscription> startToken_;
-    engine::Transient<engine::Ref<engine::Button>> startWiredOn_;
-    engine::Transient<engine::Ref<MenuButton>> selected_;
+    engine::Subscription startToken_ = 0;
+    engine::Ref<engine::Button> startWiredOn_;
+    engine::Ref<MenuButton> selected_;
 };
 
 // Colours a mode's label by its state.
 class ButtonTextView : public engine::Component {
   public:
     ButtonTextView() = default;
-    ButtonTextView(const ButtonTextView&) = default;
 
     engine::Ref<MenuButton> menuButton;
     engine::Ref<engine::Text> text;
@@ -67,7 +63,7 @@ class ButtonTextView : public engine::Component {
     void OnSelected(MenuButton* button);
     void OnUnselected();
 
-    engine::Transient<engine::Subscription> selectToken_;
-    engine::Transient<engine::Subscription> unselectToken_;
-    engine::Transient<engine::Ref<MenuButton>> subscribedTo_;
+    engine::Subscription selectToken_ = 0;
+    engine::Subscription unselectToken_ = 0;
+    engine::Ref<MenuButton> subscribedTo_;
 };

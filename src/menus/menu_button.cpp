@@ -44,7 +44,7 @@ void MenuButton::Select(bool isSelect) {
             target->View(shown->UnselectedIcon(), shown->UnselectedButton());
         }
     }
-    selected_.get() = isSelect;
+    selected_ = isSelect;
 }
 
 void MenuButton::OnButtonClicked() {
@@ -52,7 +52,7 @@ void MenuButton::OnButtonClicked() {
         OnSelectedClick();
         return;
     }
-    selected_.get() = true;
+    selected_ = true;
     OnSelect.raise(this);
 }
 
@@ -72,8 +72,8 @@ void MenuButtonStart::describe(engine::FieldSetBuilder<MenuButtonStart>& type) {
 }
 
 void MenuButtonStart::onStart() {
-    asyncSceneLoader.get() = AsyncSceneLoader::Find();
-    teamGenerator.get() = engine::Runtime::current().findObjectOfType<TeamGenerator>();
+    asyncSceneLoader = AsyncSceneLoader::Find();
+    teamGenerator = engine::Runtime::current().findObjectOfType<TeamGenerator>();
 }
 
 void MenuButtonStart::OnSelectedClick() {
@@ -85,10 +85,10 @@ void MenuButtonStart::OnSelectedClick() {
     revardHolder->SetBattleReward(0);
     roundCounter->SetCurrentRound(1);
     teamHolder->Reset();
-    if (!*teamGenerator) {
-        teamGenerator.get() = engine::Runtime::current().findObjectOfType<TeamGenerator>();
+    if (!teamGenerator) {
+        teamGenerator = engine::Runtime::current().findObjectOfType<TeamGenerator>();
     }
-    TeamGenerator* generator = teamGenerator->get();
+    TeamGenerator* generator = teamGenerator.get();
     if (!generator) {
         engine::Log::error("the battle mode \"" + object().name() + "\" finds no team generator");
         return;
@@ -97,10 +97,10 @@ void MenuButtonStart::OnSelectedClick() {
     if (!generator->GenerateAndSet()) {
         return;
     }
-    if (!*asyncSceneLoader) {
-        asyncSceneLoader.get() = AsyncSceneLoader::Find();
+    if (!asyncSceneLoader) {
+        asyncSceneLoader = AsyncSceneLoader::Find();
     }
-    if (AsyncSceneLoader* loader = asyncSceneLoader->get()) {
+    if (AsyncSceneLoader* loader = asyncSceneLoader.get()) {
         loader->LoadScene(SCENE_GAME);
     } else {
         engine::Log::error("the battle mode \"" + object().name() + "\" finds no scene loader");

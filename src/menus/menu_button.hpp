@@ -12,7 +12,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/sprite.hpp"
 #include "engine/ui/ui_event.hpp"
@@ -45,7 +44,6 @@ class MenuButtonConfig {
 class MenuButtonView : public engine::Component {
   public:
     MenuButtonView() = default;
-    MenuButtonView(const MenuButtonView&) = default;
 
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::Image> button;
@@ -71,7 +69,7 @@ class MenuButton : public ReviVar::Extensions::AbstractButtonView {
 
     const MenuButtonConfig* Config() const { return config.get(); }
     bool Unlock() const { return unlock; }
-    bool Selected() const { return *selected_; }
+    bool Selected() const { return selected_; }
 
     // Shows the state in the view; never raises OnSelect.
     void Select(bool isSelect);
@@ -83,12 +81,11 @@ class MenuButton : public ReviVar::Extensions::AbstractButtonView {
 
   protected:
     MenuButton() = default;
-    MenuButton(const MenuButton&) = default;
 
     void OnButtonClicked() override;
 
   private:
-    engine::Transient<bool> selected_;
+    bool selected_ = false;
 };
 
 // The battle mode: resets the battle's shared data, draws new teams and goes to the arena.
@@ -97,14 +94,13 @@ class MenuButtonStart : public MenuButton {
     static constexpr const char* SCENE_GAME = "Game";
 
     MenuButtonStart() = default;
-    MenuButtonStart(const MenuButtonStart&) = default;
 
     engine::AssetRef<RewardHolder> revardHolder;
     engine::AssetRef<RoundCounter> roundCounter;
     engine::AssetRef<TeamHolder> teamHolder;
     // Found in the loaded scenes when the button starts (again at the click, if gone by then).
-    engine::Transient<engine::Ref<AsyncSceneLoader>> asyncSceneLoader;
-    engine::Transient<engine::Ref<TeamGenerator>> teamGenerator;
+    engine::Ref<AsyncSceneLoader> asyncSceneLoader;
+    engine::Ref<TeamGenerator> teamGenerator;
 
     void OnSelectedClick() override;
 
@@ -118,7 +114,6 @@ class MenuButtonStart : public MenuButton {
 class MenuButtonOrvexEvent : public MenuButton {
   public:
     MenuButtonOrvexEvent() = default;
-    MenuButtonOrvexEvent(const MenuButtonOrvexEvent&) = default;
 
     engine::UiEvent<> OnClick;
 

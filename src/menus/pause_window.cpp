@@ -28,10 +28,10 @@ const engine::ClassStateRegistration registration{&resetPresses};
 }  // namespace
 
 ::InputController* PauseWindow::Controller() {
-    if (!*inputController && engine::Runtime::exists()) {
-        inputController.get() = engine::Runtime::current().findObjectOfType<::InputController>();
+    if (!inputController && engine::Runtime::exists()) {
+        inputController = engine::Runtime::current().findObjectOfType<::InputController>();
     }
-    return inputController->get();
+    return inputController.get();
 }
 
 void PauseWindow::onEnabled() {
@@ -63,8 +63,8 @@ void PauseButtonDisabler::onEndDrag(engine::PointerEventData&) {
 }
 
 void PauseKeyButton::onStart() {
-    windows_.get() = engine::Runtime::current()
-                         .findObjectOfType<ReviVar::UserInterfaceManager::WindowAgregator>();
+    windows_ = engine::Runtime::current()
+                   .findObjectOfType<ReviVar::UserInterfaceManager::WindowAgregator>();
 }
 
 bool PauseKeyButton::InFront() const {
@@ -74,9 +74,9 @@ bool PauseKeyButton::InFront() const {
     }
     // The HUD's pause control stays shown, and may keep its focus, under a pause window that
     // opened by itself (on focus loss): only the current window's control acts.
-    const auto* windows = windows_->get();
-    if (windows && !windows->idWindowsInHistory->empty()) {
-        return windows->idWindowsInHistory->back() == window->object().name();
+    const auto* windows = windows_.get();
+    if (windows && !windows->idWindowsInHistory.empty()) {
+        return windows->idWindowsInHistory.back() == window->object().name();
     }
     return window->Focus();
 }

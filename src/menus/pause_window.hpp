@@ -3,7 +3,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/event_handlers.hpp"
 #include "motion/character_input_controller.hpp"
@@ -14,10 +13,9 @@
 class PauseWindow : public engine::Component {
   public:
     PauseWindow() = default;
-    PauseWindow(const PauseWindow&) = default;
 
     // Found in the loaded scenes the first time, then kept.
-    engine::Transient<engine::Ref<::InputController>> inputController;
+    engine::Ref<::InputController> inputController;
 
   protected:
     void onEnabled() override;
@@ -35,7 +33,6 @@ class PauseButtonDisabler : public engine::Component,
                             public engine::EndDragHandler {
   public:
     PauseButtonDisabler() = default;
-    PauseButtonDisabler(const PauseButtonDisabler&) = default;
 
     engine::Ref<engine::Button> pauseButton;
 
@@ -52,7 +49,6 @@ class PauseButtonDisabler : public engine::Component,
 class PauseKeyButton : public engine::Component {
   public:
     PauseKeyButton() = default;
-    PauseKeyButton(const PauseKeyButton&) = default;
 
   protected:
     void onStart() override;
@@ -61,5 +57,5 @@ class PauseKeyButton : public engine::Component {
   private:
     bool InFront() const;
 
-    engine::Transient<engine::Ref<ReviVar::UserInterfaceManager::WindowAgregator>> windows_;
+    engine::Ref<ReviVar::UserInterfaceManager::WindowAgregator> windows_;
 };

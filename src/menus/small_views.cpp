@@ -82,19 +82,19 @@ void Scroller::describe(engine::FieldSetBuilder<Scroller>& type) {
 }
 
 void Scroller::onCreated() {
-    scrollrect.get() = getComponent<engine::ScrollRect>();
+    scrollrect = getComponent<engine::ScrollRect>();
 }
 
 void Scroller::ScrollDown() {
-    scrollCoroutine->stop();
+    scrollCoroutine.stop();
     if (!isActiveAndEnabled()) {
         return;
     }
-    scrollCoroutine.get() = startSequence(ScrollTo(0.0f));
+    scrollCoroutine = startSequence(ScrollTo(0.0f));
 }
 
 engine::Sequence Scroller::ScrollTo(float target) {
-    while (engine::ScrollRect* view = scrollrect->get()) {
+    while (engine::ScrollRect* view = scrollrect.get()) {
         const float current = view->verticalNormalizedPosition();
         if (!(std::abs(current - target) > minOffset)) {
             co_return;
@@ -177,29 +177,29 @@ void MenuNavigation::describe(engine::FieldSetBuilder<MenuNavigation>& type) {
 }
 
 void MenuNavigation::onStart() {
-    windows_.get() = engine::Runtime::current()
-                         .findObjectOfType<ReviVar::UserInterfaceManager::WindowAgregator>();
+    windows_ = engine::Runtime::current()
+                   .findObjectOfType<ReviVar::UserInterfaceManager::WindowAgregator>();
 }
 
 bool MenuNavigation::GameHasInput() const {
     if (engine::Cursor::lockState() != engine::CursorLockMode::None) {
         return true;
     }
-    const auto* windows = windows_->get();
-    if (!windows || windows->idWindowsInHistory->empty()) {
+    const auto* windows = windows_.get();
+    if (!windows || windows->idWindowsInHistory.empty()) {
         return false;
     }
-    const std::string& current = windows->idWindowsInHistory->back();
+    const std::string& current = windows->idWindowsInHistory.back();
     return std::find(gameWindows.begin(), gameWindows.end(), current) != gameWindows.end();
 }
 
 const ReviVar::UserInterfaceManager::Window* MenuNavigation::FocusedWindow() const {
-    const auto* windows = windows_->get();
+    const auto* windows = windows_.get();
     if (!windows) {
         return nullptr;
     }
     // A window hidden below the current one keeps its focus flag: only a shown one counts.
-    for (const auto& window : *windows->windowsPool) {
+    for (const auto& window : windows->windowsPool) {
         if (const auto* shown = window.get();
             shown && shown->Focus() && shown->object().activeInHierarchy()) {
             return shown;
@@ -218,7 +218,7 @@ void MenuNavigation::update() {
     // A window with navigation of its own (the settings) takes the keys alone, or a press would
     // move its selection twice.
     if (!events || GameHasInput() || CurrentWindowNavigatesItself()) {
-        heldDirection_.get() = 0;
+        heldDirection_ = 0;
         return;
     }
     // What was held when the focused window came does nothing until it is let go.
@@ -227,13 +227,13 @@ void MenuNavigation::update() {
     const double now = engine::Time::realtimeSinceStartup();
     const int held = direction == engine::MoveDirection::None ? 0 : static_cast<int>(direction) + 1;
     if (held == 0) {
-        heldDirection_.get() = 0;
-    } else if (held != *heldDirection_) {
-        heldDirection_.get() = held;
-        nextRepeat_.get() = now + REPEAT_DELAY;
+        heldDirection_ = 0;
+    } else if (held != heldDirection_) {
+        heldDirection_ = held;
+        nextRepeat_ = now + REPEAT_DELAY;
         events->move(direction);
-    } else if (now >= *nextRepeat_) {
-        nextRepeat_.get() = now + REPEAT_RATE;
+    } else if (now >= nextRepeat_) {
+        nextRepeat_ = now + REPEAT_RATE;
         events->move(direction);
     }
     if (pressedThisFrame(engine::Key::Enter, engine::Key::Space, engine::GamepadButton::South,

@@ -7,7 +7,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_rect.hpp"
@@ -19,7 +18,6 @@
 class ClickButton : public ReviVar::Extensions::AbstractButtonView {
   public:
     ClickButton() = default;
-    ClickButton(const ClickButton&) = default;
 
   protected:
     void OnButtonClicked() override;
@@ -29,7 +27,6 @@ class ClickButton : public ReviVar::Extensions::AbstractButtonView {
 class OpenURLButton : public ReviVar::Extensions::AbstractButtonView {
   public:
     OpenURLButton() = default;
-    OpenURLButton(const OpenURLButton&) = default;
 
     std::string url;
 
@@ -43,7 +40,6 @@ class OpenURLButton : public ReviVar::Extensions::AbstractButtonView {
 class QuitButton : public ReviVar::Extensions::AbstractButtonView {
   public:
     QuitButton() = default;
-    QuitButton(const QuitButton&) = default;
 
   protected:
     void onCreated() override;
@@ -54,7 +50,6 @@ class QuitButton : public ReviVar::Extensions::AbstractButtonView {
 class SliderFill : public engine::Component {
   public:
     SliderFill() = default;
-    SliderFill(const SliderFill&) = default;
 
     engine::Ref<engine::Slider> slider;
     engine::Ref<engine::Image> fill;
@@ -69,7 +64,6 @@ class SliderFill : public engine::Component {
 class RandomObjectView : public engine::Component {
   public:
     RandomObjectView() = default;
-    RandomObjectView(const RandomObjectView&) = default;
 
     std::vector<engine::Ref<engine::SceneObject>> gameObjects;
 
@@ -86,12 +80,11 @@ class RandomObjectView : public engine::Component {
 class Scroller : public engine::Component {
   public:
     Scroller() = default;
-    Scroller(const Scroller&) = default;
 
     float scrollSpeed = 5.0f;
     float minOffset = 0.05f;
-    engine::Transient<engine::Ref<engine::ScrollRect>> scrollrect;
-    engine::Transient<engine::SequenceHandle> scrollCoroutine;
+    engine::Ref<engine::ScrollRect> scrollrect;
+    engine::SequenceHandle scrollCoroutine;
 
     void ScrollDown();
 
@@ -111,7 +104,6 @@ class IPhoneXFixer : public engine::Component {
     static constexpr int IPHONE_X_HEIGHT = 2436;
 
     IPhoneXFixer() = default;
-    IPhoneXFixer(const IPhoneXFixer&) = default;
 
     float yOffset = 0.0f;
     float xOffset = 0.0f;
@@ -133,7 +125,6 @@ class MenuNavigation : public engine::Component {
     static constexpr float REPEAT_RATE = 0.12f;
 
     MenuNavigation() = default;
-    MenuNavigation(const MenuNavigation&) = default;
 
     std::vector<std::string> gameWindows;
 
@@ -148,7 +139,7 @@ class MenuNavigation : public engine::Component {
     const ReviVar::UserInterfaceManager::Window* FocusedWindow() const;
     bool CurrentWindowNavigatesItself() const;
 
-    engine::Transient<engine::Ref<ReviVar::UserInterfaceManager::WindowAgregator>> windows_;
-    engine::Transient<int> heldDirection_;  // the direction + 1; 0 for none
-    engine::Transient<double> nextRepeat_;
+    engine::Ref<ReviVar::UserInterfaceManager::WindowAgregator> windows_;
+    int heldDirection_ = 0;  // the direction + 1; 0 for none
+    double nextRepeat_ = 0.0;
 };

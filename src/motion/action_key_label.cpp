@@ -25,18 +25,18 @@ std::string ActionKeyLabel::KeyName(const std::string& path) {
 }
 
 void ActionKeyLabel::onStart() {
-    label_.get() = getComponent<engine::Text>();
-    player_.get() = engine::Runtime::current().findObjectOfType<CharacterInputController>();
+    label_ = getComponent<engine::Text>();
+    player_ = engine::Runtime::current().findObjectOfType<CharacterInputController>();
     update();
 }
 
 void ActionKeyLabel::update() {
-    engine::Text* label = label_->get();
+    engine::Text* label = label_.get();
     if (!label) {
         return;
     }
     const std::string* path = nullptr;
-    const CharacterInputController* player = player_->get();
+    const CharacterInputController* player = player_.get();
     CharacterControl* control = player ? player->Control() : nullptr;
     if (control && control->valid() &&
         engine::Device::deviceType() != engine::DeviceType::Handheld) {
@@ -48,11 +48,11 @@ void ActionKeyLabel::update() {
     }
     static const std::string NONE;
     const std::string& now = path ? *path : NONE;
-    if (*written_ && now == *shown_) {
+    if (written_ && now == shown_) {
         return;
     }
-    shown_.get() = now;
-    written_.get() = true;
+    shown_ = now;
+    written_ = true;
     std::string name = KeyName(now);
     if (engine::SceneObject* backing = badge.get();
         backing && backing->activeSelf() == name.empty()) {

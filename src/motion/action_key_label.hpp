@@ -6,7 +6,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/text.hpp"
 #include "motion/character_input_controller.hpp"
 
@@ -19,7 +18,6 @@ namespace ReviVar::Engines::RizaDed {
 class ActionKeyLabel : public engine::Component {
   public:
     ActionKeyLabel() = default;
-    ActionKeyLabel(const ActionKeyLabel&) = default;
 
     // An action of the player's map "Gameplay".
     std::string action;
@@ -36,11 +34,11 @@ class ActionKeyLabel : public engine::Component {
     void update() override;
 
   private:
-    engine::Transient<engine::Ref<engine::Text>> label_;
-    engine::Transient<engine::Ref<CharacterInputController>> player_;
+    engine::Ref<engine::Text> label_;
+    engine::Ref<CharacterInputController> player_;
     // The path shown, so the label is written again only when the binding changes.
-    engine::Transient<std::string> shown_;
-    engine::Transient<bool> written_;
+    std::string shown_;
+    bool written_ = false;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -132,18 +132,18 @@ void RigidbodyFirstPersonController::describe(
 }
 
 Vector3 RigidbodyFirstPersonController::Velocity() const {
-    engine::Rigidbody* body = m_RigidBody->get();
+    engine::Rigidbody* body = m_RigidBody.get();
     return body ? body->velocity() : Vector3{};
 }
 
 void RigidbodyFirstPersonController::onStart() {
-    m_RigidBody.get() = getComponent<engine::Rigidbody>();
+    m_RigidBody = getComponent<engine::Rigidbody>();
     if (const MouseLook* settings = lookSettings.get()) {
-        mouseLook_.get() = *settings;
+        mouseLook_ = *settings;
     }
     if (engine::SceneObject* pivot = cam.get()) {
-        mouseLook_->Init(object().transform(), pivot->transform());
-        follow_->pivotRest = pivot->transform().localPosition();
+        mouseLook_.Init(object().transform(), pivot->transform());
+        follow_.pivotRest = pivot->transform().localPosition();
     }
     if (engine::Camera* view = viewCamera.get()) {
         view->setFieldOfView(CharacterInputController::ReadSetting(
@@ -153,23 +153,23 @@ void RigidbodyFirstPersonController::onStart() {
     }
     CharacterInputController* holder = characterInputController.get();
     if (holder && holder->InputController()) {
-        subscribedTo_.get() = holder;
-        token_.get() = holder->InputController()->OnCameraMove.subscribe(
+        subscribedTo_ = holder;
+        token_ = holder->InputController()->OnCameraMove.subscribe(
             this, &RigidbodyFirstPersonController::MoveCamera);
     }
 }
 
 void RigidbodyFirstPersonController::onDestroyed() {
-    if (CharacterInputController* holder = subscribedTo_->get()) {
+    if (CharacterInputController* holder = subscribedTo_.get()) {
         if (InputController* controller = holder->ExistingController()) {
-            controller->OnCameraMove.unsubscribe(*token_);
+            controller->OnCameraMove.unsubscribe(token_);
         }
     }
 }
 
 void RigidbodyFirstPersonController::update() {
-    if (mouseInput->x != 0.0f || mouseInput->y != 0.0f) {
-        RotateView(*mouseInput);
+    if (mouseInput.x != 0.0f || mouseInput.y != 0.0f) {
+        RotateView(mouseInput);
     }
 }
 
@@ -180,9 +180,9 @@ void RigidbodyFirstPersonController::RotateView(Vector2 input) {
     }
     engine::Transform& character = object().transform();
     const float oldYaw = character.eulerAngles().y;
-    mouseLook_->LookRotation(character, pivot->transform(), input);
+    mouseLook_.LookRotation(character, pivot->transform(), input);
     GroundChecker* ground = groundChecker.get();
-    engine::Rigidbody* body = m_RigidBody->get();
+    engine::Rigidbody* body = m_RigidBody.get();
     if (ground && ground->IsGrounded() && body) {
         const float turn = character.eulerAngles().y - oldYaw;
         body->setVelocity(Quaternion::angleAxis(turn, Vector3::up()) * body->velocity());
@@ -194,7 +194,7 @@ void RigidbodyFirstPersonController::lateUpdate() {
     if (!pivot) {
         return;
     }
-    Follow& follow = *follow_;
+    Follow& follow = follow_;
     const engine::Transform& character = object().transform();
     const Vector3 now = character.position();
     if (!follow.started) {
@@ -240,25 +240,25 @@ void CameraShake::onStart() {
 
 void CameraShake::Subscribe() {
     HealthController* controller = healthController.get();
-    if (subscribedTo_->get() || !controller || !controller->Health()) {
+    if (subscribedTo_.get() || !controller || !controller->Health()) {
         return;
     }
-    subscribedTo_.get() = controller;
-    token_.get() = controller->Health()->OnTakeDamage.subscribe(this, &CameraShake::ShakeCamera);
+    subscribedTo_ = controller;
+    token_ = controller->Health()->OnTakeDamage.subscribe(this, &CameraShake::ShakeCamera);
 }
 
 void CameraShake::onDestroyed() {
-    if (HealthController* controller = subscribedTo_->get(); controller && controller->Health()) {
-        controller->Health()->OnTakeDamage.unsubscribe(*token_);
+    if (HealthController* controller = subscribedTo_.get(); controller && controller->Health()) {
+        controller->Health()->OnTakeDamage.unsubscribe(token_);
     }
 }
 
 void CameraShake::ShakeCamera() {
-    if (shakeCoroutine->running()) {
-        shakeCoroutine->stop();
+    if (shakeCoroutine.running()) {
+        shakeCoroutine.stop();
         object().transform().setLocalRotation(Quaternion::identity());
     }
-    shakeCoroutine.get() = startSequence(Shake());
+    shakeCoroutine = startSequence(Shake());
 }
 
 engine::Sequence CameraShake::Shake() {
@@ -395,24 +395,24 @@ void CamController::describe(engine::FieldSetBuilder<CamController>& type) {
 void CamController::onCreated() {
     CharacterInputController* holder = characterInputController.get();
     if (holder && holder->InputController()) {
-        subscribedTo_.get() = holder;
-        token_.get() =
+        subscribedTo_ = holder;
+        token_ =
             holder->InputController()->OnCameraMove.subscribe(this, &CamController::SetCameraDelta);
     }
 }
 
 void CamController::onDestroyed() {
-    if (CharacterInputController* holder = subscribedTo_->get()) {
+    if (CharacterInputController* holder = subscribedTo_.get()) {
         if (InputController* controller = holder->ExistingController()) {
-            controller->OnCameraMove.unsubscribe(*token_);
+            controller->OnCameraMove.unsubscribe(token_);
         }
     }
 }
 
 void CamController::onStart() {
-    allCameras_->clear();
-    allCameras_->push_back(MainCamera);
-    allCameras_->insert(allCameras_->end(), PortalCameras.begin(), PortalCameras.end());
+    allCameras_.clear();
+    allCameras_.push_back(MainCamera);
+    allCameras_.insert(allCameras_.end(), PortalCameras.begin(), PortalCameras.end());
 }
 
 void CamController::update() {
@@ -422,23 +422,23 @@ void CamController::update() {
     const auto* desk = DesktopCamera.get();
     const bool cycle =
         (handheld && mobile && mobile->CycleCamera()) || (desktop && desk && desk->CycleCamera());
-    std::vector<engine::Ref<engine::Camera>>& all = *allCameras_;
+    std::vector<engine::Ref<engine::Camera>>& all = allCameras_;
     if (cycle && !all.empty()) {
-        if (engine::Camera* current = all[static_cast<std::size_t>(*cameraIndex_)].get()) {
+        if (engine::Camera* current = all[static_cast<std::size_t>(cameraIndex_)].get()) {
             current->setEnabled(false);
         }
-        cameraIndex_.get() = (*cameraIndex_ + 1) % static_cast<int>(all.size());
-        if (engine::Camera* next = all[static_cast<std::size_t>(*cameraIndex_)].get()) {
+        cameraIndex_ = (cameraIndex_ + 1) % static_cast<int>(all.size());
+        if (engine::Camera* next = all[static_cast<std::size_t>(cameraIndex_)].get()) {
             next->setEnabled(true);
         }
     }
     engine::Transform& rig = object().transform();
-    previousPosition_.get() = rig.position();
+    previousPosition_ = rig.position();
     std::pair<Quaternion, Vector3> change{Quaternion::identity(), {}};
     if (handheld && mobile) {
         change = mobile->CalculateNextTransform(rig.right(), rig.up(), rig.forward());
     } else if (desktop && desk) {
-        change = desk->CalculateNextTransform(rig.right(), rig.up(), rig.forward(), *cameraDelta);
+        change = desk->CalculateNextTransform(rig.right(), rig.up(), rig.forward(), cameraDelta);
     }
     rig.setPosition(rig.position() + change.second);
     rig.setLocalRotation(change.first * rig.localRotation());
@@ -454,10 +454,10 @@ void CameraController::Next() {
     if (Cameras.empty()) {
         return;
     }
-    m_CurrentIndex.get() = (*m_CurrentIndex + 1) % static_cast<int>(Cameras.size());
+    m_CurrentIndex = (m_CurrentIndex + 1) % static_cast<int>(Cameras.size());
     for (std::size_t i = 0; i < Cameras.size(); ++i) {
         if (engine::Camera* camera = Cameras[i].get()) {
-            camera->setEnabled(static_cast<int>(i) == *m_CurrentIndex);
+            camera->setEnabled(static_cast<int>(i) == m_CurrentIndex);
         }
     }
 }
@@ -470,10 +470,10 @@ void SimpleMouseLook::describe(engine::FieldSetBuilder<SimpleMouseLook>& type) {
 
 void SimpleMouseLook::onStart() {
     const Vector3 angles = object().transform().localEulerAngles();
-    rotY.get() = angles.y;
+    rotY = angles.y;
     // Angles read back in [0, 360): 10 degrees up reads 350, which the clamp would turn into
     // 80 down.
-    rotX.get() = engine::mathf::deltaAngle(0.0f, angles.x);
+    rotX = engine::mathf::deltaAngle(0.0f, angles.x);
     engine::Cursor::setLockState(isCursorLocked ? engine::CursorLockMode::Locked
                                                 : engine::CursorLockMode::None);
     engine::Cursor::setVisible(!isCursorLocked);
@@ -485,10 +485,10 @@ void SimpleMouseLook::fixedUpdate() {
     }
     const engine::InputSystem& input = engine::InputSystem::current();
     const float step = engine::Time::fixedDeltaTime();
-    rotY.get() += input.axis("Mouse X") * mouseSensitivity * step;
-    rotX.get() -= input.axis("Mouse Y") * mouseSensitivity * step;
-    rotX.get() = std::clamp(*rotX, -clampAngle, clampAngle);
-    object().transform().setRotation(Quaternion::euler(*rotX, *rotY, 0.0f));
+    rotY += input.axis("Mouse X") * mouseSensitivity * step;
+    rotX -= input.axis("Mouse Y") * mouseSensitivity * step;
+    rotX = std::clamp(rotX, -clampAngle, clampAngle);
+    object().transform().setRotation(Quaternion::euler(rotX, rotY, 0.0f));
 }
 
 engine::Quaternion MathUtil::QuaternionFromMatrix(const engine::Matrix4x4& m) {

@@ -11,7 +11,6 @@
 #include "engine/core/result.hpp"
 #include "engine/core/sequence.hpp"
 #include "engine/core/transform.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/matrix4x4.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -59,7 +58,6 @@ class MouseLook {
 class RigidbodyFirstPersonController : public engine::Component {
   public:
     RigidbodyFirstPersonController() = default;
-    RigidbodyFirstPersonController(const RigidbodyFirstPersonController&) = default;
 
     engine::Ref<CharacterInputController> characterInputController;
     engine::Ref<GroundChecker> groundChecker;
@@ -70,14 +68,14 @@ class RigidbodyFirstPersonController : public engine::Component {
     // The camera whose field of view the user's setting replaces.
     engine::Ref<engine::Camera> viewCamera;
 
-    MouseLook& mouseLook() { return *mouseLook_; }
-    engine::Vector2 MouseInput() const { return *mouseInput; }
+    MouseLook& mouseLook() { return mouseLook_; }
+    engine::Vector2 MouseInput() const { return mouseInput; }
     engine::Vector3 Velocity() const;
 
-    void MoveCamera(engine::Vector2 input) { mouseInput.get() = input; }
+    void MoveCamera(engine::Vector2 input) { mouseInput = input; }
     // The body was carried elsewhere within a fixed step (a portal): the view goes there at
     // once instead of gliding across the arena between the two steps.
-    void SnapView() { follow_->started = false; }
+    void SnapView() { follow_.started = false; }
     void RotateView(engine::Vector2 input);
 
     static void describe(engine::FieldSetBuilder<RigidbodyFirstPersonController>& type);
@@ -89,11 +87,11 @@ class RigidbodyFirstPersonController : public engine::Component {
     void lateUpdate() override;
 
   private:
-    engine::Transient<MouseLook> mouseLook_;
-    engine::Transient<engine::Ref<engine::Rigidbody>> m_RigidBody;
-    engine::Transient<engine::Vector2> mouseInput;
-    engine::Transient<engine::Subscription> token_;
-    engine::Transient<engine::Ref<CharacterInputController>> subscribedTo_;
+    MouseLook mouseLook_;
+    engine::Ref<engine::Rigidbody> m_RigidBody;
+    engine::Vector2 mouseInput;
+    engine::Subscription token_ = 0;
+    engine::Ref<CharacterInputController> subscribedTo_;
     // Interpolation between the last two fixed steps' body positions.
     struct Follow {
         bool started = false;
@@ -102,14 +100,13 @@ class RigidbodyFirstPersonController : public engine::Component {
         engine::Vector3 current;
         double stepTime = 0.0;
     };
-    engine::Transient<Follow> follow_;
+    Follow follow_;
 };
 
 // Wobbles its object (a child of the pitch pivot, so the pitch survives) when the player is hurt.
 class CameraShake : public engine::Component {
   public:
     CameraShake() = default;
-    CameraShake(const CameraShake&) = default;
 
     engine::Ref<HealthController> healthController;
     float shakeAmount = 1.0f;
@@ -117,7 +114,7 @@ class CameraShake : public engine::Component {
     float smoothAmount = 5.0f;
 
     void ShakeCamera();
-    bool Shaking() const { return shakeCoroutine->running(); }
+    bool Shaking() const { return shakeCoroutine.running(); }
 
     static void describe(engine::FieldSetBuilder<CameraShake>& type);
 
@@ -130,9 +127,9 @@ class CameraShake : public engine::Component {
     void Subscribe();
     engine::Sequence Shake();
 
-    engine::Transient<engine::SequenceHandle> shakeCoroutine;
-    engine::Transient<engine::Subscription> token_;
-    engine::Transient<engine::Ref<HealthController>> subscribedTo_;
+    engine::SequenceHandle shakeCoroutine;
+    engine::Subscription token_ = 0;
+    engine::Ref<HealthController> subscribedTo_;
 };
 
 // The free camera's speeds.
@@ -177,7 +174,6 @@ class MobileCamera : public CommonCamera {
 class CamController : public engine::Component {
   public:
     CamController() = default;
-    CamController(const CamController&) = default;
 
     engine::Ref<CharacterInputController> characterInputController;
     engine::Ref<engine::Camera> MainCamera;
@@ -185,11 +181,11 @@ class CamController : public engine::Component {
     engine::AssetRef<const ReviVar::Engines::RizaDed::DesktopCamera> DesktopCamera;
     engine::AssetRef<const ReviVar::Engines::RizaDed::MobileCamera> MobileCamera;
 
-    engine::Vector3 PreviousPosition() const { return *previousPosition_; }
-    int CameraIndex() const { return *cameraIndex_; }
-    const std::vector<engine::Ref<engine::Camera>>& AllCameras() const { return *allCameras_; }
+    engine::Vector3 PreviousPosition() const { return previousPosition_; }
+    int CameraIndex() const { return cameraIndex_; }
+    const std::vector<engine::Ref<engine::Camera>>& AllCameras() const { return allCameras_; }
 
-    void SetCameraDelta(engine::Vector2 delta) { cameraDelta.get() = delta; }
+    void SetCameraDelta(engine::Vector2 delta) { cameraDelta = delta; }
 
     static void describe(engine::FieldSetBuilder<CamController>& type);
 
@@ -200,12 +196,12 @@ class CamController : public engine::Component {
     void update() override;
 
   private:
-    engine::Transient<engine::Vector3> previousPosition_;
-    engine::Transient<int> cameraIndex_;
-    engine::Transient<std::vector<engine::Ref<engine::Camera>>> allCameras_;
-    engine::Transient<engine::Vector2> cameraDelta;
-    engine::Transient<engine::Subscription> token_;
-    engine::Transient<engine::Ref<CharacterInputController>> subscribedTo_;
+    engine::Vector3 previousPosition_;
+    int cameraIndex_ = 0;
+    std::vector<engine::Ref<engine::Camera>> allCameras_;
+    engine::Vector2 cameraDelta;
+    engine::Subscription token_ = 0;
+    engine::Ref<CharacterInputController> subscribedTo_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed
@@ -214,32 +210,30 @@ class CamController : public engine::Component {
 class CameraController : public engine::Component {
   public:
     CameraController() = default;
-    CameraController(const CameraController&) = default;
 
     std::vector<engine::Ref<engine::Camera>> Cameras;
 
-    int CurrentIndex() const { return *m_CurrentIndex; }
+    int CurrentIndex() const { return m_CurrentIndex; }
     // What the "NEXT" button does.
     void Next();
 
     static void describe(engine::FieldSetBuilder<CameraController>& type);
 
   private:
-    engine::Transient<int> m_CurrentIndex;
+    int m_CurrentIndex = 0;
 };
 
 // A plain mouse look of its own object, in fixed steps.
 class SimpleMouseLook : public engine::Component {
   public:
     SimpleMouseLook() = default;
-    SimpleMouseLook(const SimpleMouseLook&) = default;
 
     bool isCursorLocked = false;
     float mouseSensitivity = 100.0f;
     float clampAngle = 80.0f;
 
-    float RotY() const { return *rotY; }
-    float RotX() const { return *rotX; }
+    float RotY() const { return rotY; }
+    float RotX() const { return rotX; }
 
     static void describe(engine::FieldSetBuilder<SimpleMouseLook>& type);
 
@@ -248,8 +242,8 @@ class SimpleMouseLook : public engine::Component {
     void fixedUpdate() override;
 
   private:
-    engine::Transient<float> rotY;
-    engine::Transient<float> rotX;
+    float rotY = 0.0f;
+    float rotX = 0.0f;
 };
 
 // Small vector helpers of the portal code.

@@ -13,7 +13,7 @@ namespace ReviVar::Engines::RizaDed {
 void CharacterInputController::describe(engine::FieldSetBuilder<CharacterInputController>&) {}
 
 InputController* CharacterInputController::InputController() {
-    return *inputController ? inputController->get() : Create();
+    return inputController ? inputController.get() : Create();
 }
 
 InputController* CharacterInputController::Create() {
@@ -28,14 +28,14 @@ InputController* CharacterInputController::Create() {
                        ReadSetting(PAD_SENSITIVITY_KEY, 1.0f, MIN_SENSITIVITY, MAX_SENSITIVITY));
     made->Init();
     // A controller replaced while live leaves nothing switched on behind it.
-    if (*inputController && *live_) {
-        inputController->get()->Disable();
+    if (inputController && live_) {
+        inputController.get()->Disable();
     }
-    inputController.get() = std::move(made);
-    characterControl.get() = std::move(control);
-    live_.get() = false;
+    inputController = std::move(made);
+    characterControl = std::move(control);
+    live_ = false;
     Apply();
-    return inputController->get();
+    return inputController.get();
 }
 
 float CharacterInputController::ReadSetting(const char* key, float fallback, float low,
@@ -48,45 +48,44 @@ float CharacterInputController::ReadSetting(const char* key, float fallback, flo
 }
 
 void CharacterInputController::Lock(InputLock reason) {
-    locks_.get() |= static_cast<std::uint8_t>(reason);
+    locks_ |= static_cast<std::uint8_t>(reason);
     Apply();
 }
 
 void CharacterInputController::Unlock(InputLock reason) {
-    locks_.get() &= static_cast<std::uint8_t>(~static_cast<std::uint8_t>(reason));
+    locks_ &= static_cast<std::uint8_t>(~static_cast<std::uint8_t>(reason));
     Apply();
 }
 
 bool CharacterInputController::IsLocked(InputLock reason) const {
-    return (*locks_ & static_cast<std::uint8_t>(reason)) != 0;
+    return (locks_ & static_cast<std::uint8_t>(reason)) != 0;
 }
 
 bool CharacterInputController::IsLive() const {
-    return isActiveAndEnabled() && *locks_ == 0;
+    return isActiveAndEnabled() && locks_ == 0;
 }
 
 bool CharacterInputController::IsLiveBut(InputLock reason) const {
-    return isActiveAndEnabled() && (*locks_ & ~static_cast<std::uint8_t>(reason)) == 0;
+    return isActiveAndEnabled() && (locks_ & ~static_cast<std::uint8_t>(reason)) == 0;
 }
 
 void CharacterInputController::Apply() {
     const bool live = IsLive();
-    if (live && !*inputController) {
+    if (live && !inputController) {
         Create();  // going live makes the controller, which applies again
         return;
     }
-    if (!*inputController || live == *live_) {
+    if (!inputController || live == live_) {
         return;
     }
-    live_.get() = live;
-    live ? inputController->get()->Enable() : inputController->get()->Disable();
+    live_ = live;
+    live ? inputController.get()->Enable() : inputController.get()->Disable();
 }
 
 void CharacterInputController::onStart() {
     if (auto* character = getComponent<Character>()) {
-        owner_.get() = character;
-        deathToken_.get() =
-            character->OnDead.subscribe(this, &CharacterInputController::OnOwnerDead);
+        owner_ = character;
+        deathToken_ = character->OnDead.subscribe(this, &CharacterInputController::OnOwnerDead);
     }
 }
 
@@ -95,22 +94,22 @@ void CharacterInputController::OnOwnerDead(Character*) {
 }
 
 void CharacterInputController::update() {
-    if (*live_ && *inputController) {
-        inputController->get()->Tick();
+    if (live_ && inputController) {
+        inputController.get()->Tick();
     }
 }
 
 void CharacterInputController::onDestroyed() {
-    if (Character* character = owner_->get()) {
-        character->OnDead.unsubscribe(*deathToken_);
+    if (Character* character = owner_.get()) {
+        character->OnDead.unsubscribe(deathToken_);
     }
-    if (*inputController && *live_) {
-        inputController->get()->Disable();
+    if (inputController && live_) {
+        inputController.get()->Disable();
     }
-    live_.get() = false;
+    live_ = false;
     // The controller listens to the asset: it goes first.
-    inputController->reset();
-    characterControl->reset();
+    inputController.reset();
+    characterControl.reset();
 }
 
 void InputConfig::describe(engine::FieldSetBuilder<InputConfig>& type) {
@@ -129,10 +128,9 @@ void InputController::describe(engine::FieldSetBuilder<InputController>& type) {
 
 void InputController::onCreated() {
     if (::BattleController* battle = battleController.get()) {
-        subscribedTo_.get() = battle;
-        roundEndToken_.get() = battle->OnRoundEnd.subscribe(this, &InputController::OnRoundEnd);
-        countdownToken_.get() =
-            battle->OnCountdownEnd.subscribe(this, &InputController::OnCountdownEnd);
+        subscribedTo_ = battle;
+        roundEndToken_ = battle->OnRoundEnd.subscribe(this, &InputController::OnRoundEnd);
+        countdownToken_ = battle->OnCountdownEnd.subscribe(this, &InputController::OnCountdownEnd);
         // Held from the start: the round's first frames come before its countdown.
         if (auto* player = gameplayInputController.get(); player && battle->FightersHeld()) {
             player->Lock(InputLock::Countdown);
@@ -141,9 +139,9 @@ void InputController::onCreated() {
 }
 
 void InputController::onDestroyed() {
-    if (::BattleController* battle = subscribedTo_->get()) {
-        battle->OnRoundEnd.unsubscribe(*roundEndToken_);
-        battle->OnCountdownEnd.unsubscribe(*countdownToken_);
+    if (::BattleController* battle = subscribedTo_.get()) {
+        battle->OnRoundEnd.unsubscribe(roundEndToken_);
+        battle->OnCountdownEnd.unsubscribe(countdownToken_);
     }
     engine::Cursor::setLockState(engine::CursorLockMode::None);
     engine::Cursor::setVisible(true);

@@ -8,7 +8,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "motion/character_control.hpp"
 #include "motion/input_controller.hpp"
 
@@ -43,16 +42,15 @@ class CharacterInputController : public engine::Component {
     static constexpr float MAX_FIELD_OF_VIEW = 110.0f;
 
     CharacterInputController() = default;
-    CharacterInputController(const CharacterInputController&) = default;
 
     // Made on first access.
     ReviVar::Engines::RizaDed::InputController* InputController();
     // The controller if it was made; unsubscribing never makes one.
     ReviVar::Engines::RizaDed::InputController* ExistingController() const {
-        return inputController->get();
+        return inputController.get();
     }
     ReviVar::Engines::RizaDed::InputController* Create();
-    CharacterControl* Control() const { return characterControl->get(); }
+    CharacterControl* Control() const { return characterControl.get(); }
 
     void Lock(InputLock reason);
     void Unlock(InputLock reason);
@@ -78,12 +76,12 @@ class CharacterInputController : public engine::Component {
     void Apply();
     void OnOwnerDead(Character* character);
 
-    engine::Transient<std::unique_ptr<CharacterControl>> characterControl;
-    engine::Transient<std::unique_ptr<ReviVar::Engines::RizaDed::InputController>> inputController;
-    engine::Transient<std::uint8_t> locks_;
-    engine::Transient<bool> live_;
-    engine::Transient<engine::Ref<Character>> owner_;
-    engine::Transient<engine::Subscription> deathToken_;
+    std::unique_ptr<CharacterControl> characterControl;
+    std::unique_ptr<ReviVar::Engines::RizaDed::InputController> inputController;
+    std::uint8_t locks_ = 0;
+    bool live_ = false;
+    engine::Ref<Character> owner_;
+    engine::Subscription deathToken_ = 0;
 };
 
 // The input's settings as authored; the controllers keep their own fixed sensitivities.
@@ -107,7 +105,6 @@ class InputConfig {
 class InputController : public engine::Component {
   public:
     InputController() = default;
-    InputController(const InputController&) = default;
 
     engine::Ref<ReviVar::Engines::RizaDed::CharacterInputController> gameplayInputController;
     engine::Ref<::BattleController> battleController;
@@ -128,7 +125,7 @@ class InputController : public engine::Component {
     void OnRoundEnd();
     void OnCountdownEnd();
 
-    engine::Transient<engine::Subscription> roundEndToken_;
-    engine::Transient<engine::Subscription> countdownToken_;
-    engine::Transient<engine::Ref<::BattleController>> subscribedTo_;
+    engine::Subscription roundEndToken_ = 0;
+    engine::Subscription countdownToken_ = 0;
+    engine::Ref<::BattleController> subscribedTo_;
 };

@@ -18,25 +18,25 @@ using engine::Vector3;
 namespace ReviVar::Engines::RizaDed {
 
 void GroundChecker::onCreated() {
-    capsule.get() = getComponent<engine::CapsuleCollider>();
+    capsule = getComponent<engine::CapsuleCollider>();
 }
 
 void GroundChecker::GroundCheck() {
-    isGrounded_.get() = !*isIgnore && CheckHit();
+    isGrounded_ = !isIgnore && CheckHit();
 }
 
 void GroundChecker::IgnoreGround(float time) {
-    if (coroutine->running()) {
+    if (coroutine.running()) {
         return;
     }
-    coroutine.get() = startSequence(Ignore(time));
+    coroutine = startSequence(Ignore(time));
 }
 
 engine::Sequence GroundChecker::Ignore(float time) {
-    isIgnore.get() = true;
-    isGrounded_.get() = false;
+    isIgnore = true;
+    isGrounded_ = false;
     co_await engine::waitSeconds(time);
-    isIgnore.get() = false;
+    isIgnore = false;
 }
 
 }  // namespace ReviVar::Engines::RizaDed
@@ -47,7 +47,7 @@ void PlayerGroundChecker::describe(engine::FieldSetBuilder<PlayerGroundChecker>&
 }
 
 bool PlayerGroundChecker::CheckHit() {
-    engine::CapsuleCollider* body = capsule->get();
+    engine::CapsuleCollider* body = capsule.get();
     if (!body) {
         return false;
     }
@@ -81,35 +81,34 @@ void CharacterMover::describe(engine::FieldSetBuilder<CharacterMover>& type) {
 }
 
 void CharacterMover::onCreated() {
-    rigidbody.get() = getComponent<engine::Rigidbody>();
+    rigidbody = getComponent<engine::Rigidbody>();
     CharacterInputController* holder = characterInputController.get();
     if (holder && holder->InputController()) {
-        subscribedTo_.get() = holder;
-        moveToken_.get() =
-            holder->InputController()->OnMove.subscribe(this, &CharacterMover::OnMove);
+        subscribedTo_ = holder;
+        moveToken_ = holder->InputController()->OnMove.subscribe(this, &CharacterMover::OnMove);
     }
 }
 
 void CharacterMover::onDestroyed() {
-    if (CharacterInputController* holder = subscribedTo_->get()) {
+    if (CharacterInputController* holder = subscribedTo_.get()) {
         if (InputController* controller = holder->ExistingController()) {
-            controller->OnMove.unsubscribe(*moveToken_);
+            controller->OnMove.unsubscribe(moveToken_);
         }
     }
 }
 
 void CharacterMover::fixedUpdate() {
     if (CanMove()) {
-        Move(*moveInput);
+        Move(moveInput);
     }
 }
 
 void CharacterMover::Move(Vector2 input) {
-    lastInput_.get() = input;
+    lastInput_ = input;
     if (!isActiveAndEnabled()) {
         return;  // switched off (the character died): a dash ending now leaves the body alone
     }
-    engine::Rigidbody* body = rigidbody->get();
+    engine::Rigidbody* body = rigidbody.get();
     GroundChecker* ground = groundChecker.get();
     if (!body || !ground || !ground->IsGrounded()) {
         return;  // in the air the body keeps its momentum
@@ -139,18 +138,18 @@ void RigidbodyEnabler::describe(engine::FieldSetBuilder<RigidbodyEnabler>& type)
 
 void RigidbodyEnabler::onStart() {
     using ReviVar::Engines::RizaDed::HealthController;
-    rigidbody.get() = getComponent<engine::Rigidbody>();
+    rigidbody = getComponent<engine::Rigidbody>();
     auto* health = getComponent<HealthController>();
-    healthController.get() = health;
+    healthController = health;
     if (health && health->Health()) {
-        zeroToken_.get() =
+        zeroToken_ =
             health->Health()->OnZeroHealth.subscribe(this, &RigidbodyEnabler::EnableRotation);
     }
 }
 
 void RigidbodyEnabler::onDestroyed() {
-    if (auto* health = healthController->get(); health && health->Health()) {
-        health->Health()->OnZeroHealth.unsubscribe(*zeroToken_);
+    if (auto* health = healthController.get(); health && health->Health()) {
+        health->Health()->OnZeroHealth.unsubscribe(zeroToken_);
     }
 }
 
@@ -163,31 +162,31 @@ void RigidbodyEnabler::EnableRotation() {
     if (auto* mover = getComponent<ReviVar::Engines::RizaDed::CharacterMover>()) {
         mover->setEnabled(false);
     }
-    if (engine::Rigidbody* body = rigidbody->get()) {
+    if (engine::Rigidbody* body = rigidbody.get()) {
         body->setFreezeRotation(false);
         body->setVelocity({0.0f, body->velocity().y, 0.0f});
     }
-    if (*forceCooutine) {
+    if (forceCooutine) {
         return;
     }
-    forceCooutine.get() = true;
-    pushing_.get() = true;
-    elapsed_.get() = 0.0f;
+    forceCooutine = true;
+    pushing_ = true;
+    elapsed_ = 0.0f;
     const float first = engine::Random::range(1.0f, 2.0f);
     const float second = engine::Random::range(1.0f, 2.0f);
-    push_.get() = Vector3{first, 0.0f, second} * FORCE_MULTIPLAYER;
+    push_ = Vector3{first, 0.0f, second} * FORCE_MULTIPLAYER;
 }
 
 void RigidbodyEnabler::fixedUpdate() {
-    if (!*pushing_) {
+    if (!pushing_) {
         return;
     }
-    if (*elapsed_ >= FORCING_TIME) {
-        pushing_.get() = false;
+    if (elapsed_ >= FORCING_TIME) {
+        pushing_ = false;
         return;
     }
-    elapsed_.get() += engine::Time::fixedDeltaTime();
-    if (engine::Rigidbody* body = rigidbody->get()) {
-        body->addForce(*push_, engine::ForceMode::Force);
+    elapsed_ += engine::Time::fixedDeltaTime();
+    if (engine::Rigidbody* body = rigidbody.get()) {
+        body->addForce(push_, engine::ForceMode::Force);
     }
 }

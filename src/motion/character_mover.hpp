@@ -6,7 +6,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -23,14 +22,13 @@ namespace ReviVar::Engines::RizaDed {
 class GroundChecker : public engine::Component, public IGrounded {
   public:
     GroundChecker() = default;
-    GroundChecker(const GroundChecker&) = default;
 
     // Probe length below the character, in units.
     float grounCheckDistance = 0.1f;
 
-    bool IsGrounded() const override { return *isGrounded_; }
-    void SetIsGrounded(bool grounded) { isGrounded_.get() = grounded; }
-    bool IsIgnoring() const { return *isIgnore; }
+    bool IsGrounded() const override { return isGrounded_; }
+    void SetIsGrounded(bool grounded) { isGrounded_ = grounded; }
+    bool IsIgnoring() const { return isIgnore; }
 
     void GroundCheck();
     // Reports airborne for `time` seconds of game time; a call while a window runs does not
@@ -42,14 +40,14 @@ class GroundChecker : public engine::Component, public IGrounded {
     void onCreated() override;
     void fixedUpdate() override { GroundCheck(); }
 
-    engine::Transient<engine::Ref<engine::CapsuleCollider>> capsule;
+    engine::Ref<engine::CapsuleCollider> capsule;
 
   private:
     engine::Sequence Ignore(float time);
 
-    engine::Transient<engine::SequenceHandle> coroutine;
-    engine::Transient<bool> isIgnore;
-    engine::Transient<bool> isGrounded_;
+    engine::SequenceHandle coroutine;
+    bool isIgnore = false;
+    bool isGrounded_ = false;
 };
 
 }  // namespace ReviVar::Engines::RizaDed
@@ -59,7 +57,6 @@ class GroundChecker : public engine::Component, public IGrounded {
 class PlayerGroundChecker : public ReviVar::Engines::RizaDed::GroundChecker {
   public:
     PlayerGroundChecker() = default;
-    PlayerGroundChecker(const PlayerGroundChecker&) = default;
     static void describe(engine::FieldSetBuilder<PlayerGroundChecker>& type);
 
   protected:
@@ -70,7 +67,6 @@ class PlayerGroundChecker : public ReviVar::Engines::RizaDed::GroundChecker {
 class AIGroundCheck : public ReviVar::Engines::RizaDed::GroundChecker {
   public:
     AIGroundCheck() = default;
-    AIGroundCheck(const AIGroundCheck&) = default;
     static void describe(engine::FieldSetBuilder<AIGroundCheck>& type);
 
   protected:
@@ -84,18 +80,17 @@ namespace ReviVar::Engines::RizaDed {
 class CharacterMover : public engine::Component {
   public:
     CharacterMover() = default;
-    CharacterMover(const CharacterMover&) = default;
 
     engine::Ref<engine::Camera> camera;
     engine::Ref<GroundChecker> groundChecker;
     engine::Ref<CharacterInputController> characterInputController;
     float targetSpeed = 8.0f;
 
-    engine::Vector2 LastInput() const { return *lastInput_; }
-    void SetLastInput(engine::Vector2 input) { lastInput_.get() = input; }
-    bool CanMove() const { return !*moveLocked_; }
-    void SetCanMove(bool canMove) { moveLocked_.get() = !canMove; }
-    engine::Vector2 MoveInput() const { return *moveInput; }
+    engine::Vector2 LastInput() const { return lastInput_; }
+    void SetLastInput(engine::Vector2 input) { lastInput_ = input; }
+    bool CanMove() const { return !moveLocked_; }
+    void SetCanMove(bool canMove) { moveLocked_ = !canMove; }
+    engine::Vector2 MoveInput() const { return moveInput; }
 
     void Move(engine::Vector2 input);
     // A negative factor counts as 0.
@@ -111,15 +106,15 @@ class CharacterMover : public engine::Component {
     void fixedUpdate() override;
 
   private:
-    void OnMove(engine::Vector2 input) { moveInput.get() = input; }
+    void OnMove(engine::Vector2 input) { moveInput = input; }
 
-    engine::Transient<engine::Vector2> lastInput_;
+    engine::Vector2 lastInput_;
     // Kept inverted, so that CanMove starts true in the original and in copies.
-    engine::Transient<bool> moveLocked_;
-    engine::Transient<engine::Vector2> moveInput;
-    engine::Transient<engine::Ref<engine::Rigidbody>> rigidbody;
-    engine::Transient<engine::Subscription> moveToken_;
-    engine::Transient<engine::Ref<CharacterInputController>> subscribedTo_;
+    bool moveLocked_ = false;
+    engine::Vector2 moveInput;
+    engine::Ref<engine::Rigidbody> rigidbody;
+    engine::Subscription moveToken_ = 0;
+    engine::Ref<CharacterInputController> subscribedTo_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed
@@ -134,12 +129,11 @@ class RigidbodyEnabler : public engine::Component {
     static constexpr float FORCE_MULTIPLAYER = 50.0f;
 
     RigidbodyEnabler() = default;
-    RigidbodyEnabler(const RigidbodyEnabler&) = default;
 
     engine::Ref<engine::Camera> handsCamera;
 
     void EnableRotation();
-    bool Pushing() const { return *pushing_; }
+    bool Pushing() const { return pushing_; }
 
     static void describe(engine::FieldSetBuilder<RigidbodyEnabler>& type);
 
@@ -149,11 +143,11 @@ class RigidbodyEnabler : public engine::Component {
     void fixedUpdate() override;
 
   private:
-    engine::Transient<engine::Ref<ReviVar::Engines::RizaDed::HealthController>> healthController;
-    engine::Transient<engine::Ref<engine::Rigidbody>> rigidbody;
-    engine::Transient<engine::Subscription> zeroToken_;
-    engine::Transient<bool> forceCooutine;  // the push has started (it runs at most once)
-    engine::Transient<bool> pushing_;
-    engine::Transient<float> elapsed_;
-    engine::Transient<engine::Vector3> push_;
+    engine::Ref<ReviVar::Engines::RizaDed::HealthController> healthController;
+    engine::Ref<engine::Rigidbody> rigidbody;
+    engine::Subscription zeroToken_ = 0;
+    bool forceCooutine = false;  // the push has started (it runs at most once)
+    bool pushing_ = false;
+    float elapsed_ = 0.0f;
+    engine::Vector3 push_;
 };

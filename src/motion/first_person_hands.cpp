@@ -11,21 +11,21 @@ void FirstPersonHands::describe(engine::FieldSetBuilder<FirstPersonHands>& type)
 
 void FirstPersonHands::onStart() {
     if (auto* health = getComponent<HealthController>(); health && health->Health()) {
-        *health_ = health;
-        *deathToken_ = health->Health()->OnZeroHealth.subscribe(this, &FirstPersonHands::Hide);
+        health_ = health;
+        deathToken_ = health->Health()->OnZeroHealth.subscribe(this, &FirstPersonHands::Hide);
     }
     if (auto* battle = engine::Runtime::current().findObjectOfType<BattleController>()) {
-        *battle_ = battle;
-        *roundEndToken_ = battle->OnRoundEnd.subscribe(this, &FirstPersonHands::Hide);
+        battle_ = battle;
+        roundEndToken_ = battle->OnRoundEnd.subscribe(this, &FirstPersonHands::Hide);
     }
 }
 
 void FirstPersonHands::onDestroyed() {
-    if (HealthController* health = health_->get(); health && health->Health()) {
-        health->Health()->OnZeroHealth.unsubscribe(*deathToken_);
+    if (HealthController* health = health_.get(); health && health->Health()) {
+        health->Health()->OnZeroHealth.unsubscribe(deathToken_);
     }
-    if (BattleController* battle = battle_->get()) {
-        battle->OnRoundEnd.unsubscribe(*roundEndToken_);
+    if (BattleController* battle = battle_.get()) {
+        battle->OnRoundEnd.unsubscribe(roundEndToken_);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/core/transient.hpp"
 
 // The player's first-person hands are shown only while it fights: they go with its death and
 // with the round's end, so that the fallen view and the round's windows show no hands.
@@ -28,8 +27,8 @@ class FirstPersonHands : public engine::Component {
     void onDestroyed() override;
 
   private:
-    engine::Transient<engine::Ref<ReviVar::Engines::RizaDed::HealthController>> health_;
-    engine::Transient<engine::Ref<BattleController>> battle_;
-    engine::Transient<engine::Subscription> deathToken_;
-    engine::Transient<engine::Subscription> roundEndToken_;
+    engine::Ref<ReviVar::Engines::RizaDed::HealthController> health_;
+    engine::Ref<BattleController> battle_;
+    engine::Subscription deathToken_ = 0;
+    engine::Subscription roundEndToken_ = 0;
 };

@@ -41,38 +41,38 @@ void CharacterJumper::describe(engine::FieldSetBuilder<CharacterJumper>& type) {
 }
 
 void CharacterJumper::onCreated() {
-    rigidbody.get() = getComponent<engine::Rigidbody>();
+    rigidbody = getComponent<engine::Rigidbody>();
     CharacterInputController* holder = characterInputController.get();
     if (holder && holder->InputController()) {
-        subscribedTo_.get() = holder;
-        token_.get() = holder->InputController()->OnJump.subscribe(this, &CharacterJumper::SetJump);
+        subscribedTo_ = holder;
+        token_ = holder->InputController()->OnJump.subscribe(this, &CharacterJumper::SetJump);
     }
 }
 
 void CharacterJumper::onDestroyed() {
-    if (CharacterInputController* holder = subscribedTo_->get()) {
+    if (CharacterInputController* holder = subscribedTo_.get()) {
         if (InputController* controller = holder->ExistingController()) {
-            controller->OnJump.unsubscribe(*token_);
+            controller->OnJump.unsubscribe(token_);
         }
     }
 }
 
 void CharacterJumper::SetJump(bool isJump) {
-    isJuming_.get() = isJump;
+    isJuming_ = isJump;
     Jump();
 }
 
 void CharacterJumper::Jump() {
     GroundChecker* ground = groundChecker.get();
     CharacterDasher* dasher = characterDasher.get();
-    engine::Rigidbody* body = rigidbody->get();
-    if (ground && ground->IsGrounded() && !(dasher && dasher->IsDashing()) && *isJuming_ && body) {
+    engine::Rigidbody* body = rigidbody.get();
+    if (ground && ground->IsGrounded() && !(dasher && dasher->IsDashing()) && isJuming_ && body) {
         const engine::Vector3 v = body->velocity();
         body->setVelocity({v.x, 0.0f, v.z});
         body->addForce({0.0f, jumpForce, 0.0f}, engine::ForceMode::Impulse);
         ground->IgnoreGround(GROUND_IGNORE_TIME);
     }
-    isJuming_.get() = false;
+    isJuming_ = false;
 }
 
 void CharacterDasher::describe(engine::FieldSetBuilder<CharacterDasher>& type) {
@@ -85,15 +85,15 @@ void CharacterDasher::describe(engine::FieldSetBuilder<CharacterDasher>& type) {
 void CharacterDasher::onCreated() {
     CharacterInputController* holder = characterInputController.get();
     if (holder && holder->InputController()) {
-        subscribedTo_.get() = holder;
-        token_.get() = holder->InputController()->OnDash.subscribe(this, &CharacterDasher::TryDash);
+        subscribedTo_ = holder;
+        token_ = holder->InputController()->OnDash.subscribe(this, &CharacterDasher::TryDash);
     }
 }
 
 void CharacterDasher::onDestroyed() {
-    if (CharacterInputController* holder = subscribedTo_->get()) {
+    if (CharacterInputController* holder = subscribedTo_.get()) {
         if (InputController* controller = holder->ExistingController()) {
-            controller->OnDash.unsubscribe(*token_);
+            controller->OnDash.unsubscribe(token_);
         }
     }
 }
@@ -102,22 +102,22 @@ void CharacterDasher::TryDash() {
     GroundChecker* ground = groundChecker.get();
     CharacterMover* mover = characterMover.get();
     const DashConfig* config = dashConfig.get();
-    if (!ground || !ground->IsGrounded() || cooldown->running() || !mover || !config) {
+    if (!ground || !ground->IsGrounded() || cooldown.running() || !mover || !config) {
         return;
     }
     const float m = config->SpeedMultiplayer();
     mover->MultiplySpeed(m);
     mover->Move(mover->LastInput());
-    isDashing_.get() = true;
+    isDashing_ = true;
     mover->SetCanMove(true);
-    cooldown.get() = startSequence(Cooldown(config->Cooldown()));
-    if (dashinCoroutine->running()) {
+    cooldown = startSequence(Cooldown(config->Cooldown()));
+    if (dashinCoroutine.running()) {
         // The running dash ends here, without its end step: factors never stack.
-        dashinCoroutine->stop();
-        mover->MultiplySpeed(1.0f / *dashFactor_);
+        dashinCoroutine.stop();
+        mover->MultiplySpeed(1.0f / dashFactor_);
     }
-    dashFactor_.get() = m;
-    dashinCoroutine.get() = startSequence(Dashing(config->Duraton(), m));
+    dashFactor_ = m;
+    dashinCoroutine = startSequence(Dashing(config->Duraton(), m));
 }
 
 engine::Sequence CharacterDasher::Cooldown(float time) {
@@ -131,10 +131,10 @@ engine::Sequence CharacterDasher::Dashing(float time, float factor) {
     if (CharacterMover* mover = characterMover.get()) {
         mover->MultiplySpeed(1.0f / factor);
         mover->Move(mover->LastInput());
-        isDashing_.get() = false;
+        isDashing_ = false;
         mover->SetCanMove(true);
     } else {
-        isDashing_.get() = false;
+        isDashing_ = false;
     }
 }
 
@@ -147,8 +147,8 @@ void DashView::onCreated() {
         dash = engine::Runtime::current().findObjectOfType<CharacterDasher>();
     }
     if (CharacterDasher* dasher = dash.get()) {
-        subscribedTo_.get() = dasher;
-        token_.get() = dasher->OnStartCooldown.subscribe(this, &DashView::ViewCooldown);
+        subscribedTo_ = dasher;
+        token_ = dasher->OnStartCooldown.subscribe(this, &DashView::ViewCooldown);
     }
 }
 
@@ -159,14 +159,14 @@ void DashView::onStart() {
 }
 
 void DashView::onDestroyed() {
-    if (CharacterDasher* dasher = subscribedTo_->get()) {
-        dasher->OnStartCooldown.unsubscribe(*token_);
+    if (CharacterDasher* dasher = subscribedTo_.get()) {
+        dasher->OnStartCooldown.unsubscribe(token_);
     }
 }
 
 void DashView::ViewCooldown(float cooldownTime) {
-    showingCooldown->stop();
-    showingCooldown.get() = startSequence(Fill(cooldownTime));
+    showingCooldown.stop();
+    showingCooldown = startSequence(Fill(cooldownTime));
 }
 
 engine::Sequence DashView::Fill(float cooldownTime) {
@@ -194,20 +194,20 @@ void DashCrutch::describe(engine::FieldSetBuilder<DashCrutch>& type) {
 
 void DashCrutch::onCreated() {
     if (auto* dasher = characterDasher.get()) {
-        subscribedTo_.get() = dasher;
-        token_.get() = dasher->OnDash.subscribe(this, &DashCrutch::Crutch);
+        subscribedTo_ = dasher;
+        token_ = dasher->OnDash.subscribe(this, &DashCrutch::Crutch);
     }
 }
 
 void DashCrutch::onDestroyed() {
-    if (auto* dasher = subscribedTo_->get()) {
-        dasher->OnDash.unsubscribe(*token_);
+    if (auto* dasher = subscribedTo_.get()) {
+        dasher->OnDash.unsubscribe(token_);
     }
 }
 
 void DashCrutch::Crutch(float dashTime) {
-    correctCoroutine->stop();
-    correctCoroutine.get() = startSequence(Correct(dashTime));
+    correctCoroutine.stop();
+    correctCoroutine = startSequence(Correct(dashTime));
 }
 
 engine::Sequence DashCrutch::Correct(float dashTime) {

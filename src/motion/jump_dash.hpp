@@ -7,7 +7,6 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/result.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/ui/image.hpp"
 #include "motion/character_input_controller.hpp"
@@ -41,15 +40,14 @@ class CharacterJumper : public engine::Component {
     static constexpr float GROUND_IGNORE_TIME = 0.2f;
 
     CharacterJumper() = default;
-    CharacterJumper(const CharacterJumper&) = default;
 
     engine::Ref<CharacterInputController> characterInputController;
     engine::Ref<CharacterDasher> characterDasher;
     engine::Ref<GroundChecker> groundChecker;
     float jumpForce = 60.0f;
 
-    bool IsJuming() const { return *isJuming_; }
-    void SetIsJuming(bool jumping) { isJuming_.get() = jumping; }
+    bool IsJuming() const { return isJuming_; }
+    void SetIsJuming(bool jumping) { isJuming_ = jumping; }
 
     void SetJump(bool isJump);
     void Jump();
@@ -61,17 +59,16 @@ class CharacterJumper : public engine::Component {
     void onDestroyed() override;
 
   private:
-    engine::Transient<engine::Ref<engine::Rigidbody>> rigidbody;
-    engine::Transient<bool> isJuming_;
-    engine::Transient<engine::Subscription> token_;
-    engine::Transient<engine::Ref<CharacterInputController>> subscribedTo_;
+    engine::Ref<engine::Rigidbody> rigidbody;
+    bool isJuming_ = false;
+    engine::Subscription token_ = 0;
+    engine::Ref<CharacterInputController> subscribedTo_;
 };
 
 // The dash: the mover's speed multiplied for a while, then a cooldown.
 class CharacterDasher : public engine::Component {
   public:
     CharacterDasher() = default;
-    CharacterDasher(const CharacterDasher&) = default;
 
     // Raised when a cooldown starts, with its length in seconds (before OnDash).
     engine::Event<float> OnStartCooldown;
@@ -83,9 +80,9 @@ class CharacterDasher : public engine::Component {
     engine::AssetRef<const DashConfig> dashConfig;
     engine::Ref<GroundChecker> groundChecker;
 
-    bool IsDashing() const { return *isDashing_; }
-    void SetIsDashing(bool dashing) { isDashing_.get() = dashing; }
-    bool CoolingDown() const { return cooldown->running(); }
+    bool IsDashing() const { return isDashing_; }
+    void SetIsDashing(bool dashing) { isDashing_ = dashing; }
+    bool CoolingDown() const { return cooldown.running(); }
 
     void TryDash();
 
@@ -99,19 +96,18 @@ class CharacterDasher : public engine::Component {
     engine::Sequence Cooldown(float time);
     engine::Sequence Dashing(float time, float factor);
 
-    engine::Transient<engine::SequenceHandle> cooldown;
-    engine::Transient<engine::SequenceHandle> dashinCoroutine;
-    engine::Transient<float> dashFactor_;
-    engine::Transient<bool> isDashing_;
-    engine::Transient<engine::Subscription> token_;
-    engine::Transient<engine::Ref<CharacterInputController>> subscribedTo_;
+    engine::SequenceHandle cooldown;
+    engine::SequenceHandle dashinCoroutine;
+    float dashFactor_ = 0.0f;
+    bool isDashing_ = false;
+    engine::Subscription token_ = 0;
+    engine::Ref<CharacterInputController> subscribedTo_;
 };
 
 // The cooldown indicator: a filled image that empties over the cooldown.
 class DashView : public engine::Component {
   public:
     DashView() = default;
-    DashView(const DashView&) = default;
 
     engine::Ref<engine::Image> cooldown;
     // When not authored, the first dasher of the scene.
@@ -129,9 +125,9 @@ class DashView : public engine::Component {
   private:
     engine::Sequence Fill(float cooldownTime);
 
-    engine::Transient<engine::SequenceHandle> showingCooldown;
-    engine::Transient<engine::Subscription> token_;
-    engine::Transient<engine::Ref<CharacterDasher>> subscribedTo_;
+    engine::SequenceHandle showingCooldown;
+    engine::Subscription token_ = 0;
+    engine::Ref<CharacterDasher> subscribedTo_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed
@@ -142,7 +138,6 @@ class DashCrutch : public engine::Component {
     static constexpr float MAX_Y_DELTA = 0.5f;
 
     DashCrutch() = default;
-    DashCrutch(const DashCrutch&) = default;
 
     engine::Ref<ReviVar::Engines::RizaDed::CharacterDasher> characterDasher;
 
@@ -157,7 +152,7 @@ class DashCrutch : public engine::Component {
   private:
     engine::Sequence Correct(float dashTime);
 
-    engine::Transient<engine::SequenceHandle> correctCoroutine;
-    engine::Transient<engine::Subscription> token_;
-    engine::Transient<engine::Ref<ReviVar::Engines::RizaDed::CharacterDasher>> subscribedTo_;
+    engine::SequenceHandle correctCoroutine;
+    engine::Subscription token_ = 0;
+    engine::Ref<ReviVar::Engines::RizaDed::CharacterDasher> subscribedTo_;
 };

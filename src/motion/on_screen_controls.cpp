@@ -39,8 +39,8 @@ Vector2 OnScreenCamera::Local(const engine::PointerEventData& event) {
 }
 
 void OnScreenCamera::onPointerDown(engine::PointerEventData& event) {
-    isContinueDrag.get() = true;
-    m_PointerDownPos.get() = Local(event);
+    isContinueDrag = true;
+    m_PointerDownPos = Local(event);
 }
 
 void OnScreenCamera::onInitializePotentialDrag(engine::PointerEventData& event) {
@@ -48,24 +48,24 @@ void OnScreenCamera::onInitializePotentialDrag(engine::PointerEventData& event) 
 }
 
 void OnScreenCamera::onDrag(engine::PointerEventData& event) {
-    isContinueDrag.get() = false;
-    position.get() = Local(event);
-    SendValueToControl((*position - *m_PointerDownPos) / MAX_SWIPE_DISTANCE);
-    isContinueDrag.get() = true;
-    frameCount.get() = 0;
-    m_PointerDownPos.get() = *position;
+    isContinueDrag = false;
+    position = Local(event);
+    SendValueToControl((position - m_PointerDownPos) / MAX_SWIPE_DISTANCE);
+    isContinueDrag = true;
+    frameCount = 0;
+    m_PointerDownPos = position;
 }
 
 void OnScreenCamera::onPointerUp(engine::PointerEventData&) {
-    isContinueDrag.get() = false;
+    isContinueDrag = false;
     SendValueToControl(Vector2{});
 }
 
 void OnScreenCamera::update() {
-    if (*isContinueDrag && *frameCount > FRAMES_TO_CONTINUE_DRAG) {
+    if (isContinueDrag && frameCount > FRAMES_TO_CONTINUE_DRAG) {
         SendValueToControl(Vector2{});
     } else {
-        ++frameCount.get();
+        ++frameCount;
     }
 }
 
@@ -75,8 +75,8 @@ void OnScreenAttack::describe(engine::FieldSetBuilder<OnScreenAttack>& type) {
 }
 
 void OnScreenAttack::onCreated() {
-    screenWidth.get() = static_cast<float>(engine::Device::screenWidth());
-    screenHieght.get() = static_cast<float>(engine::Device::screenHeight());
+    screenWidth = static_cast<float>(engine::Device::screenWidth());
+    screenHieght = static_cast<float>(engine::Device::screenHeight());
 }
 
 void OnScreenAttack::onPointerUp(engine::PointerEventData& event) {
@@ -85,11 +85,11 @@ void OnScreenAttack::onPointerUp(engine::PointerEventData& event) {
         engine::RectTransformUtility::screenPointToLocalPointInRectangle(*rect, event.position,
                                                                          event.eventCamera, p);
     }
-    if (*screenWidth <= 0.0f || *screenHieght <= 0.0f) {
+    if (screenWidth <= 0.0f || screenHieght <= 0.0f) {
         return;
     }
-    SendValueToControl(Vector2{(p.x + *screenWidth * 0.5f) / *screenWidth,
-                               (p.y + *screenHieght * 0.5f) / *screenHieght});
+    SendValueToControl(Vector2{(p.x + screenWidth * 0.5f) / screenWidth,
+                               (p.y + screenHieght * 0.5f) / screenHieght});
 }
 
 void OnScreenAutoAttack::onCreated() {
@@ -97,24 +97,24 @@ void OnScreenAutoAttack::onCreated() {
         return;
     }
     if (auto* player = engine::Runtime::current().findObjectOfType<Player>()) {
-        characterAttackController.get() = player->AttackController();
-        input_.get() = player->getComponent<CharacterInputController>();
+        characterAttackController = player->AttackController();
+        input_ = player->getComponent<CharacterInputController>();
     }
 }
 
 void OnScreenAutoAttack::onPointerDown(engine::PointerEventData&) {
-    autoCast_->stop();
-    autoCast_.get() = startSequence(AutoCast());
+    autoCast_.stop();
+    autoCast_ = startSequence(AutoCast());
 }
 
 void OnScreenAutoAttack::onPointerUp(engine::PointerEventData&) {
-    autoCast_->stop();
+    autoCast_.stop();
 }
 
 engine::Sequence OnScreenAutoAttack::AutoCast() {
     while (true) {
-        CharacterAttackController* attack = characterAttackController->get();
-        CharacterInputController* input = input_->get();
+        CharacterAttackController* attack = characterAttackController.get();
+        CharacterInputController* input = input_.get();
         // The same reasons that switch the player's input off stop this button, which does
         // not go through the input's actions; and nothing is cast while the game stands still.
         const bool live = input ? input->IsLive() : true;
@@ -135,27 +135,27 @@ Vector2 OnScreenStickView::Local(const engine::PointerEventData& event) {
 
 void OnScreenStickView::onStart() {
     if (auto* rect = getComponent<engine::RectTransform>()) {
-        m_StartPos.get() = rect->anchoredPosition();
+        m_StartPos = rect->anchoredPosition();
     }
 }
 
 void OnScreenStickView::onPointerDown(engine::PointerEventData& event) {
-    m_PointerDownPos.get() = Local(event);
+    m_PointerDownPos = Local(event);
 }
 
 void OnScreenStickView::onDrag(engine::PointerEventData& event) {
-    Vector2 offset = Local(event) - *m_PointerDownPos;
+    Vector2 offset = Local(event) - m_PointerDownPos;
     if (offset.magnitude() > m_MovementRange) {
         offset = offset.normalized() * m_MovementRange;
     }
     if (auto* rect = getComponent<engine::RectTransform>()) {
-        rect->setAnchoredPosition(*m_StartPos + offset);
+        rect->setAnchoredPosition(m_StartPos + offset);
     }
 }
 
 void OnScreenStickView::onPointerUp(engine::PointerEventData&) {
     if (auto* rect = getComponent<engine::RectTransform>()) {
-        rect->setAnchoredPosition(*m_StartPos);
+        rect->setAnchoredPosition(m_StartPos);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/event_handlers.hpp"
 #include "engine/ui/on_screen_control.hpp"
@@ -26,10 +25,9 @@ class OnScreenCamera : public engine::OnScreenControl,
     static constexpr float MAX_SWIPE_DISTANCE = 50.0f;
 
     OnScreenCamera() = default;
-    OnScreenCamera(const OnScreenCamera&) = default;
 
-    bool IsContinueDrag() const { return *isContinueDrag; }
-    int FrameCount() const { return *frameCount; }
+    bool IsContinueDrag() const { return isContinueDrag; }
+    int FrameCount() const { return frameCount; }
 
     void onPointerDown(engine::PointerEventData& event) override;
     // The camera turns from the first pixel, without the UI's drag threshold.
@@ -45,10 +43,10 @@ class OnScreenCamera : public engine::OnScreenControl,
   private:
     engine::Vector2 Local(const engine::PointerEventData& event);
 
-    engine::Transient<bool> isContinueDrag;
-    engine::Transient<int> frameCount;
-    engine::Transient<engine::Vector2> position;
-    engine::Transient<engine::Vector2> m_PointerDownPos;
+    bool isContinueDrag = false;
+    int frameCount = 0;
+    engine::Vector2 position;
+    engine::Vector2 m_PointerDownPos;
 };
 
 // An area whose release point is written as a viewport point (0..1 from the bottom left), for a
@@ -56,7 +54,6 @@ class OnScreenCamera : public engine::OnScreenControl,
 class OnScreenAttack : public engine::OnScreenControl, public engine::PointerUpHandler {
   public:
     OnScreenAttack() = default;
-    OnScreenAttack(const OnScreenAttack&) = default;
 
     void onPointerUp(engine::PointerEventData& event) override;
 
@@ -66,8 +63,8 @@ class OnScreenAttack : public engine::OnScreenControl, public engine::PointerUpH
     void onCreated() override;
 
   private:
-    engine::Transient<float> screenWidth;
-    engine::Transient<float> screenHieght;
+    float screenWidth = 0.0f;
+    float screenHieght = 0.0f;
 };
 
 // While held, casts at the screen centre every frame the attack controller allows, as long as
@@ -77,9 +74,8 @@ class OnScreenAutoAttack : public engine::Component,
                            public engine::PointerUpHandler {
   public:
     OnScreenAutoAttack() = default;
-    OnScreenAutoAttack(const OnScreenAutoAttack&) = default;
 
-    bool Holding() const { return autoCast_->running(); }
+    bool Holding() const { return autoCast_.running(); }
 
     void onPointerDown(engine::PointerEventData& event) override;
     void onPointerUp(engine::PointerEventData& event) override;
@@ -88,14 +84,14 @@ class OnScreenAutoAttack : public engine::Component,
 
   protected:
     void onCreated() override;
-    void onDisabled() override { autoCast_->stop(); }
+    void onDisabled() override { autoCast_.stop(); }
 
   private:
     engine::Sequence AutoCast();
 
-    engine::Transient<engine::Ref<CharacterAttackController>> characterAttackController;
-    engine::Transient<engine::Ref<CharacterInputController>> input_;
-    engine::Transient<engine::SequenceHandle> autoCast_;
+    engine::Ref<CharacterAttackController> characterAttackController;
+    engine::Ref<CharacterInputController> input_;
+    engine::SequenceHandle autoCast_;
 };
 
 // The knob picture of a stick: follows the finger up to its range, back at rest when let go.
@@ -105,7 +101,6 @@ class OnScreenStickView : public engine::Component,
                           public engine::PointerUpHandler {
   public:
     OnScreenStickView() = default;
-    OnScreenStickView(const OnScreenStickView&) = default;
 
     float m_MovementRange = 50.0f;
     float movementRange() const { return m_MovementRange; }
@@ -123,15 +118,14 @@ class OnScreenStickView : public engine::Component,
   private:
     engine::Vector2 Local(const engine::PointerEventData& event);
 
-    engine::Transient<engine::Vector2> m_StartPos;
-    engine::Transient<engine::Vector2> m_PointerDownPos;
+    engine::Vector2 m_StartPos;
+    engine::Vector2 m_PointerDownPos;
 };
 
 // Shows its children, the on-screen controls, only where the device is played by touch.
 class TouchControlsView : public engine::Component {
   public:
     TouchControlsView() = default;
-    TouchControlsView(const TouchControlsView&) = default;
 
     static void describe(engine::FieldSetBuilder<TouchControlsView>&) {}
 

@@ -78,14 +78,14 @@ void PlayerAttackInput::onStart() {
     if (!holder || !holder->InputController()) {
         return;
     }
-    subscribedTo_.get() = holder;
-    token_.get() = holder->InputController()->OnAtack.subscribe(this, &PlayerAttackInput::Cast);
+    subscribedTo_ = holder;
+    token_ = holder->InputController()->OnAtack.subscribe(this, &PlayerAttackInput::Cast);
 }
 
 void PlayerAttackInput::onDestroyed() {
-    if (CharacterInputController* holder = subscribedTo_->get()) {
+    if (CharacterInputController* holder = subscribedTo_.get()) {
         if (InputController* controller = holder->ExistingController()) {
-            controller->OnAtack.unsubscribe(*token_);
+            controller->OnAtack.unsubscribe(token_);
         }
     }
 }
@@ -112,20 +112,19 @@ void PlayerSpellSelector::SetUp() {
     if (!holder || !holder->InputController()) {
         return;
     }
-    subscribedTo_.get() = holder;
+    subscribedTo_ = holder;
     InputController& input = *holder->InputController();
-    token_.get() = input.OnSelectNextSpell.subscribe([this] { SelectNextSpell(); });
-    previousToken_.get() = input.OnSelectPreviousSpell.subscribe([this] { SelectPreviousSpell(); });
-    placeToken_.get() =
-        input.OnSelectSpell.subscribe([this](std::size_t at) { SelectSpellAt(at); });
+    token_ = input.OnSelectNextSpell.subscribe([this] { SelectNextSpell(); });
+    previousToken_ = input.OnSelectPreviousSpell.subscribe([this] { SelectPreviousSpell(); });
+    placeToken_ = input.OnSelectSpell.subscribe([this](std::size_t at) { SelectSpellAt(at); });
 }
 
 void PlayerSpellSelector::onDestroyed() {
-    if (CharacterInputController* holder = subscribedTo_->get()) {
+    if (CharacterInputController* holder = subscribedTo_.get()) {
         if (InputController* controller = holder->ExistingController()) {
-            controller->OnSelectNextSpell.unsubscribe(*token_);
-            controller->OnSelectPreviousSpell.unsubscribe(*previousToken_);
-            controller->OnSelectSpell.unsubscribe(*placeToken_);
+            controller->OnSelectNextSpell.unsubscribe(token_);
+            controller->OnSelectPreviousSpell.unsubscribe(previousToken_);
+            controller->OnSelectSpell.unsubscribe(placeToken_);
         }
     }
 }

@@ -5,7 +5,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "motion/character_input_controller.hpp"
 
@@ -44,7 +43,6 @@ class PlayerAttackInput : public engine::Component {
     static constexpr float FOV = 60.0f;
 
     PlayerAttackInput() = default;
-    PlayerAttackInput(const PlayerAttackInput&) = default;
 
     engine::Ref<CharacterInputController> characterInputController;
     engine::Ref<CharacterAttackController> characterAttackController;
@@ -61,8 +59,8 @@ class PlayerAttackInput : public engine::Component {
     void onDestroyed() override;
 
   private:
-    engine::Transient<engine::Subscription> token_;
-    engine::Transient<engine::Ref<CharacterInputController>> subscribedTo_;
+    engine::Subscription token_ = 0;
+    engine::Ref<CharacterInputController> subscribedTo_;
 };
 
 // The player's spells, cycled by the next- and previous-spell inputs and picked by place by the
@@ -70,7 +68,6 @@ class PlayerAttackInput : public engine::Component {
 class PlayerSpellSelector : public SpellSelector {
   public:
     PlayerSpellSelector() = default;
-    PlayerSpellSelector(const PlayerSpellSelector&) = default;
 
     engine::Ref<CharacterInputController> characterInputController;
 
@@ -81,10 +78,10 @@ class PlayerSpellSelector : public SpellSelector {
     void onDestroyed() override;
 
   private:
-    engine::Transient<engine::Subscription> token_;
-    engine::Transient<engine::Subscription> previousToken_;
-    engine::Transient<engine::Subscription> placeToken_;
-    engine::Transient<engine::Ref<CharacterInputController>> subscribedTo_;
+    engine::Subscription token_ = 0;
+    engine::Subscription previousToken_ = 0;
+    engine::Subscription placeToken_ = 0;
+    engine::Ref<CharacterInputController> subscribedTo_;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

@@ -43,20 +43,20 @@ void ThirdPersonCharacter::onStart() {
     for (std::size_t i = 0; !animator && i < object().childCount(); ++i) {
         animator = object().child(i).getComponent<engine::Animator>();
     }
-    m_Animator.get() = animator;
+    m_Animator = animator;
     engine::Rigidbody* body = getComponent<engine::Rigidbody>();
-    m_Rigidbody.get() = body;
+    m_Rigidbody = body;
     engine::CapsuleCollider* capsule = getComponent<engine::CapsuleCollider>();
-    m_Capsule.get() = capsule;
+    m_Capsule = capsule;
     if (capsule) {
-        m_CapsuleHeight.get() = capsule->height();
-        m_CapsuleCenter.get() = capsule->center();
+        m_CapsuleHeight = capsule->height();
+        m_CapsuleCenter = capsule->center();
     }
     if (body) {
         body->setConstraints(engine::RigidbodyConstraints::FreezeRotation);
     }
-    m_OrigGroundCheckDistance.get() = m_GroundCheckDistance;
-    groundCheckNow_.get() = m_GroundCheckDistance;
+    m_OrigGroundCheckDistance = m_GroundCheckDistance;
+    groundCheckNow_ = m_GroundCheckDistance;
 }
 
 Vector3 ThirdPersonCharacter::Prepare(Vector3 move) {
@@ -70,25 +70,24 @@ Vector3 ThirdPersonCharacter::Prepare(Vector3 move) {
 
 void ThirdPersonCharacter::Move(Vector3 move, bool crouch, bool jump) {
     move = Prepare(move);
-    move = projectOnPlane(move, *m_GroundNormal);
-    m_TurnAmount.get() = std::atan2(move.x, move.z);
-    m_ForwardAmount.get() = move.z;
+    move = projectOnPlane(move, m_GroundNormal);
+    m_TurnAmount = std::atan2(move.x, move.z);
+    m_ForwardAmount = move.z;
     const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) *
-                                                        std::clamp(*m_ForwardAmount, 0.0f, 1.0f);
-    object().transform().rotate(
-        {0.0f, *m_TurnAmount * turnSpeed * engine::Time::deltaTime(), 0.0f});
+                                                        std::clamp(m_ForwardAmount, 0.0f, 1.0f);
+    object().transform().rotate({0.0f, m_TurnAmount * turnSpeed * engine::Time::deltaTime(), 0.0f});
     Finish(move, crouch, jump);
 }
 
 void ThirdPersonCharacter::MoveWithoutTurns(Vector3 move, bool crouch, bool jump) {
     move = Prepare(move);
-    m_TurnAmount.get() = move.x;
-    m_ForwardAmount.get() = move.z;
+    m_TurnAmount = move.x;
+    m_ForwardAmount = move.z;
     Finish(move, crouch, jump);
 }
 
 void ThirdPersonCharacter::Finish(Vector3 move, bool crouch, bool jump) {
-    if (*m_IsGrounded) {
+    if (m_IsGrounded) {
         HandleGroundedMovement(crouch, jump);
     } else {
         HandleAirborneMovement();
@@ -99,39 +98,39 @@ void ThirdPersonCharacter::Finish(Vector3 move, bool crouch, bool jump) {
 void ThirdPersonCharacter::CheckGroundStatus() {
     const Vector3 from = object().transform().position() + Vector3{0.0f, 0.1f, 0.0f};
     engine::RaycastHit hit;
-    if (engine::Physics::raycast(from, Vector3::down(), hit, *groundCheckNow_)) {
-        m_GroundNormal.get() = hit.normal;
-        m_IsGrounded.get() = true;
+    if (engine::Physics::raycast(from, Vector3::down(), hit, groundCheckNow_)) {
+        m_GroundNormal = hit.normal;
+        m_IsGrounded = true;
     } else {
-        m_IsGrounded.get() = false;
-        m_GroundNormal.get() = Vector3::up();
+        m_IsGrounded = false;
+        m_GroundNormal = Vector3::up();
     }
-    if (engine::Animator* animator = m_Animator->get()) {
+    if (engine::Animator* animator = m_Animator.get()) {
         animator->setApplyRootMotion(false);
     }
 }
 
 void ThirdPersonCharacter::HandleGroundedMovement(bool crouch, bool jump) {
-    engine::Animator* animator = m_Animator->get();
-    engine::Rigidbody* body = m_Rigidbody->get();
+    engine::Animator* animator = m_Animator.get();
+    engine::Rigidbody* body = m_Rigidbody.get();
     if (jump && !crouch && animator && body && animator->currentStateInfo(0).isName("Grounded")) {
         const Vector3 v = body->velocity();
         body->setVelocity({v.x, m_JumpPower, v.z});
-        m_IsGrounded.get() = false;
+        m_IsGrounded = false;
         animator->setApplyRootMotion(false);
-        groundCheckNow_.get() = 0.1f;
+        groundCheckNow_ = 0.1f;
     }
 }
 
 void ThirdPersonCharacter::HandleAirborneMovement() {
-    engine::Rigidbody* body = m_Rigidbody->get();
+    engine::Rigidbody* body = m_Rigidbody.get();
     const bool falling = body && body->velocity().y < 0.0f;
-    groundCheckNow_.get() = falling ? *m_OrigGroundCheckDistance : 0.01f;
+    groundCheckNow_ = falling ? m_OrigGroundCheckDistance : 0.01f;
 }
 
 void ThirdPersonCharacter::fixedUpdate() {
-    engine::Rigidbody* body = m_Rigidbody->get();
-    if (*m_IsGrounded || !body) {
+    engine::Rigidbody* body = m_Rigidbody.get();
+    if (m_IsGrounded || !body) {
         return;
     }
     const Vector3 gravity = engine::Physics::gravity();
@@ -139,29 +138,29 @@ void ThirdPersonCharacter::fixedUpdate() {
 }
 
 void ThirdPersonCharacter::UpdateAnimator(Vector3 move) {
-    engine::Animator* animator = m_Animator->get();
+    engine::Animator* animator = m_Animator.get();
     if (!animator) {
         return;
     }
     const float dt = engine::Time::deltaTime();
-    animator->setFloat("Forward", *m_ForwardAmount, 0.1f, dt);
-    animator->setFloat("Turn", *m_TurnAmount, 0.1f, dt);
-    animator->setBool("OnGround", *m_IsGrounded);
-    engine::Rigidbody* body = m_Rigidbody->get();
-    if (!*m_IsGrounded && body) {
+    animator->setFloat("Forward", m_ForwardAmount, 0.1f, dt);
+    animator->setFloat("Turn", m_TurnAmount, 0.1f, dt);
+    animator->setBool("OnGround", m_IsGrounded);
+    engine::Rigidbody* body = m_Rigidbody.get();
+    if (!m_IsGrounded && body) {
         animator->setFloat("Jump", body->velocity().y);
     }
     float cycle = animator->currentStateInfo(0).normalizedTime + m_RunCycleLegOffset;
     cycle -= std::floor(cycle);
-    const float leg = (cycle < k_Half ? 1.0f : -1.0f) * *m_ForwardAmount;
-    if (*m_IsGrounded) {
+    const float leg = (cycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
+    if (m_IsGrounded) {
         animator->setFloat("JumpLeg", leg);
     }
-    animator->setSpeed(*m_IsGrounded && move.magnitude() > 0.0f ? m_AnimSpeedMultiplier : 1.0f);
+    animator->setSpeed(m_IsGrounded && move.magnitude() > 0.0f ? m_AnimSpeedMultiplier : 1.0f);
 }
 
 void ThirdPersonCharacter::StopAnimations() {
-    if (engine::Animator* animator = m_Animator->get()) {
+    if (engine::Animator* animator = m_Animator.get()) {
         animator->setFloat("Forward", 0.0f);
         animator->setFloat("Turn", 0.0f);
     }
@@ -169,8 +168,8 @@ void ThirdPersonCharacter::StopAnimations() {
 
 void ThirdPersonCharacter::onAnimatorMove(engine::Animator& animator) {
     const float dt = engine::Time::deltaTime();
-    engine::Rigidbody* body = m_Rigidbody->get();
-    if (!*m_IsGrounded || dt <= 0.0f || !body) {
+    engine::Rigidbody* body = m_Rigidbody.get();
+    if (!m_IsGrounded || dt <= 0.0f || !body) {
         return;
     }
     const Vector3 v = animator.deltaPosition() * (m_MoveSpeedMultiplier / dt);

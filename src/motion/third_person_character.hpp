@@ -4,7 +4,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -21,7 +20,6 @@ class ThirdPersonCharacter : public engine::Component,
     static constexpr float k_Half = 0.5f;
 
     ThirdPersonCharacter() = default;
-    ThirdPersonCharacter(const ThirdPersonCharacter&) = default;
 
     float m_MovingTurnSpeed = 360.0f;
     float m_StationaryTurnSpeed = 180.0f;
@@ -32,11 +30,11 @@ class ThirdPersonCharacter : public engine::Component,
     float m_AnimSpeedMultiplier = 1.0f;
     float m_GroundCheckDistance = 0.1f;
 
-    bool IsGrounded() const override { return *m_IsGrounded; }
-    float TurnAmount() const { return *m_TurnAmount; }
-    float ForwardAmount() const { return *m_ForwardAmount; }
-    engine::Vector3 GroundNormal() const { return *m_GroundNormal; }
-    float CurrentGroundCheckDistance() const { return *groundCheckNow_; }
+    bool IsGrounded() const override { return m_IsGrounded; }
+    float TurnAmount() const { return m_TurnAmount; }
+    float ForwardAmount() const { return m_ForwardAmount; }
+    engine::Vector3 GroundNormal() const { return m_GroundNormal; }
+    float CurrentGroundCheckDistance() const { return groundCheckNow_; }
 
     // Called every frame with the navigation agent's desired velocity.
     void Move(engine::Vector3 move, bool crouch, bool jump);
@@ -62,17 +60,17 @@ class ThirdPersonCharacter : public engine::Component,
     void HandleAirborneMovement();
     void UpdateAnimator(engine::Vector3 move);
 
-    engine::Transient<engine::Ref<engine::Rigidbody>> m_Rigidbody;
-    engine::Transient<engine::Ref<engine::Animator>> m_Animator;
-    engine::Transient<bool> m_IsGrounded;
-    engine::Transient<float> m_OrigGroundCheckDistance;
-    engine::Transient<float> groundCheckNow_;
-    engine::Transient<float> m_TurnAmount;
-    engine::Transient<float> m_ForwardAmount;
-    engine::Transient<engine::Vector3> m_GroundNormal;
-    engine::Transient<float> m_CapsuleHeight;
-    engine::Transient<engine::Vector3> m_CapsuleCenter;
-    engine::Transient<engine::Ref<engine::CapsuleCollider>> m_Capsule;
+    engine::Ref<engine::Rigidbody> m_Rigidbody;
+    engine::Ref<engine::Animator> m_Animator;
+    bool m_IsGrounded = false;
+    float m_OrigGroundCheckDistance = 0.0f;
+    float groundCheckNow_ = 0.0f;
+    float m_TurnAmount = 0.0f;
+    float m_ForwardAmount = 0.0f;
+    engine::Vector3 m_GroundNormal;
+    float m_CapsuleHeight = 0.0f;
+    engine::Vector3 m_CapsuleCenter;
+    engine::Ref<engine::CapsuleCollider> m_Capsule;
 };
 
 }  // namespace ReviVar::Engines::RizaDed

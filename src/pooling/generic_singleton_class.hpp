@@ -36,7 +36,6 @@ class GenericSingletonClass : public engine::Component {
 
   protected:
     GenericSingletonClass() = default;
-    GenericSingletonClass(const GenericSingletonClass&) = default;
 
     void onCreated() override {
         engine::ClassState::add(&GenericSingletonClass::reset);

@@ -28,7 +28,6 @@ class PoolManager : public engine::Component {
     using ScenePool = Pool<engine::Ref<engine::SceneObject>>;
 
     PoolManager() = default;
-    PoolManager(const PoolManager&) = default;
 
     SceneType TypeLoad = SceneType::OnceLoad;
 

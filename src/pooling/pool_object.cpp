@@ -54,12 +54,12 @@ void PoolReturner::describe(engine::FieldSetBuilder<PoolReturner>& type) {
 }
 
 void PoolReturner::onEnabled() {
-    *returnAt_ = engine::Time::time() + TimeBeforeCleanup;
+    returnAt_ = engine::Time::time() + TimeBeforeCleanup;
 }
 
 void PoolReturner::update() {
     // Game time stands still while the time scale is 0, and the wait with it.
-    if (engine::Time::time() >= *returnAt_) {
+    if (engine::Time::time() >= returnAt_) {
         ManagerPooling::PoolManager::BackToPool(object(), poolId);
     }
 }

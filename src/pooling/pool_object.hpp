@@ -7,7 +7,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/result.hpp"
-#include "engine/core/transient.hpp"
 
 namespace ManagerPooling {
 
@@ -37,7 +36,6 @@ class PoolObject {
 class PoolInitializator : public engine::Component {
   public:
     PoolInitializator() = default;
-    PoolInitializator(const PoolInitializator&) = default;
 
     std::vector<engine::AssetRef<const PoolObject>> poolObjects;
 
@@ -57,7 +55,6 @@ namespace ReviVar::Extensions {
 class PoolReturner : public engine::Component {
   public:
     PoolReturner() = default;
-    PoolReturner(const PoolReturner&) = default;
 
     float TimeBeforeCleanup = 1.0f;
     std::string poolId;
@@ -69,7 +66,7 @@ class PoolReturner : public engine::Component {
     void update() override;
 
   private:
-    engine::Transient<double> returnAt_;
+    double returnAt_ = 0.0;
 };
 
 }  // namespace ReviVar::Extensions

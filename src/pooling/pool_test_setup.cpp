@@ -59,17 +59,17 @@ void SimpleSpawner::describe(engine::FieldSetBuilder<SimpleSpawner>& type) {
 }
 
 void SimpleSpawner::onStart() {
-    *poolSystem = engine::Runtime::current().findObjectOfType<ManagerPooling::SimplePooling>();
-    if (!*poolSystem) {
+    poolSystem = engine::Runtime::current().findObjectOfType<ManagerPooling::SimplePooling>();
+    if (!poolSystem) {
         engine::Log::error("\"" + object().name() + "\" finds no simple pool");
         return;
     }
-    (*poolSystem)->PoolInstaller(numPreparedObjects);
+    poolSystem->PoolInstaller(numPreparedObjects);
 }
 
 void SimpleSpawner::fixedUpdate() {
-    if (*poolSystem && mouseHeld(0)) {
-        (*poolSystem)->Spawn();
+    if (poolSystem && mouseHeld(0)) {
+        poolSystem->Spawn();
     }
 }
 
@@ -83,7 +83,7 @@ void MoveCapsule::describe(engine::FieldSetBuilder<MoveCapsule>& type) {
 }
 
 void MoveObject::onEnabled() {
-    *handBackAt_ = engine::Time::realtimeSinceStartup() + (data ? data->timerToDisable : 0.0f);
+    handBackAt_ = engine::Time::realtimeSinceStartup() + (data ? data->timerToDisable : 0.0f);
     const engine::Camera* camera = engine::Camera::main();
     if (!camera || !engine::InputSystem::exists()) {
         return;
@@ -104,7 +104,7 @@ void MoveObject::fixedUpdate() {
 }
 
 void MoveObject::update() {
-    if (engine::Time::realtimeSinceStartup() >= *handBackAt_) {
+    if (engine::Time::realtimeSinceStartup() >= handBackAt_) {
         HandBack();
     }
 }

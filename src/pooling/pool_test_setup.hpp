@@ -6,7 +6,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "pooling/simple_pooling.hpp"
 
 // A test bench for the pools: holding a mouse button fills the scene with pooled objects that
@@ -35,7 +34,6 @@ class DataForPool {
 class MouseSpawner : public engine::Component {
   public:
     MouseSpawner() = default;
-    MouseSpawner(const MouseSpawner&) = default;
 
     engine::AssetRef<const DataForPool> data;
     int numMouseButton = 0;
@@ -51,10 +49,9 @@ class MouseSpawner : public engine::Component {
 class SimpleSpawner : public engine::Component {
   public:
     SimpleSpawner() = default;
-    SimpleSpawner(const SimpleSpawner&) = default;
 
     int numPreparedObjects = 10;
-    engine::Transient<engine::Ref<ManagerPooling::SimplePooling>> poolSystem;  // found at start
+    engine::Ref<ManagerPooling::SimplePooling> poolSystem;  // found at start
 
     static void describe(engine::FieldSetBuilder<SimpleSpawner>& type);
 
@@ -68,7 +65,6 @@ class SimpleSpawner : public engine::Component {
 class MoveObject : public engine::Component {
   public:
     MoveObject() = default;
-    MoveObject(const MoveObject&) = default;
 
     engine::AssetRef<const DataForPool> data;
 
@@ -81,14 +77,13 @@ class MoveObject : public engine::Component {
     // Back to its pool (or simply off).
     virtual void HandBack();
 
-    engine::Transient<double> handBackAt_;
+    double handBackAt_ = 0.0;
 };
 
 // The same for the simple pool: deactivating itself frees it.
 class MoveCapsule : public MoveObject {
   public:
     MoveCapsule() = default;
-    MoveCapsule(const MoveCapsule&) = default;
 
     static void describe(engine::FieldSetBuilder<MoveCapsule>& type);
 

@@ -20,7 +20,7 @@ engine::SceneObject* SimplePooling::InstantiateObject() {
         return nullptr;
     }
     copy->setActive(false);
-    Pool->emplace_back(copy);
+    Pool.emplace_back(copy);
     return copy;
 }
 
@@ -31,7 +31,7 @@ void SimplePooling::PoolInstaller(int size) {
 }
 
 engine::SceneObject* SimplePooling::Spawn() {
-    for (const auto& entry : *Pool) {
+    for (const auto& entry : Pool) {
         if (engine::SceneObject* copy = entry.get(); copy && !copy->activeSelf()) {
             copy->setActive(true);
             return copy;

@@ -6,7 +6,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 
 namespace ManagerPooling {
 
@@ -15,11 +14,10 @@ namespace ManagerPooling {
 class SimplePooling : public engine::Component {
   public:
     SimplePooling() = default;
-    SimplePooling(const SimplePooling&) = default;
 
     engine::TemplateRef Prefab;
     // A copy of the pooler starts with no copies of its own.
-    engine::Transient<std::vector<engine::Ref<engine::SceneObject>>> Pool;
+    std::vector<engine::Ref<engine::SceneObject>> Pool;
 
     void PoolInstaller(int size);
     // The first inactive copy, activated; a new one when every copy is out.

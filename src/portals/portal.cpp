@@ -38,21 +38,21 @@ void Portal::describe(engine::FieldSetBuilder<Portal>& type) {
 }
 
 void Portal::onEnabled() {
-    *hook_ = engine::Runtime::current().addHook(engine::FramePhase::BeforeRender,
-                                                [this] { UpdateCameras(); });
+    hook_ = engine::Runtime::current().addHook(engine::FramePhase::BeforeRender,
+                                               [this] { UpdateCameras(); });
 }
 
 void Portal::onDisabled() {
     if (engine::Runtime::exists()) {
-        engine::Runtime::current().removeHook(*hook_);
+        engine::Runtime::current().removeHook(hook_);
     }
-    *hook_ = 0;
-    for (const auto& camera : *resting_) {
+    hook_ = 0;
+    for (const auto& camera : resting_) {
         if (camera) {
             camera->setEnabled(true);
         }
     }
-    resting_->clear();
+    resting_.clear();
 }
 
 engine::Matrix4x4 Portal::ThroughOpening(const engine::SceneObject& source) {
@@ -101,22 +101,22 @@ void Portal::Place(engine::Camera& portalCamera, const engine::Camera& mainCamer
 
 void Portal::Pace() {
     const int every = std::max(1, renderEveryNthFrame);
-    const bool draw = *frame_ % every == 0;
-    *frame_ = (*frame_ + 1) % every;
+    const bool draw = frame_ % every == 0;
+    frame_ = (frame_ + 1) % every;
     if (draw) {
-        for (const auto& camera : *resting_) {
+        for (const auto& camera : resting_) {
             if (camera) {
                 camera->setEnabled(true);
             }
         }
-        resting_->clear();
+        resting_.clear();
         return;
     }
     for (const auto& camera : PortalCameras) {
         engine::Camera* portalCamera = camera.get();
         if (portalCamera && portalCamera->enabled()) {
             portalCamera->setEnabled(false);
-            resting_->push_back(camera);
+            resting_.push_back(camera);
         }
     }
 }

@@ -7,7 +7,6 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/matrix4x4.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/render/camera.hpp"
@@ -25,7 +24,6 @@ namespace ReviVar::Engines::Portal {
 class Portal : public engine::Component {
   public:
     Portal() = default;
-    Portal(const Portal&) = default;
 
     // Unset: the engine's main camera of the moment.
     engine::Ref<engine::Camera> MainCamera;
@@ -58,11 +56,11 @@ class Portal : public engine::Component {
                const engine::SceneObject& source, const engine::SceneObject& destination);
     void Pace();
 
-    engine::Transient<engine::Runtime::HookId> hook_;
-    engine::Transient<int> frame_;
+    engine::Runtime::HookId hook_ = 0;
+    int frame_ = 0;
     // The cameras this portal switched off to skip frames, and no others: a camera switched off
     // by someone else stays off.
-    engine::Transient<std::vector<engine::Ref<engine::Camera>>> resting_;
+    std::vector<engine::Ref<engine::Camera>> resting_;
 };
 
 }  // namespace ReviVar::Engines::Portal

@@ -22,16 +22,16 @@ void PortalController::describe(engine::FieldSetBuilder<PortalController>& type)
 
 void PortalController::onEnabled() {
     if (PortalTrigger* trigger = portalTrigger.get()) {
-        *token_ = trigger->OnPortalUsed.subscribe(this, &PortalController::Disable);
-        *subscribedTo_ = portalTrigger;
+        token_ = trigger->OnPortalUsed.subscribe(this, &PortalController::Disable);
+        subscribedTo_ = portalTrigger;
     }
 }
 
 void PortalController::onDisabled() {
-    if (PortalTrigger* trigger = subscribedTo_->get()) {
-        trigger->OnPortalUsed.unsubscribe(*token_);
+    if (PortalTrigger* trigger = subscribedTo_.get()) {
+        trigger->OnPortalUsed.unsubscribe(token_);
     }
-    *subscribedTo_ = nullptr;
+    subscribedTo_ = nullptr;
 }
 
 void PortalController::onStart() {
@@ -45,18 +45,18 @@ void PortalController::onStart() {
     if (!empty.empty()) {
         engine::Log::error("the portal controller on \"" + object().name() + "\" has no " + empty +
                            ": the portal stays hidden");
-        *broken_ = true;
+        broken_ = true;
         Hide();
         return;
     }
-    *coroutine = startSequence(Opening());
+    coroutine = startSequence(Opening());
 }
 
 void PortalController::Disable() {
     Hide();
-    coroutine->stop();
-    if (!*broken_) {
-        *coroutine = startSequence(Opening());
+    coroutine.stop();
+    if (!broken_) {
+        coroutine = startSequence(Opening());
     }
 }
 

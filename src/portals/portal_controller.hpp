@@ -8,7 +8,6 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "portals/portal.hpp"
 #include "portals/portal_trigger.hpp"
 
@@ -21,7 +20,6 @@ class PortalController : public engine::Component {
     static constexpr float WAIT_FOR_NEXT_PORTAL = 15.0f;
 
     PortalController() = default;
-    PortalController(const PortalController&) = default;
 
     engine::Ref<ReviVar::Engines::Portal::Portal> portal;
     engine::Ref<PortalTrigger> portalTrigger;
@@ -32,7 +30,7 @@ class PortalController : public engine::Component {
     void Disable();
     // Opens the portal at a place and to an exit drawn at random.
     void RandomizeNextPortal();
-    bool Pending() const { return coroutine->running(); }
+    bool Pending() const { return coroutine.running(); }
 
     static void describe(engine::FieldSetBuilder<PortalController>& type);
 
@@ -45,11 +43,11 @@ class PortalController : public engine::Component {
     engine::Sequence Opening();
     void Hide();
 
-    engine::Transient<engine::SequenceHandle> coroutine;
-    engine::Transient<engine::Subscription> token_;
-    engine::Transient<engine::Ref<PortalTrigger>> subscribedTo_;
+    engine::SequenceHandle coroutine;
+    engine::Subscription token_ = 0;
+    engine::Ref<PortalTrigger> subscribedTo_;
     // Set at start when the lists cannot give a place: the portal never opens.
-    engine::Transient<bool> broken_;
+    bool broken_ = false;
 };
 
 }  // namespace ReviVar::Engines::Portal

@@ -22,20 +22,20 @@ void PortalTrigger::describe(engine::FieldSetBuilder<PortalTrigger>& type) {
 void PortalTrigger::UpdatePositions(engine::SceneObject* start, engine::SceneObject* end) {
     portalCenter = start;
     portTransform = end;
-    *carried_ = false;
+    carried_ = false;
 }
 
 void PortalTrigger::onTriggerEnter(engine::Collider& other) {
     engine::SceneObject* exit = portTransform.get();
     engine::SceneObject* centre = portalCenter.get();
-    if (*carried_ || !exit || !centre || !object().activeInHierarchy()) {
+    if (carried_ || !exit || !centre || !object().activeInHierarchy()) {
         return;
     }
     IPortableObject* portable = other.object().getComponent<IPortableObject>();
     if (!portable) {
         return;
     }
-    *carried_ = true;
+    carried_ = true;
     tempPos = other.object().transform().position() - centre->transform().position();
     portable->Teleport(exit->transform(), tempPos);
     OnPortalUsed.raise();

@@ -5,7 +5,6 @@
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/physics/physics_receiver.hpp"
 
@@ -35,7 +34,7 @@ class PortalTrigger : public engine::Component, public engine::PhysicsReceiver {
 
     // A new opening: carries again, from start to end.
     void UpdatePositions(engine::SceneObject* start, engine::SceneObject* end);
-    bool Carried() const { return *carried_; }
+    bool Carried() const { return carried_; }
 
     void onTriggerEnter(engine::Collider& other) override;
 
@@ -44,7 +43,7 @@ class PortalTrigger : public engine::Component, public engine::PhysicsReceiver {
   private:
     // Set by a carry: the other objects touching the trigger in the same step stay where they
     // are, since the portal is closed for them.
-    engine::Transient<bool> carried_;
+    bool carried_ = false;
 };
 
 }  // namespace ReviVar::Engines::Portal

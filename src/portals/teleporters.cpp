@@ -22,13 +22,13 @@ void CharacterTeleporter::describe(engine::FieldSetBuilder<CharacterTeleporter>&
 }
 
 void CharacterTeleporter::onCreated() {
-    *rigidbody = getComponent<engine::Rigidbody>();
+    rigidbody = getComponent<engine::Rigidbody>();
 }
 
 void CharacterTeleporter::Teleport(const engine::Transform& portPosition, engine::Vector3 offset) {
     (void)offset;
     transform().setPosition(portPosition.position());
-    if (engine::Rigidbody* body = rigidbody->get()) {
+    if (engine::Rigidbody* body = rigidbody.get()) {
         body->setVelocity(portPosition.localRotation() * body->velocity());
     }
     if (auto* look = rigidbodyFirstPersonController.get()) {

@@ -5,7 +5,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "motion/cameras.hpp"
 
@@ -16,7 +15,6 @@ namespace ReviVar::Engines::Portal {
 class CharacterTeleporter : public engine::Component, public IPortableObject {
   public:
     CharacterTeleporter() = default;
-    CharacterTeleporter(const CharacterTeleporter&) = default;
 
     engine::Ref<ReviVar::Engines::RizaDed::RigidbodyFirstPersonController>
         rigidbodyFirstPersonController;
@@ -30,7 +28,7 @@ class CharacterTeleporter : public engine::Component, public IPortableObject {
     void onCreated() override;
 
   private:
-    engine::Transient<engine::Ref<engine::Rigidbody>> rigidbody;
+    engine::Ref<engine::Rigidbody> rigidbody;
 };
 
 // Moves the free camera rig through a fixed pair of openings when it crosses In's plane from the
@@ -41,7 +39,6 @@ class Teleporter : public engine::Component {
     static constexpr float HALF_HEIGHT = 1.2f;
 
     Teleporter() = default;
-    Teleporter(const Teleporter&) = default;
 
     engine::Ref<engine::SceneObject> In;
     engine::Ref<engine::SceneObject> Out;

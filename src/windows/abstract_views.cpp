@@ -3,20 +3,20 @@
 namespace ReviVar::Extensions {
 
 void AbstractButtonView::onCreated() {
-    button.get() = getComponent<engine::Button>();
-    if (engine::Button* control = button->get()) {
+    button = getComponent<engine::Button>();
+    if (engine::Button* control = button.get()) {
         control->onClick().addListener(this, &AbstractButtonView::OnButtonClicked);
     }
 }
 
 void AbstractButtonView::onDestroyed() {
-    if (engine::Button* control = button->get()) {
+    if (engine::Button* control = button.get()) {
         control->onClick().removeListener(this, &AbstractButtonView::OnButtonClicked);
     }
 }
 
 void AbstractTextView::onCreated() {
-    TextView.get() = getComponent<engine::Text>();
+    TextView = getComponent<engine::Text>();
 }
 
 }  // namespace ReviVar::Extensions

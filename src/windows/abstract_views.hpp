@@ -2,7 +2,6 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 
@@ -13,7 +12,7 @@ namespace ReviVar::Extensions {
 class AbstractButtonView : public engine::Component {
   public:
     // The button on its own object, found when the control is created: a copy finds its own.
-    engine::Transient<engine::Ref<engine::Button>> button;
+    engine::Ref<engine::Button> button;
 
   protected:
     AbstractButtonView() = default;
@@ -27,7 +26,7 @@ class AbstractButtonView : public engine::Component {
 class AbstractTextView : public engine::Component {
   public:
     // The label on its own object, found when the view is created: a copy finds its own.
-    engine::Transient<engine::Ref<engine::Text>> TextView;
+    engine::Ref<engine::Text> TextView;
 
   protected:
     AbstractTextView() = default;

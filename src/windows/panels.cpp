@@ -24,22 +24,22 @@ void PanelsWindow::describe(engine::FieldSetBuilder<PanelsWindow>& type) {
 }
 
 void PanelsWindow::onStart() {
-    _panelsAgregator.get() = engine::Runtime::current().findObjectOfType<PanelsAgregator>();
-    _window.get() = getComponent<Window>();
-    if (!_panelsAgregator->get() || !_window->get()) {
-        engine::Log::error(!_panelsAgregator->get() ? "no PanelsAgregator in the loaded scenes"
-                                                    : "no Window on \"" + object().name() + "\"");
+    _panelsAgregator = engine::Runtime::current().findObjectOfType<PanelsAgregator>();
+    _window = getComponent<Window>();
+    if (!_panelsAgregator.get() || !_window.get()) {
+        engine::Log::error(!_panelsAgregator.get() ? "no PanelsAgregator in the loaded scenes"
+                                                   : "no Window on \"" + object().name() + "\"");
         engine::Runtime::current().destroy(*this);
         return;
     }
     // Templates can go before the windows do (resources closing first); their names stay known.
-    prefabNames_->clear();
+    prefabNames_.clear();
     for (const engine::TemplateRef& prefab : prefabs) {
-        prefabNames_->push_back(prefab ? prefab->prototype().name() : std::string());
+        prefabNames_.push_back(prefab ? prefab->prototype().name() : std::string());
     }
     PlacePanels(true);
-    *focusSubscription_ =
-        _window->get()->ChangeFocusHandler.subscribe([this](bool) { PlacePanels(true); });
+    focusSubscription_ =
+        _window.get()->ChangeFocusHandler.subscribe([this](bool) { PlacePanels(true); });
 }
 
 void PanelsWindow::onDisabled() {
@@ -49,23 +49,23 @@ void PanelsWindow::onDisabled() {
 }
 
 void PanelsWindow::onDestroyed() {
-    if (Window* window = _window->get()) {
-        window->ChangeFocusHandler.unsubscribe(*focusSubscription_);
+    if (Window* window = _window.get()) {
+        window->ChangeFocusHandler.unsubscribe(focusSubscription_);
     }
-    *focusSubscription_ = 0;
+    focusSubscription_ = 0;
 }
 
 void PanelsWindow::PlacePanels(bool makeMissing) {
-    PanelsAgregator* agregator = _panelsAgregator->get();
-    Window* window = _window->get();
+    PanelsAgregator* agregator = _panelsAgregator.get();
+    Window* window = _window.get();
     // Moving a panel disables and enables things, which may ask for another placement at once.
-    if (!agregator || !window || *placing_) {
+    if (!agregator || !window || placing_) {
         return;
     }
-    *placing_ = true;
-    auto& pool = *agregator->PanelsPool;
+    placing_ = true;
+    auto& pool = agregator->PanelsPool;
     std::erase_if(pool, [](const auto& panel) { return !panel; });
-    const std::vector<std::string>& names = *prefabNames_;
+    const std::vector<std::string>& names = prefabNames_;
     for (std::size_t i = 0; i < names.size() && i < prefabs.size(); ++i) {
         const std::string& name = names[i];
         if (name.empty()) {
@@ -92,14 +92,14 @@ void PanelsWindow::PlacePanels(bool makeMissing) {
         panel->setParent(&object(), false);
         panel->transform().setAsLastSibling();
         panel->setActive(true);
-        buttonsInPanel->clear();
+        buttonsInPanel.clear();
         for (ButtonBaseBehaviour* button :
              panel->getComponentsInChildren<ButtonBaseBehaviour>(true)) {
-            button->CurrentWindow.get() = window;
-            buttonsInPanel->emplace_back(button);
+            button->CurrentWindow = window;
+            buttonsInPanel.emplace_back(button);
         }
     }
-    *placing_ = false;
+    placing_ = false;
 }
 
 }  // namespace ReviVar::UserInterfaceManager

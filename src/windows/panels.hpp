@@ -8,7 +8,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "windows/window.hpp"
 #include "windows/window_buttons.hpp"
 
@@ -18,7 +17,7 @@ namespace ReviVar::UserInterfaceManager {
 class PanelsAgregator : public engine::Component {
   public:
     // A copy shares no panels.
-    engine::Transient<std::vector<engine::Ref<engine::SceneObject>>> PanelsPool;
+    std::vector<engine::Ref<engine::SceneObject>> PanelsPool;
 };
 
 // Shows the shared panels a window wants: they follow whichever window changed focus last.
@@ -26,7 +25,7 @@ class PanelsWindow : public engine::Component {
   public:
     std::vector<engine::TemplateRef> prefabs;
     // The buttons of the panel placed last; a copy has placed none.
-    engine::Transient<std::vector<engine::Ref<ButtonBaseBehaviour>>> buttonsInPanel;
+    std::vector<engine::Ref<ButtonBaseBehaviour>> buttonsInPanel;
 
     static void describe(engine::FieldSetBuilder<PanelsWindow>& type);
 
@@ -39,11 +38,11 @@ class PanelsWindow : public engine::Component {
     void PlacePanels(bool makeMissing);
 
     // Found in the start phase: a copy finds its own.
-    engine::Transient<engine::Ref<PanelsAgregator>> _panelsAgregator;
-    engine::Transient<engine::Ref<Window>> _window;
-    engine::Transient<std::vector<std::string>> prefabNames_;
-    engine::Transient<engine::Subscription> focusSubscription_;
-    engine::Transient<bool> placing_;
+    engine::Ref<PanelsAgregator> _panelsAgregator;
+    engine::Ref<Window> _window;
+    std::vector<std::string> prefabNames_;
+    engine::Subscription focusSubscription_ = 0;
+    bool placing_ = false;
 };
 
 }  // namespace ReviVar::UserInterfaceManager

@@ -24,16 +24,16 @@ void Window::onCreated() {
     for (std::size_t i = 0; i < object().componentCount(); ++i) {
         engine::Component& component = object().component(i);
         if (auto* found = dynamic_cast<IAnimationWindow*>(&component)) {
-            animation_.get() = engine::Ref<IAnimationWindow>(found, component.liveness());
+            animation_ = engine::Ref<IAnimationWindow>(found, component.liveness());
             break;
         }
     }
-    handlerClose_.get() = [this] { CloseEvent(); };
+    handlerClose_ = [this] { CloseEvent(); };
     if (getComponent<engine::RectTransform>() && !getComponent<engine::ShrinkToFit>()) {
         object().addComponent<engine::ShrinkToFit>();
     }
     engine::CanvasGroup& cover = object().addComponent<engine::CanvasGroup>();
-    cover_.get() = engine::Ref<engine::CanvasGroup>(&cover);
+    cover_ = engine::Ref<engine::CanvasGroup>(&cover);
 }
 
 void Window::onEnabled() {
@@ -41,22 +41,22 @@ void Window::onEnabled() {
 }
 
 void Window::onDestroyed() {
-    handlerClose_.get() = nullptr;
+    handlerClose_ = nullptr;
 }
 
 void Window::SetFocus(bool focus) {
-    *focus_ = focus;
+    focus_ = focus;
     if (focus && engine::InputSystem::exists()) {
-        heldAtFocus_->capture(engine::InputSystem::current());
+        heldAtFocus_.capture(engine::InputSystem::current());
     } else if (!focus) {
-        heldAtFocus_->clear();
+        heldAtFocus_.clear();
     }
     ChangeFocusHandler.raise(focus);
 }
 
 void Window::update() {
-    if (!heldAtFocus_->empty() && engine::InputSystem::exists()) {
-        heldAtFocus_->forgetReleased(engine::InputSystem::current());
+    if (!heldAtFocus_.empty() && engine::InputSystem::exists()) {
+        heldAtFocus_.forgetReleased(engine::InputSystem::current());
     }
 }
 
@@ -72,7 +72,7 @@ void Window::OnOpen() {
 
 void Window::OnClose() {
     if (IAnimationWindow* closing = animation()) {
-        closing->OnCloseWindowAnim(*handlerClose_);
+        closing->OnCloseWindowAnim(handlerClose_);
         return;
     }
     CloseEvent();
@@ -87,12 +87,12 @@ void Window::CloseEvent() {
 }
 
 float Window::Visibility() const {
-    const engine::CanvasGroup* cover = cover_->get();
+    const engine::CanvasGroup* cover = cover_.get();
     return cover ? cover->alpha() : 1.0f;
 }
 
 void Window::SetVisibility(float shown) {
-    engine::CanvasGroup* cover = cover_->get();
+    engine::CanvasGroup* cover = cover_.get();
     if (!cover || (cover->alpha() == shown && cover->blocksRaycasts() == (shown > 0.0f))) {
         return;
     }
@@ -101,7 +101,7 @@ void Window::SetVisibility(float shown) {
 }
 
 float Window::Opacity() const {
-    const engine::CanvasGroup* cover = cover_->get();
+    const engine::CanvasGroup* cover = cover_.get();
     float opacity = 1.0f;
     // By index: this runs every frame, and a list of the groups would be made anew each time.
     for (std::size_t i = 0; i < object().componentCount(); ++i) {

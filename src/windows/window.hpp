@@ -9,7 +9,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/input/held_controls.hpp"
 #include "windows/animation_window.hpp"
 
@@ -55,14 +54,14 @@ class Window : public engine::Component, public IWindow {
     // false when a window opened over it takes the focus.
     engine::Event<bool> ChangeFocusHandler;
 
-    bool Focus() const { return *focus_; }
+    bool Focus() const { return focus_; }
     // Raises ChangeFocusHandler with the value, changed or not.
     void SetFocus(bool focus);
     // Whether the control has been down since the window last took the focus, without being let
     // go: a key held from before the window came (a jump as the round ends) must be released
     // and pressed again to work the window's controls.
     bool HeldSinceFocus(const engine::InputControl& control) const {
-        return heldAtFocus_->held(control);
+        return heldAtFocus_.held(control);
     }
 
     void OnRefresh() override;
@@ -80,9 +79,9 @@ class Window : public engine::Component, public IWindow {
     // The window's own opacity (its fade), leaving out what covers it.
     float Opacity() const;
     // The group that covers the window, which is not the window's own: a fade leaves it alone.
-    const engine::CanvasGroup* CoverGroup() const { return cover_->get(); }
+    const engine::CanvasGroup* CoverGroup() const { return cover_.get(); }
 
-    Extenstions::Animations::IAnimationWindow* animation() const { return animation_->get(); }
+    Extenstions::Animations::IAnimationWindow* animation() const { return animation_.get(); }
 
     static void describe(engine::FieldSetBuilder<Window>& type);
 
@@ -95,12 +94,12 @@ class Window : public engine::Component, public IWindow {
 
   private:
     // A copy is a new window: no focus, no listeners, its animation found when it is created.
-    engine::Transient<bool> focus_;
-    engine::Transient<engine::Ref<Extenstions::Animations::IAnimationWindow>> animation_;
-    engine::Transient<std::function<void()>> handlerClose_;
-    engine::Transient<engine::HeldControls> heldAtFocus_;
+    bool focus_ = false;
+    engine::Ref<Extenstions::Animations::IAnimationWindow> animation_;
+    std::function<void()> handlerClose_;
+    engine::HeldControls heldAtFocus_;
     // A group of its own, beside the window's, so that a fade and a cover never fight.
-    engine::Transient<engine::Ref<engine::CanvasGroup>> cover_;
+    engine::Ref<engine::CanvasGroup> cover_;
 };
 
 class ILoadableWindow {

@@ -63,15 +63,15 @@ void WindowAgregator::DisableAllPrevWindows() {
 void WindowAgregator::onCreated() {
     if (StateWindow == TypeWindow::RectTransform && Canvas) {
         if (engine::SceneObject* copy = Canvas->instantiate(&object())) {
-            canvasCopy_.get() = copy;
+            canvasCopy_ = copy;
         }
     }
     CreateStartWindow();
     if (StateLoad == TypeLoad::ResourceLoad) {
         auto& loader = object().addComponent<LoadWindowResource>();
-        _loadManager.get() = engine::Ref<ILoadableWindow>(&loader, loader.liveness());
+        _loadManager = engine::Ref<ILoadableWindow>(&loader, loader.liveness());
     } else if (auto* loader = getComponent<LoadWindowInspector>()) {
-        _loadManager.get() = engine::Ref<ILoadableWindow>(loader, loader->liveness());
+        _loadManager = engine::Ref<ILoadableWindow>(loader, loader->liveness());
     } else {
         engine::Log::error(
             "Add component LoadWindowInspector or sets your assets windows for this scene!");
@@ -93,12 +93,12 @@ void WindowAgregator::CreateStartWindow() {
         return;
     }
     window->object().setActive(true);
-    windowsPool->emplace_back(window);
-    idWindowsInHistory->push_back(window->IdWindow);
+    windowsPool.emplace_back(window);
+    idWindowsInHistory.push_back(window->IdWindow);
 }
 
 void WindowAgregator::onEnabled() {
-    std::array<engine::Subscription, 5>& subscriptions = *subscriptions_;
+    std::array<engine::Subscription, 5>& subscriptions = subscriptions_;
     subscriptions[0] = onRemoveWindowHandler.subscribe(this, &WindowAgregator::CloseWindow);
     subscriptions[1] =
         onSetWindowHandler.subscribe([this](const std::string& idWindow) { OpenWindow(idWindow); });
@@ -110,7 +110,7 @@ void WindowAgregator::onEnabled() {
 }
 
 void WindowAgregator::onDisabled() {
-    std::array<engine::Subscription, 5>& subscriptions = *subscriptions_;
+    std::array<engine::Subscription, 5>& subscriptions = subscriptions_;
     onRemoveWindowHandler.unsubscribe(subscriptions[0]);
     onSetWindowHandler.unsubscribe(subscriptions[1]);
     onSetWindowHandlerWithParam.unsubscribe(subscriptions[2]);
@@ -120,7 +120,7 @@ void WindowAgregator::onDisabled() {
 }
 
 engine::SceneObject& WindowAgregator::WindowParent() const {
-    engine::SceneObject* canvas = canvasCopy_->get();
+    engine::SceneObject* canvas = canvasCopy_.get();
     if (StateWindow == TypeWindow::RectTransform && canvas) {
         return *canvas;
     }
@@ -128,7 +128,7 @@ engine::SceneObject& WindowAgregator::WindowParent() const {
 }
 
 engine::Canvas* WindowAgregator::CanvasInstance() const {
-    engine::SceneObject* canvas = canvasCopy_->get();
+    engine::SceneObject* canvas = canvasCopy_.get();
     return canvas ? canvas->getComponent<engine::Canvas>() : nullptr;
 }
 
@@ -159,7 +159,7 @@ Window* WindowAgregator::MakeWindow(const WindowAsset& asset, std::string& failu
 }
 
 Window* WindowAgregator::SearchWindowInPool(const std::string& idWindow) const {
-    for (const auto& window : *windowsPool) {
+    for (const auto& window : windowsPool) {
         if (window && window->object().name() == idWindow) {
             return window.get();
         }
@@ -168,7 +168,7 @@ Window* WindowAgregator::SearchWindowInPool(const std::string& idWindow) const {
 }
 
 Window* WindowAgregator::CurrentWindow() const {
-    return idWindowsInHistory->empty() ? nullptr : SearchWindowInPool(idWindowsInHistory->back());
+    return idWindowsInHistory.empty() ? nullptr : SearchWindowInPool(idWindowsInHistory.back());
 }
 
 void WindowAgregator::lateUpdate() {
@@ -189,7 +189,7 @@ void WindowAgregator::lateUpdate() {
 void WindowAgregator::OpenWindow(const std::string& idWindow) {
     Window* window = SearchWindowInPool(idWindow);
     if (window) {
-        std::erase_if(*windowsPool, [&](const auto& pooled) { return pooled.get() == window; });
+        std::erase_if(windowsPool, [&](const auto& pooled) { return pooled.get() == window; });
     } else {
         std::shared_ptr<const WindowAsset> asset =
             loadManager() ? loadManager()->GetWindowAsset(idWindow) : nullptr;
@@ -210,12 +210,12 @@ void WindowAgregator::OpenWindow(const std::string& idWindow) {
     } else {
         window->object().setActive(true);
     }
-    idWindowsInHistory->push_back(window->object().name());
+    idWindowsInHistory.push_back(window->object().name());
 }
 
 void WindowAgregator::OpenWindowWithParam(const std::string& idWindow, bool closeCurWindow) {
-    if (closeCurWindow && !idWindowsInHistory->empty()) {
-        if (Window* current = SearchWindowInPool(idWindowsInHistory->back())) {
+    if (closeCurWindow && !idWindowsInHistory.empty()) {
+        if (Window* current = SearchWindowInPool(idWindowsInHistory.back())) {
             current->OnDisableWindow();
         }
     }
@@ -224,39 +224,39 @@ void WindowAgregator::OpenWindowWithParam(const std::string& idWindow, bool clos
 
 void WindowAgregator::RegisterWindow(Window& inputWindow) {
     if (!SearchWindowInPool(inputWindow.IdWindow)) {
-        windowsPool->emplace_back(&inputWindow);
+        windowsPool.emplace_back(&inputWindow);
     }
 }
 
 void WindowAgregator::CloseWindow(Window& window) {
-    if (idWindowsInHistory->size() < 2) {
+    if (idWindowsInHistory.size() < 2) {
         return;
     }
     window.object().setActive(false);
-    idWindowsInHistory->pop_back();
+    idWindowsInHistory.pop_back();
     RegisterWindow(window);
-    if (Window* previous = SearchWindowInPool(idWindowsInHistory->back())) {
+    if (Window* previous = SearchWindowInPool(idWindowsInHistory.back())) {
         previous->object().setActive(true);
         previous->SetFocus(true);
     }
 }
 
 void WindowAgregator::CloseCurrentWindow() {
-    if (idWindowsInHistory->size() < 2) {
+    if (idWindowsInHistory.size() < 2) {
         return;
     }
-    if (Window* current = SearchWindowInPool(idWindowsInHistory->back())) {
+    if (Window* current = SearchWindowInPool(idWindowsInHistory.back())) {
         CloseWindow(*current);
     }
 }
 
 void WindowAgregator::HidePreviousWindows() {
-    if (idWindowsInHistory->empty()) {
+    if (idWindowsInHistory.empty()) {
         return;
     }
     // A window hidden here may finish closing at once (a fade cut short) and change the history:
     // walk the history as it was.
-    const std::vector<std::string> history = *idWindowsInHistory;
+    const std::vector<std::string> history = idWindowsInHistory;
     const std::string& current = history.back();
     for (std::size_t i = 0; i + 1 < history.size(); ++i) {
         // An id can come back later in the history; the current window itself stays shown.

@@ -9,7 +9,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "windows/window.hpp"
 
 namespace engine {
@@ -32,8 +31,8 @@ class WindowAgregator : public engine::Component {
     engine::TemplateRef Canvas;
     engine::AssetRef<const WindowAsset> StartWindow;
     // A copy starts with no history and no windows of its own.
-    engine::Transient<std::vector<std::string>> idWindowsInHistory;
-    engine::Transient<std::vector<engine::Ref<Window>>> windowsPool;
+    std::vector<std::string> idWindowsInHistory;
+    std::vector<engine::Ref<Window>> windowsPool;
 
     // Class-level relays to the enabled manager; raising one with none enabled does nothing.
     // Fires on RemoveWindow (a window closing).
@@ -60,7 +59,7 @@ class WindowAgregator : public engine::Component {
     Window* CurrentWindow() const;
     // The copy of the canvas template in RectTransform mode; null otherwise.
     engine::Canvas* CanvasInstance() const;
-    ILoadableWindow* loadManager() const { return _loadManager->get(); }
+    ILoadableWindow* loadManager() const { return _loadManager.get(); }
 
     static void reset();
     static void describe(engine::FieldSetBuilder<WindowAgregator>& type);
@@ -86,9 +85,9 @@ class WindowAgregator : public engine::Component {
     Window* MakeWindow(const WindowAsset& asset, std::string& failure);
     engine::SceneObject& WindowParent() const;
 
-    engine::Transient<engine::Ref<engine::SceneObject>> canvasCopy_;
-    engine::Transient<engine::Ref<ILoadableWindow>> _loadManager;
-    engine::Transient<std::array<engine::Subscription, 5>> subscriptions_;
+    engine::Ref<engine::SceneObject> canvasCopy_;
+    engine::Ref<ILoadableWindow> _loadManager;
+    std::array<engine::Subscription, 5> subscriptions_{};
 };
 
 }  // namespace ReviVar::UserInterfaceManager

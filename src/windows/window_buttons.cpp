@@ -7,21 +7,21 @@
 namespace ReviVar::UserInterfaceManager {
 
 void ButtonBaseBehaviour::onCreated() {
-    Button.get() = getComponent<engine::Button>();
-    if (engine::Button* control = Button->get()) {
+    Button = getComponent<engine::Button>();
+    if (engine::Button* control = Button.get()) {
         control->onClick().addListener(this, &ButtonBaseBehaviour::Action);
     }
 }
 
 void ButtonBaseBehaviour::onStart() {
-    CurrentWindow.get() = object().getComponentInParent<Window>();
-    if (!CurrentWindow->get()) {
+    CurrentWindow = object().getComponentInParent<Window>();
+    if (!CurrentWindow.get()) {
         engine::Log::error("Не найден экземпляр окна данной кнопки.");
     }
 }
 
 void ButtonBaseBehaviour::onDestroyed() {
-    if (engine::Button* control = Button->get()) {
+    if (engine::Button* control = Button.get()) {
         control->onClick().removeListener(this, &ButtonBaseBehaviour::Action);
     }
 }
@@ -40,7 +40,7 @@ void ButtonClose::Action() {
     if (!WindowHasFocus()) {
         return;
     }
-    Window& window = *CurrentWindow->get();
+    Window& window = *CurrentWindow.get();
     window.SetFocus(false);
     window.OnClose();
 }
@@ -58,7 +58,7 @@ void ButtonOpen::Action() {
     if (!WindowHasFocus()) {
         return;
     }
-    Window& window = *CurrentWindow->get();
+    Window& window = *CurrentWindow.get();
     window.object().setActive(!needClose);
     window.SetFocus(false);
     WindowAgregator::SetWindow(*targetWindow);

@@ -4,7 +4,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/ui_event.hpp"
 #include "windows/window.hpp"
@@ -15,8 +14,8 @@ namespace ReviVar::UserInterfaceManager {
 class ButtonBaseBehaviour : public engine::Component {
   public:
     // Found once the button is created and started: a copy finds its own.
-    engine::Transient<engine::Ref<engine::Button>> Button;
-    engine::Transient<engine::Ref<Window>> CurrentWindow;
+    engine::Ref<engine::Button> Button;
+    engine::Ref<Window> CurrentWindow;
 
   protected:
     ButtonBaseBehaviour() = default;
@@ -27,7 +26,7 @@ class ButtonBaseBehaviour : public engine::Component {
     virtual void Action() = 0;
 
     bool WindowHasFocus() const {
-        const Window* window = CurrentWindow->get();
+        const Window* window = CurrentWindow.get();
         return window && window->Focus();
     }
 };
@@ -36,7 +35,6 @@ class ButtonBaseBehaviour : public engine::Component {
 class ButtonActions : public ButtonBaseBehaviour {
   public:
     ButtonActions() = default;
-    ButtonActions(const ButtonActions&) = default;
 
     engine::UiEvent<> Events;
 
@@ -50,7 +48,6 @@ class ButtonActions : public ButtonBaseBehaviour {
 class ButtonClose : public ButtonBaseBehaviour {
   public:
     ButtonClose() = default;
-    ButtonClose(const ButtonClose&) = default;
 
   protected:
     void Action() override;
@@ -60,7 +57,6 @@ class ButtonClose : public ButtonBaseBehaviour {
 class ButtonOpen : public ButtonBaseBehaviour {
   public:
     ButtonOpen() = default;
-    ButtonOpen(const ButtonOpen&) = default;
 
     engine::AssetRef<const WindowAsset> targetWindow;
     bool needClose = false;
@@ -75,7 +71,6 @@ class ButtonOpen : public ButtonBaseBehaviour {
 class DisableAllPrevWindowsBtn : public ButtonBaseBehaviour {
   public:
     DisableAllPrevWindowsBtn() = default;
-    DisableAllPrevWindowsBtn(const DisableAllPrevWindowsBtn&) = default;
 
   protected:
     void Action() override;
@@ -85,7 +80,6 @@ class DisableAllPrevWindowsBtn : public ButtonBaseBehaviour {
 class EscapeButton : public engine::Component {
   public:
     EscapeButton() = default;
-    EscapeButton(const EscapeButton&) = default;
 
     engine::UiEvent<> customEventOnEscape;
     engine::Ref<Window> window;

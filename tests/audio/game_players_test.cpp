@@ -41,14 +41,14 @@ TEST_F(GamePlayersTest, TheMenuStartsAMenuTrackAndTheSoundsAreThere) {
     frames(2);
     MusicPlayer* music = MusicPlayer::Instance();
     ASSERT_NE(music, nullptr);
-    EXPECT_GE(music->menu_music->size(), 1u);
-    EXPECT_GE(music->game_music->size(), 2u);
-    for (const auto& clip : *music->game_music) {
+    EXPECT_GE(music->menu_music.size(), 1u);
+    EXPECT_GE(music->game_music.size(), 2u);
+    for (const auto& clip : music->game_music) {
         EXPECT_FALSE(clip->decoded()) << clip->name;  // loading the lists decoded nothing
     }
-    CustomMusicSource* track = music->current_track->get();
+    CustomMusicSource* track = music->current_track.get();
     ASSERT_NE(track, nullptr);
-    EXPECT_EQ(track->object().name(), music->menu_music->front()->name);
+    EXPECT_EQ(track->object().name(), music->menu_music.front()->name);
     ASSERT_NE(SoundPlayer::Instance(), nullptr);
     EXPECT_NE(SoundPlayer::Find("click"), nullptr);
     EXPECT_NE(SoundPlayer::Instance()->Play3D("step", {}, 1.0f, 1.0f), nullptr);

@@ -149,13 +149,13 @@ TEST_F(MusicPlayerTest, AnOldTracksLateEndStartsNoSecondTrack) {
     clip("Music/Menu/calm", 20.0f);
     MusicPlayer& made = player();
     play(0.5f);
-    CustomMusicSource* first = made.current_track->get();
+    CustomMusicSource* first = made.current_track.get();
     ASSERT_NE(first, nullptr);
-    made.Play(made.menu_music->front());  // a second track beside the first
-    CustomMusicSource* second = made.current_track->get();
+    made.Play(made.menu_music.front());  // a second track beside the first
+    CustomMusicSource* second = made.current_track.get();
     ASSERT_NE(second, first);
     made.OnTrackEnd(first);
-    EXPECT_EQ(made.current_track->get(), second);
+    EXPECT_EQ(made.current_track.get(), second);
     play(0.1f);
     EXPECT_EQ(tracks(), 2u);
 }

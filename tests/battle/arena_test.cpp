@@ -160,7 +160,7 @@ TEST_F(ArenaTest, TheArenaLoadsCleanAndPlacesBothTeams) {
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
     EXPECT_EQ(capture.sink().count(engine::LogSeverity::Warning), 0u);
     EXPECT_EQ(battle_->State(), BattleController::RoundState::Fighting);
-    EXPECT_EQ(*windows_->idWindowsInHistory, std::vector<std::string>{"Hud"});
+    EXPECT_EQ(windows_->idWindowsInHistory, std::vector<std::string>{"Hud"});
 
     const Lobby* lobby = runtime->findObjectOfType<Lobby>();
     ASSERT_NE(lobby, nullptr);
@@ -284,13 +284,13 @@ TEST_F(ArenaTest, ThreeRoundsDecideABattle) {
         wipeOut(r.playerWins ? *enemy_ : *player_);
         EXPECT_EQ(ends_, 1);
         wait(BattleController::END_ROUND_DELAY - 0.1);
-        EXPECT_EQ(windows_->idWindowsInHistory->back(), "Hud");
+        EXPECT_EQ(windows_->idWindowsInHistory.back(), "Hud");
         EXPECT_TRUE(window("Hud")->object().activeInHierarchy());
         EXPECT_EQ(battle_->State(), BattleController::RoundState::Decided);
         wait(0.2);
         EXPECT_EQ(battle_->State(), BattleController::RoundState::ShowingResult);
         EXPECT_EQ(ends_, 2);
-        EXPECT_EQ(*windows_->idWindowsInHistory, (std::vector<std::string>{"Hud", r.window}));
+        EXPECT_EQ(windows_->idWindowsInHistory, (std::vector<std::string>{"Hud", r.window}));
         ASSERT_NE(window(r.window), nullptr);
         EXPECT_TRUE(window(r.window)->object().activeInHierarchy());
         EXPECT_TRUE(window(r.window)->Focus());
@@ -339,7 +339,7 @@ TEST_F(ArenaTest, TheGamesWindowsOpenThroughEitherLoader) {
             WindowAgregator::SetWindow(*asset(id));
         }
         EXPECT_EQ(capture.sink().count(engine::LogSeverity::Error), 0u);
-        EXPECT_EQ(*manager.idWindowsInHistory,
+        EXPECT_EQ(manager.idWindowsInHistory,
                   (std::vector<std::string>{"Hud", "EndRound", "Win", "Lose"}));
         runtime->destroyImmediate(object);
     }

@@ -40,7 +40,6 @@ using ReviVar::Engines::RizaDed::Target;
 class DamageLog : public engine::Component, public ITakeDamage {
   public:
     DamageLog() = default;
-    DamageLog(const DamageLog&) = default;
     std::vector<float> blows;
     void TakeDamage(float damage) override { blows.push_back(damage); }
     float total() const {

@@ -377,7 +377,7 @@ TEST_F(GameLoopTest, PausesWayToTheMenuAsksOnceWhetherToLeaveTheBattle) {
         ASSERT_NE(question, nullptr);
         const auto* windows = find<WindowAgregator>();
         ASSERT_NE(windows, nullptr);
-        EXPECT_EQ(windows->idWindowsInHistory->back(), "LeaveBattle");
+        EXPECT_EQ(windows->idWindowsInHistory.back(), "LeaveBattle");
         int asked = 0;
         for (auto* label : question->object().getComponentsInChildren<engine::Text>()) {
             asked += label->text() == "Leave the battle? The round's coins are lost" ? 1 : 0;
@@ -402,7 +402,7 @@ TEST_F(GameLoopTest, PausesWayToTheMenuAsksOnceWhetherToLeaveTheBattle) {
         EXPECT_EQ(active(), BattleFlow::ARENA_SCENE);
         ASSERT_EQ(window("Pause"), pause);
         EXPECT_TRUE(pause->Focus());
-        EXPECT_EQ(windows->idWindowsInHistory->back(), "Pause");
+        EXPECT_EQ(windows->idWindowsInHistory.back(), "Pause");
         EXPECT_EQ(engine::Time::timeScale(), 0.0f);
         EXPECT_TRUE(find<CharacterInputController>()->IsLocked(InputLock::Paused));
         for (int i = 0; i < 5; ++i) {
@@ -472,13 +472,13 @@ TEST_F(GameLoopTest, WhatIsHeldWhenTheResultWindowComesWorksNothingUntilPressedA
         const engine::Ref<ReviVar::UserInterfaceManager::WindowAgregator> windows =
             find<ReviVar::UserInterfaceManager::WindowAgregator>();
         ASSERT_TRUE(windows);
-        const std::string result = windows->idWindowsInHistory->back();
+        const std::string result = windows->idWindowsInHistory.back();
         EXPECT_NE(result, "Hud");
         play([](auto&) {}, 30);
         play(c.letGoOfJump, 2);
         play(c.jumpAgain, 2);
         ASSERT_TRUE(windows) << "the arena was left";
-        EXPECT_EQ(windows->idWindowsInHistory->back(), result);
+        EXPECT_EQ(windows->idWindowsInHistory.back(), result);
         EXPECT_EQ(selected(), "(nothing)");
 
         play(c.letGoOfEverything, 2);

@@ -19,7 +19,6 @@ namespace {
 class CountingMode : public MenuButton {
   public:
     CountingMode() = default;
-    CountingMode(const CountingMode&) = default;
     int runs = 0;
     void OnSelectedClick() override { ++runs; }
 };

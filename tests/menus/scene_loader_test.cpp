@@ -184,7 +184,7 @@ TEST_F(SceneLoaderTest, ControlsFindTheSurvivingLoaderNotTheCopyBeingRemoved) {
     frames(1);
     auto* button = runtime->findObjectOfType<AsyncSceneLoadButton>();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->asyncSceneLoader->get(), loader_);
+    EXPECT_EQ(button->asyncSceneLoader.get(), loader_);
     EXPECT_EQ(runtime->findObjectsOfType<AsyncSceneLoader>().size(), 1u);
 
     // Without the instance the search passes over a copy that is going.

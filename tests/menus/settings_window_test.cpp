@@ -105,7 +105,7 @@ TEST_F(SettingsWindowTest, TheSettingsWindowShowsTheStoredValuesAndSwitchesTheLa
     const auto sliders = window.getComponentsInChildren<SettingSlider>();
     ASSERT_EQ(sliders.size(), 4u);
     for (SettingSlider* slider : sliders) {
-        EXPECT_FLOAT_EQ(slider->slider->get()->value(), SettingSlider::Stored(slider->setting));
+        EXPECT_FLOAT_EQ(slider->slider.get()->value(), SettingSlider::Stored(slider->setting));
     }
     EXPECT_EQ(find<engine::Text>(named(window, "FieldOfView"), "Value")->text(), "85°");
 

@@ -85,7 +85,7 @@ TEST_F(SmallViewsTest, ScrollDownEasesTowardsTheBottomAndStopsWithinItsOffset) {
     const float last = positions.back();
     EXPECT_LE(last, scroller.minOffset);
     EXPECT_GT(last, scroller.minOffset * 0.85f);
-    EXPECT_FALSE(scroller.scrollCoroutine->running());
+    EXPECT_FALSE(scroller.scrollCoroutine.running());
 }
 
 }  // namespace

@@ -263,17 +263,17 @@ TEST_F(PoolTest, TheSimplePoolTakesTheFirstInactiveCopyAndGrowsAtTheEnd) {
     auto& pooler = owner.addComponent<SimplePooling>();
     pooler.Prefab = makeTemplate("Capsule");
     pooler.PoolInstaller(2);
-    ASSERT_EQ(pooler.Pool->size(), 2u);
-    EXPECT_EQ((*pooler.Pool)[0]->parent(), &owner);
+    ASSERT_EQ(pooler.Pool.size(), 2u);
+    EXPECT_EQ(pooler.Pool[0]->parent(), &owner);
 
-    EXPECT_EQ(pooler.Spawn(), (*pooler.Pool)[0].get());
-    EXPECT_EQ(pooler.Spawn(), (*pooler.Pool)[1].get());
+    EXPECT_EQ(pooler.Spawn(), pooler.Pool[0].get());
+    EXPECT_EQ(pooler.Spawn(), pooler.Pool[1].get());
     engine::SceneObject* third = pooler.Spawn();
-    ASSERT_EQ(pooler.Pool->size(), 3u);
-    EXPECT_EQ(third, (*pooler.Pool)[2].get());
+    ASSERT_EQ(pooler.Pool.size(), 3u);
+    EXPECT_EQ(third, pooler.Pool[2].get());
     EXPECT_TRUE(third->activeSelf());
-    pooler.BackToPool(*(*pooler.Pool)[0]);
-    EXPECT_EQ(pooler.Spawn(), (*pooler.Pool)[0].get());
+    pooler.BackToPool(*pooler.Pool[0]);
+    EXPECT_EQ(pooler.Spawn(), pooler.Pool[0].get());
 }
 
 TEST_F(PoolTest, OnlyTheFirstSurvivingManagerKeepsItsComponent) {
@@ -369,7 +369,7 @@ TEST(PoolBenchScene, LoadsCleanAndInstallsItsPool) {
     EXPECT_EQ(pool->Count(), static_cast<std::size_t>(data->numPreparedObjects));
     auto* simple = runtime.findObjectOfType<SimplePooling>();
     ASSERT_NE(simple, nullptr);
-    EXPECT_FALSE(simple->Pool->empty());
+    EXPECT_FALSE(simple->Pool.empty());
 }
 
 TEST(PoolBenchScene, HoldingAButtonSpawnsOnePerPhysicsStepAndTheyComeBackAfterTheirTime) {
@@ -414,7 +414,7 @@ TEST(PoolBenchScene, HoldingAButtonSpawnsOnePerPhysicsStepAndTheyComeBackAfterTh
         runtime.frame(engine::Time::FIXED_STEP);  // one physics step each
     }
     EXPECT_EQ(cubesOut(), 10);
-    EXPECT_EQ(out(*capsules->Pool), 10);
+    EXPECT_EQ(out(capsules->Pool), 10);
     EXPECT_EQ(PoolManager::FindPool(cubes->idGroup)->Count(),
               static_cast<std::size_t>(cubes->numPreparedObjects));  // no growth needed
 
@@ -422,7 +422,7 @@ TEST(PoolBenchScene, HoldingAButtonSpawnsOnePerPhysicsStepAndTheyComeBackAfterTh
         runtime.frame(engine::Time::FIXED_STEP);
     }
     EXPECT_EQ(cubesOut(), 0);
-    EXPECT_EQ(out(*capsules->Pool), 0);
+    EXPECT_EQ(out(capsules->Pool), 0);
 }
 
 }  // namespace

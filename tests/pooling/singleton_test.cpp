@@ -8,7 +8,6 @@ namespace {
 class InternetChecker : public ReviVar::Extensions::GenericSingletonClass<InternetChecker> {
   public:
     InternetChecker() = default;
-    InternetChecker(const InternetChecker&) = default;
 };
 
 using SingletonTest = engine::testing::EngineTest;

@@ -10,7 +10,6 @@ namespace {
 class CountingButton : public ReviVar::Extensions::AbstractButtonView {
   public:
     CountingButton() = default;
-    CountingButton(const CountingButton&) = default;
     int clicks = 0;
 
   protected:
@@ -20,12 +19,11 @@ class CountingButton : public ReviVar::Extensions::AbstractButtonView {
 class NameView : public ReviVar::Extensions::AbstractTextView {
   public:
     NameView() = default;
-    NameView(const NameView&) = default;
 
   protected:
     void onCreated() override {
         AbstractTextView::onCreated();
-        if (engine::Text* label = TextView->get()) {
+        if (engine::Text* label = TextView.get()) {
             label->setText(object().name());
         }
     }
@@ -52,7 +50,7 @@ TEST_F(ControlBasesTest, EachControlHearsOnlyItsOwnButton) {
     second.button->press();
     EXPECT_EQ(first.view->clicks, 2);
     EXPECT_EQ(second.view->clicks, 1);
-    EXPECT_EQ(first.view->button->get(), first.button);
+    EXPECT_EQ(first.view->button.get(), first.button);
 }
 
 TEST_F(ControlBasesTest, ADestroyedControlHearsNothingMore) {
@@ -69,7 +67,7 @@ TEST_F(ControlBasesTest, ATextViewWritesIntoTheLabelOnItsObject) {
     auto& label = object.addComponent<engine::Text>();
     auto& view = object.addComponent<NameView>();
     object.setActive(true);
-    EXPECT_EQ(view.TextView->get(), &label);
+    EXPECT_EQ(view.TextView.get(), &label);
     EXPECT_EQ(label.text(), "Coins");
 }
 

@@ -124,11 +124,11 @@ TEST_F(WindowExtensionsTest, AClosingWindowLeavesTheStackOnlyOnceFadedOut) {
     for (const float expected : {1.0f, 0.75f, 0.5f, 0.25f}) {
         SCOPED_TRACE(expected);
         EXPECT_EQ(alpha(closing), expected);
-        EXPECT_EQ(*manager.idWindowsInHistory, (History{"Hud", "Popup"}));
+        EXPECT_EQ(manager.idWindowsInHistory, (History{"Hud", "Popup"}));
         EXPECT_TRUE(shown(closing));
         step();
     }
-    EXPECT_EQ(*manager.idWindowsInHistory, History{"Hud"});
+    EXPECT_EQ(manager.idWindowsInHistory, History{"Hud"});
     EXPECT_FALSE(shown(closing));
     EXPECT_TRUE(window(manager, "Hud").Focus());
 
@@ -178,7 +178,7 @@ TEST_F(WindowExtensionsTest, AWindowOverAnotherCoversItAsItFadesInAndUncoversItA
     top.OnClose();
     EXPECT_EQ(watch(over, top),
               (Seen{P{0.25f, 0.75f}, P{0.5f, 0.5f}, P{0.75f, 0.25f}, P{1.0f, 0.0f}}));
-    EXPECT_EQ(*manager.idWindowsInHistory, (History{"Menu", "Settings"}));
+    EXPECT_EQ(manager.idWindowsInHistory, (History{"Menu", "Settings"}));
     EXPECT_EQ(seen(menu), 0.0f);
 
     over.OnClose();
@@ -206,9 +206,9 @@ TEST_F(WindowExtensionsTest, AFadeWithNoGroupIsReportedOnceAndKeepsItsTime) {
         WindowAgregator::SetWindow(*popup);
         window(manager, "Popup").OnClose();
         step(3);
-        EXPECT_EQ(*manager.idWindowsInHistory, (History{"Hud", "Popup"}));
+        EXPECT_EQ(manager.idWindowsInHistory, (History{"Hud", "Popup"}));
         step();
-        EXPECT_EQ(*manager.idWindowsInHistory, History{"Hud"});
+        EXPECT_EQ(manager.idWindowsInHistory, History{"Hud"});
     }
     EXPECT_THAT(capture.sink().entries(),
                 ::testing::ElementsAre(engine::LogEntry{
@@ -246,7 +246,7 @@ TEST_F(WindowExtensionsTest, AWindowHiddenDuringItsCloseFadeStillClosesOnce) {
         c.hide(closing, *pause);
         // Past the end of the fade: a second close would take Middle off as well.
         step(8);
-        EXPECT_EQ(*manager.idWindowsInHistory, c.after);
+        EXPECT_EQ(manager.idWindowsInHistory, c.after);
         EXPECT_FALSE(shown(closing));
         runtime->destroyImmediate(manager.object());
     }
@@ -562,11 +562,11 @@ TEST_F(WindowExtensionsTest, LosingFocusDuringPlayOpensTheFocusWindow) {
         engine::ScopedLogCapture capture;
 
         engine::Device::notifyFocus(false);
-        EXPECT_EQ(*manager.idWindowsInHistory, c.history);
+        EXPECT_EQ(manager.idWindowsInHistory, c.history);
         EXPECT_EQ(shown(window(manager, "Hud")), !(c.needClose && c.history.size() > 1));
         // Coming back does nothing.
         engine::Device::notifyFocus(true);
-        EXPECT_EQ(*manager.idWindowsInHistory, c.history);
+        EXPECT_EQ(manager.idWindowsInHistory, c.history);
         EXPECT_EQ(capture.sink().entries().size(), 0u);
         runtime->destroyImmediate(focus.object());
         runtime->destroyImmediate(manager.object());

@@ -120,9 +120,9 @@ class WindowManagerTest : public engine::testing::EngineTest {
 TEST_F(WindowManagerTest, TheSceneStartsWithItsStartWindow) {
     const auto start = makeAsset("Menu");
     WindowAgregator& manager = makeManager(start, {});
-    EXPECT_EQ(*manager.idWindowsInHistory, History{"Menu"});
-    ASSERT_EQ(manager.windowsPool->size(), 1u);
-    Window& menu = *manager.windowsPool->front();
+    EXPECT_EQ(manager.idWindowsInHistory, History{"Menu"});
+    ASSERT_EQ(manager.windowsPool.size(), 1u);
+    Window& menu = *manager.windowsPool.front();
     EXPECT_EQ(menu.IdWindow, "Menu");
     EXPECT_EQ(menu.object().name(), "Menu");
     EXPECT_EQ(menu.object().parent(), &manager.object());
@@ -157,14 +157,14 @@ TEST_F(WindowManagerTest, OpeningOverAWindowAndClosingBringsItBack) {
         Window& menuWindow = window(manager, "Menu");
 
         click(menuWindow, "Open");
-        EXPECT_EQ(*manager.idWindowsInHistory, (History{"Menu", "Options"}));
+        EXPECT_EQ(manager.idWindowsInHistory, (History{"Menu", "Options"}));
         Window& optionsWindow = window(manager, "Options");
         EXPECT_EQ(shown(menuWindow), !needClose);
         EXPECT_FALSE(menuWindow.Focus());
         EXPECT_TRUE(optionsWindow.Focus());
 
         click(optionsWindow, "Close");
-        EXPECT_EQ(*manager.idWindowsInHistory, History{"Menu"});
+        EXPECT_EQ(manager.idWindowsInHistory, History{"Menu"});
         EXPECT_FALSE(shown(optionsWindow));
         EXPECT_TRUE(shown(menuWindow));
         EXPECT_TRUE(menuWindow.Focus());
@@ -191,7 +191,7 @@ TEST_F(WindowManagerTest, ButtonsOfAWindowWithoutFocusDoNothing) {
     click(menuWindow, "Act");
     click(menuWindow, "Open");
     EXPECT_EQ(actions, 1);
-    EXPECT_EQ(*manager.idWindowsInHistory, (History{"Menu", "Options"}));
+    EXPECT_EQ(manager.idWindowsInHistory, (History{"Menu", "Options"}));
     // The one button that acts regardless of focus.
     click(menuWindow, "Hide below");
     EXPECT_FALSE(shown(menuWindow));
@@ -211,7 +211,7 @@ TEST_F(WindowManagerTest, ReopeningReusesTheInstanceAndBringsItToTheFront) {
     EXPECT_EQ(manager.SearchWindowInPool("Second"), firstCopy);
     EXPECT_EQ(manager.object().childCount(), 3u);
     EXPECT_EQ(&manager.object().child(2), &firstCopy->object());
-    EXPECT_EQ(*manager.idWindowsInHistory, (History{"First", "Third", "Second"}));
+    EXPECT_EQ(manager.idWindowsInHistory, (History{"First", "Third", "Second"}));
 }
 
 TEST_F(WindowManagerTest, HidingTheWindowsBelowKeepsTheHistory) {
@@ -221,7 +221,7 @@ TEST_F(WindowManagerTest, HidingTheWindowsBelowKeepsTheHistory) {
     WindowAgregator::SetWindow(*second);
     WindowAgregator::SetWindow(*result);
     WindowAgregator::DisableAllPrevWindows();
-    EXPECT_EQ(*manager.idWindowsInHistory, (History{"First", "Second", "Result"}));
+    EXPECT_EQ(manager.idWindowsInHistory, (History{"First", "Second", "Result"}));
     EXPECT_FALSE(shown(window(manager, "First")));
     EXPECT_FALSE(shown(window(manager, "Second")));
     EXPECT_TRUE(shown(window(manager, "Result")));
@@ -239,7 +239,7 @@ TEST_F(WindowManagerTest, OpeningWithParamCanHideTheCurrentWindow) {
         WindowAgregator& manager = makeManager(makeAsset("Hud"), {pause});
         Window& hud = window(manager, "Hud");
         WindowAgregator::SetWindowWithParam(*pause, close);
-        EXPECT_EQ(*manager.idWindowsInHistory, (History{"Hud", "Pause"}));
+        EXPECT_EQ(manager.idWindowsInHistory, (History{"Hud", "Pause"}));
         EXPECT_EQ(shown(hud), !close);
         EXPECT_TRUE(hud.Focus());  // opening from code leaves the focus below alone
         EXPECT_TRUE(shown(window(manager, "Pause")));
@@ -255,8 +255,8 @@ TEST_F(WindowManagerTest, AnUnknownIdIsReportedAndChangesNothing) {
     EXPECT_THAT(capture.sink().entries(),
                 ::testing::Contains(
                     engine::LogEntry{LogSeverity::Error, "Не найден ассет окна с  id = Shop"}));
-    EXPECT_EQ(*manager.idWindowsInHistory, History{"Hud"});
-    EXPECT_EQ(manager.windowsPool->size(), 1u);
+    EXPECT_EQ(manager.idWindowsInHistory, History{"Hud"});
+    EXPECT_EQ(manager.windowsPool.size(), 1u);
     EXPECT_TRUE(window(manager, "Hud").Focus());
 }
 
@@ -289,7 +289,7 @@ TEST_F(WindowManagerTest, CreationFailuresAreReported) {
             EXPECT_EQ(entries[i].severity, LogSeverity::Error);
             EXPECT_EQ(entries[i].message, c.errors[i]);
         }
-        EXPECT_EQ(manager.idWindowsInHistory->size(), c.startWindow ? 1u : 0u);
+        EXPECT_EQ(manager.idWindowsInHistory.size(), c.startWindow ? 1u : 0u);
         runtime->destroyImmediate(manager.object());
     }
 }
@@ -303,8 +303,8 @@ TEST_F(WindowManagerTest, AWindowWithoutAWindowTemplateIsAFailedStart) {
         capture.sink().entries(),
         ::testing::Contains(engine::LogEntry{LogSeverity::Error, "Not found start asset window."}));
     EXPECT_EQ(capture.sink().count(LogSeverity::Error), 2u);
-    EXPECT_TRUE(manager.idWindowsInHistory->empty());
-    EXPECT_TRUE(manager.windowsPool->empty());
+    EXPECT_TRUE(manager.idWindowsInHistory.empty());
+    EXPECT_TRUE(manager.windowsPool.empty());
 }
 
 TEST_F(WindowManagerTest, ButtonMistakesAreReported) {
@@ -342,7 +342,7 @@ TEST_F(WindowManagerTest, TheFirstWindowIsNeverClosed) {
     WindowAgregator& manager = makeManager(makeNavigatingAsset("Menu", {}, false), {});
     Window& menu = window(manager, "Menu");
     click(menu, "Close");
-    EXPECT_EQ(*manager.idWindowsInHistory, History{"Menu"});
+    EXPECT_EQ(manager.idWindowsInHistory, History{"Menu"});
     EXPECT_TRUE(shown(menu));
     EXPECT_FALSE(menu.Focus());  // the button took it; nothing gives it back
     manager.CloseCurrentWindow();
@@ -356,11 +356,11 @@ TEST_F(WindowManagerTest, AClosingAnimationDelaysTheClose) {
     WindowAgregator::SetWindow(*popup);
     Window& opened = window(manager, "Popup");
     opened.OnClose();
-    EXPECT_EQ(*manager.idWindowsInHistory, (History{"Hud", "Popup"}));
+    EXPECT_EQ(manager.idWindowsInHistory, (History{"Hud", "Popup"}));
     auto* animation = opened.object().getComponent<HeldCloseAnimation>();
     ASSERT_TRUE(animation->pending);
     animation->pending();
-    EXPECT_EQ(*manager.idWindowsInHistory, History{"Hud"});
+    EXPECT_EQ(manager.idWindowsInHistory, History{"Hud"});
     EXPECT_FALSE(shown(opened));
 }
 
@@ -369,10 +369,10 @@ TEST_F(WindowManagerTest, ADisabledManagerHearsNothing) {
     WindowAgregator& manager = makeManager(makeAsset("Hud"), {pause});
     manager.setEnabled(false);
     WindowAgregator::SetWindow(*pause);
-    EXPECT_EQ(*manager.idWindowsInHistory, History{"Hud"});
+    EXPECT_EQ(manager.idWindowsInHistory, History{"Hud"});
     manager.setEnabled(true);
     WindowAgregator::SetWindow(*pause);
-    EXPECT_EQ(*manager.idWindowsInHistory, (History{"Hud", "Pause"}));
+    EXPECT_EQ(manager.idWindowsInHistory, (History{"Hud", "Pause"}));
 }
 
 TEST_F(WindowManagerTest, SharedPanelsFollowTheWindowThatChangedFocusLast) {
@@ -401,7 +401,7 @@ TEST_F(WindowManagerTest, SharedPanelsFollowTheWindowThatChangedFocusLast) {
     EXPECT_EQ(&shopWindow.object().child(shopWindow.object().childCount() - 1), panel);
     // Its buttons now act for the shop.
     click(shopWindow, "Header/Back");
-    EXPECT_EQ(*manager.idWindowsInHistory, History{"Menu"});
+    EXPECT_EQ(manager.idWindowsInHistory, History{"Menu"});
     EXPECT_NE(menu.object().findChild("Header"), nullptr);
 }
 
@@ -463,10 +463,10 @@ TEST_F(WindowContentTest, BothLoadersOpenWindowsFromContent) {
         engine::ScopedLogCapture capture;
         object.setActive(true);
         WindowAgregator::SetWindow(*asset("Pause"));
-        EXPECT_EQ(*manager.idWindowsInHistory, (History{"Hud", "Pause"}));
+        EXPECT_EQ(manager.idWindowsInHistory, (History{"Hud", "Pause"}));
         frames(1);
         click(window(manager, "Pause"), "Resume");
-        EXPECT_EQ(*manager.idWindowsInHistory, History{"Hud"});
+        EXPECT_EQ(manager.idWindowsInHistory, History{"Hud"});
         // An id with no asset gets the manager's one line, whichever loader looked.
         auto missing = std::make_shared<WindowAsset>();
         missing->id = "Shop";

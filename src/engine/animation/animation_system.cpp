@@ -33,7 +33,7 @@ void AnimationSystem::reset() {
     SystemState& system = state();
     for (Animator* animator : system.animators) {
         if (animator) {
-            animator->playback_->systemSlot = -1;
+            animator->playback_.systemSlot = -1;
         }
     }
     system.animators.clear();
@@ -72,7 +72,7 @@ void AnimationSystem::compact() {
     std::vector<Animator*>& list = system.animators;
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        list[i]->playback_->systemSlot = static_cast<int>(i);
+        list[i]->playback_.systemSlot = static_cast<int>(i);
     }
     system.holes = false;
 }
@@ -82,23 +82,23 @@ void AnimationSystem::add(Animator& animator) {
     if (!system.hooked && Runtime::exists()) {
         install(Runtime::current());
     }
-    if (animator.playback_->systemSlot >= 0) {
+    if (animator.playback_.systemSlot >= 0) {
         return;
     }
     if (system.holes && !system.evaluating) {
         compact();
     }
-    animator.playback_->systemSlot = static_cast<int>(system.animators.size());
+    animator.playback_.systemSlot = static_cast<int>(system.animators.size());
     system.animators.push_back(&animator);
 }
 
 void AnimationSystem::remove(Animator& animator) {
     SystemState& system = state();
-    if (animator.playback_->systemSlot < 0) {
+    if (animator.playback_.systemSlot < 0) {
         return;
     }
-    system.animators[static_cast<std::size_t>(animator.playback_->systemSlot)] = nullptr;
-    animator.playback_->systemSlot = -1;
+    system.animators[static_cast<std::size_t>(animator.playback_.systemSlot)] = nullptr;
+    animator.playback_.systemSlot = -1;
     system.holes = true;
 }
 

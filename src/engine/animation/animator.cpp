@@ -73,9 +73,9 @@ void Animator::setAvatar(std::shared_ptr<const Avatar> avatar) {
 
 void Animator::setControllerRef(AssetRef<const AnimatorController> controller) {
     controller_ = std::move(controller);
-    if (playback_->evaluating) {
+    if (playback_.evaluating) {
         // A behaviour asked: the layers it runs in must stay put.
-        playback_->controllerChanged = true;
+        playback_.controllerChanged = true;
         return;
     }
     prepare();
@@ -83,36 +83,36 @@ void Animator::setControllerRef(AssetRef<const AnimatorController> controller) {
 
 void Animator::setAvatarRef(AssetRef<const Avatar> avatar) {
     avatar_ = std::move(avatar);
-    playback_->bonesBound = false;
+    playback_.bonesBound = false;
 }
 
 void Animator::rebind() {
-    playback_->bonesBound = false;
-    if (!playback_->evaluating && playback_->compiled) {
+    playback_.bonesBound = false;
+    if (!playback_.evaluating && playback_.compiled) {
         bindBones();
     }
 }
 
 void Animator::prepare() {
-    playback_->compiled = controller_ ? &controller_->compiled() : nullptr;
-    playback_->values.clear();
-    playback_->dampVelocity.clear();
-    playback_->layers.clear();
-    playback_->behaviours.clear();
-    playback_->bonesBound = false;
-    if (!playback_->compiled) {
+    playback_.compiled = controller_ ? &controller_->compiled() : nullptr;
+    playback_.values.clear();
+    playback_.dampVelocity.clear();
+    playback_.layers.clear();
+    playback_.behaviours.clear();
+    playback_.bonesBound = false;
+    if (!playback_.compiled) {
         return;
     }
-    for (const AnimatorParameter& parameter : playback_->compiled->parameters) {
-        playback_->values.push_back(
+    for (const AnimatorParameter& parameter : playback_.compiled->parameters) {
+        playback_.values.push_back(
             {parameter.defaultFloat, parameter.defaultInt, parameter.defaultBool});
     }
-    playback_->dampVelocity.assign(playback_->values.size(), 0.0f);
-    playback_->layers.resize(playback_->compiled->layers.size());
-    for (std::size_t i = 0; i < playback_->layers.size(); ++i) {
-        playback_->layers[i].weight = playback_->compiled->layers[i].source->weight;
+    playback_.dampVelocity.assign(playback_.values.size(), 0.0f);
+    playback_.layers.resize(playback_.compiled->layers.size());
+    for (std::size_t i = 0; i < playback_.layers.size(); ++i) {
+        playback_.layers[i].weight = playback_.compiled->layers[i].source->weight;
     }
-    for (const detail::BehaviourPrototype& prototype : playback_->compiled->behaviours) {
+    for (const detail::BehaviourPrototype& prototype : playback_.compiled->behaviours) {
         std::unique_ptr<StateBehaviour> copy =
             prototype.prototype ? prototype.prototype->clone() : nullptr;
         if (!copy) {
@@ -121,21 +121,21 @@ void Animator::prepare() {
                 "StateBehaviour::make or register its type",
                 prototype.type);
         }
-        playback_->behaviours.push_back(std::move(copy));
+        playback_.behaviours.push_back(std::move(copy));
     }
-    playback_->blendWeights.assign(
-        playback_->layers.size() * 2 *
-            static_cast<std::size_t>(playback_->compiled->maxMotionsPerState),
+    playback_.blendWeights.assign(
+        playback_.layers.size() * 2 *
+            static_cast<std::size_t>(playback_.compiled->maxMotionsPerState),
         0.0f);
 }
 
 void Animator::bindBones() {
-    playback_->bonesBound = true;
-    const std::size_t count = playback_->compiled ? playback_->compiled->bones.size() : 0;
-    playback_->bones.assign(count, Ref<SceneObject>());
-    playback_->defaults.assign(count, BonePose{});
-    playback_->pose.assign(count, BonePose{});
-    playback_->sums.assign(count, PoseSum{});
+    playback_.bonesBound = true;
+    const std::size_t count = playback_.compiled ? playback_.compiled->bones.size() : 0;
+    playback_.bones.assign(count, Ref<SceneObject>());
+    playback_.defaults.assign(count, BonePose{});
+    playback_.pose.assign(count, BonePose{});
+    playback_.sums.assign(count, PoseSum{});
     if (count == 0) {
         return;
     }
@@ -147,9 +147,8 @@ void Animator::bindBones() {
                 return;
             }
             for (std::size_t i = 0; i < count; ++i) {
-                if (!playback_->bones[i] &&
-                    playback_->compiled->bones[i].name == candidate.name()) {
-                    playback_->bones[i] = &candidate;
+                if (!playback_.bones[i] && playback_.compiled->bones[i].name == candidate.name()) {
+                    playback_.bones[i] = &candidate;
                     --unbound;
                     break;
                 }
@@ -157,12 +156,12 @@ void Animator::bindBones() {
         });
     }
     for (std::size_t i = 0; i < count; ++i) {
-        BonePose& rest = playback_->defaults[i];
+        BonePose& rest = playback_.defaults[i];
         const AvatarBone* avatarBone =
-            avatar_ ? avatar_->find(playback_->compiled->bones[i].name) : nullptr;
+            avatar_ ? avatar_->find(playback_.compiled->bones[i].name) : nullptr;
         if (avatarBone) {
             rest = {avatarBone->position, avatarBone->rotation, avatarBone->scale};
-        } else if (SceneObject* bone = playback_->bones[i].get()) {
+        } else if (SceneObject* bone = playback_.bones[i].get()) {
             const Transform& placement = bone->transform();
             rest = {placement.localPosition(), placement.localRotation(), placement.localScale()};
         }
@@ -170,8 +169,8 @@ void Animator::bindBones() {
 }
 
 std::string_view Animator::boneName(std::size_t index) const {
-    return playback_->compiled && index < playback_->compiled->bones.size()
-               ? std::string_view(playback_->compiled->bones[index].name)
+    return playback_.compiled && index < playback_.compiled->bones.size()
+               ? std::string_view(playback_.compiled->bones[index].name)
                : std::string_view();
 }
 
@@ -179,12 +178,12 @@ std::string_view Animator::boneName(std::size_t index) const {
 
 int Animator::findParameter(std::string_view name, bool (*accepts)(AnimatorParameterType),
                             const char* expected) const {
-    const int index = playback_->compiled ? playback_->compiled->parameter(name) : -1;
+    const int index = playback_.compiled ? playback_.compiled->parameter(name) : -1;
     if (index < 0) {
         Log::warning(fmt::format("animator on \"{}\": no parameter \"{}\"", object().name(), name));
         return -1;
     }
-    if (!accepts(playback_->compiled->parameters[static_cast<std::size_t>(index)].type)) {
+    if (!accepts(playback_.compiled->parameters[static_cast<std::size_t>(index)].type)) {
         Log::warning(fmt::format("animator on \"{}\": the parameter \"{}\" is not {}",
                                  object().name(), name, expected));
         return -1;
@@ -193,19 +192,19 @@ int Animator::findParameter(std::string_view name, bool (*accepts)(AnimatorParam
 }
 
 bool Animator::hasParameter(std::string_view name) const {
-    return playback_->compiled && playback_->compiled->parameter(name) >= 0;
+    return playback_.compiled && playback_.compiled->parameter(name) >= 0;
 }
 
 float Animator::getFloat(std::string_view name) const {
     const int index = findParameter(name, &isFloat, "a float");
-    return index < 0 ? 0.0f : playback_->values[static_cast<std::size_t>(index)].number;
+    return index < 0 ? 0.0f : playback_.values[static_cast<std::size_t>(index)].number;
 }
 
 void Animator::setFloat(std::string_view name, float value) {
     const int index = findParameter(name, &isFloat, "a float");
     if (index >= 0) {
-        playback_->values[static_cast<std::size_t>(index)].number = value;
-        playback_->dampVelocity[static_cast<std::size_t>(index)] = 0.0f;
+        playback_.values[static_cast<std::size_t>(index)].number = value;
+        playback_.dampVelocity[static_cast<std::size_t>(index)] = 0.0f;
     }
 }
 
@@ -213,54 +212,54 @@ void Animator::setFloat(std::string_view name, float value, float dampTime, floa
     const int index = findParameter(name, &isFloat, "a float");
     if (index >= 0) {
         const auto i = static_cast<std::size_t>(index);
-        playback_->values[i].number = mathf::smoothDamp(
-            playback_->values[i].number, value, playback_->dampVelocity[i], dampTime, deltaTime);
+        playback_.values[i].number = mathf::smoothDamp(
+            playback_.values[i].number, value, playback_.dampVelocity[i], dampTime, deltaTime);
     }
 }
 
 int Animator::getInt(std::string_view name) const {
     const int index = findParameter(name, &isInt, "an int");
-    return index < 0 ? 0 : playback_->values[static_cast<std::size_t>(index)].integer;
+    return index < 0 ? 0 : playback_.values[static_cast<std::size_t>(index)].integer;
 }
 
 void Animator::setInt(std::string_view name, int value) {
     const int index = findParameter(name, &isInt, "an int");
     if (index >= 0) {
-        playback_->values[static_cast<std::size_t>(index)].integer = value;
+        playback_.values[static_cast<std::size_t>(index)].integer = value;
     }
 }
 
 bool Animator::getBool(std::string_view name) const {
     const int index = findParameter(name, &isFlag, "a bool or trigger");
-    return index >= 0 && playback_->values[static_cast<std::size_t>(index)].flag;
+    return index >= 0 && playback_.values[static_cast<std::size_t>(index)].flag;
 }
 
 void Animator::setBool(std::string_view name, bool value) {
     const int index = findParameter(name, &isBool, "a bool");
     if (index >= 0) {
-        playback_->values[static_cast<std::size_t>(index)].flag = value;
+        playback_.values[static_cast<std::size_t>(index)].flag = value;
     }
 }
 
 void Animator::setTrigger(std::string_view name) {
     const int index = findParameter(name, &isTrigger, "a trigger");
     if (index >= 0) {
-        playback_->values[static_cast<std::size_t>(index)].flag = true;
+        playback_.values[static_cast<std::size_t>(index)].flag = true;
     }
 }
 
 void Animator::resetTrigger(std::string_view name) {
     const int index = findParameter(name, &isTrigger, "a trigger");
     if (index >= 0) {
-        playback_->values[static_cast<std::size_t>(index)].flag = false;
+        playback_.values[static_cast<std::size_t>(index)].flag = false;
     }
 }
 
 // Layers and states.
 
 int Animator::layerIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < playback_->layers.size(); ++i) {
-        if (playback_->compiled->layers[i].source->name == name) {
+    for (std::size_t i = 0; i < playback_.layers.size(); ++i) {
+        if (playback_.compiled->layers[i].source->name == name) {
             return static_cast<int>(i);
         }
     }
@@ -269,28 +268,28 @@ int Animator::layerIndex(std::string_view name) const {
 
 float Animator::layerWeight(int layer) const {
     return layer >= 0 && layer < layerCount()
-               ? playback_->layers[static_cast<std::size_t>(layer)].weight
+               ? playback_.layers[static_cast<std::size_t>(layer)].weight
                : 0.0f;
 }
 
 void Animator::setLayerWeight(int layer, float weight) {
     if (layer >= 0 && layer < layerCount()) {
-        playback_->layers[static_cast<std::size_t>(layer)].weight = mathf::clamp01(weight);
+        playback_.layers[static_cast<std::size_t>(layer)].weight = mathf::clamp01(weight);
     }
 }
 
 AnimatorStateInfo Animator::infoFor(int layer, int slot) const {
     AnimatorStateInfo info;
     info.layer = layer;
-    const LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
+    const LayerPlay& played = playback_.layers[static_cast<std::size_t>(layer)];
     const StatePlay& play = slot == 0 ? played.current : played.next;
     if (play.state < 0) {
         return info;
     }
     const detail::CompiledState& state =
-        playback_->compiled->states[static_cast<std::size_t>(play.state)];
+        playback_.compiled->states[static_cast<std::size_t>(play.state)];
     const detail::CompiledLayer& owner =
-        playback_->compiled->layers[static_cast<std::size_t>(layer)];
+        playback_.compiled->layers[static_cast<std::size_t>(layer)];
     info.name = state.source->name;
     info.state = play.state - owner.firstState;
     info.normalizedTime = static_cast<float>(play.time);
@@ -300,7 +299,7 @@ AnimatorStateInfo Animator::infoFor(int layer, int slot) const {
     const float* weights = weightsOf(layer, slot);
     for (int m = 0; m < state.motionCount; ++m) {
         const auto& motion =
-            playback_->compiled->motions[static_cast<std::size_t>(state.firstMotion + m)];
+            playback_.compiled->motions[static_cast<std::size_t>(state.firstMotion + m)];
         info.length += weights[m] * motion.clip->length;
     }
     return info;
@@ -324,7 +323,7 @@ AnimatorStateInfo Animator::nextStateInfo(int layer) const {
 
 bool Animator::isInTransition(int layer) const {
     return layer >= 0 && layer < layerCount() &&
-           playback_->layers[static_cast<std::size_t>(layer)].transition >= 0;
+           playback_.layers[static_cast<std::size_t>(layer)].transition >= 0;
 }
 
 void Animator::play(std::string_view stateName, int layer, float normalizedTime) {
@@ -333,11 +332,11 @@ void Animator::play(std::string_view stateName, int layer, float normalizedTime)
         return;
     }
     const detail::CompiledLayer& owner =
-        playback_->compiled->layers[static_cast<std::size_t>(layer)];
+        playback_.compiled->layers[static_cast<std::size_t>(layer)];
     for (int s = 0; s < owner.stateCount; ++s) {
-        if (playback_->compiled->states[static_cast<std::size_t>(owner.firstState + s)]
+        if (playback_.compiled->states[static_cast<std::size_t>(owner.firstState + s)]
                 .source->name == stateName) {
-            LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
+            LayerPlay& played = playback_.layers[static_cast<std::size_t>(layer)];
             played.pendingState = owner.firstState + s;
             played.pendingTime = normalizedTime;
             return;
@@ -348,44 +347,44 @@ void Animator::play(std::string_view stateName, int layer, float normalizedTime)
 }
 
 Vector3 Animator::velocity() const {
-    return playback_->lastDeltaTime > 0.0f ? playback_->deltaPosition / playback_->lastDeltaTime
-                                           : Vector3::zero();
+    return playback_.lastDeltaTime > 0.0f ? playback_.deltaPosition / playback_.lastDeltaTime
+                                          : Vector3::zero();
 }
 
 // Evaluation.
 
 void Animator::evaluate(float deltaTime) {
-    if (!playback_->compiled) {
-        playback_->deltaPosition = Vector3::zero();
-        playback_->deltaRotation = Quaternion::identity();
+    if (!playback_.compiled) {
+        playback_.deltaPosition = Vector3::zero();
+        playback_.deltaRotation = Quaternion::identity();
         return;
     }
-    if (!playback_->bonesBound) {
+    if (!playback_.bonesBound) {
         bindBones();
     }
     // A behaviour may swap the controller; the one being played lives until the pass is over.
     const std::shared_ptr<const AnimatorController> playing = controller_.shared();
-    playback_->evaluating = true;
+    playback_.evaluating = true;
     const float step = deltaTime * speed_;
-    playback_->lastDeltaTime = deltaTime;
+    playback_.lastDeltaTime = deltaTime;
     for (int layer = 0; layer < layerCount(); ++layer) {
         stepLayer(layer, step);
     }
     samplePose();
-    playback_->evaluating = false;
+    playback_.evaluating = false;
     applyRootMotionStep();
-    if (playback_->controllerChanged) {
-        playback_->controllerChanged = false;
+    if (playback_.controllerChanged) {
+        playback_.controllerChanged = false;
         prepare();
-    } else if (!playback_->bonesBound) {
+    } else if (!playback_.bonesBound) {
         bindBones();  // asked for during the evaluation
     }
 }
 
 float* Animator::weightsOf(int layer, int slot) {
-    const auto stride = static_cast<std::size_t>(playback_->compiled->maxMotionsPerState);
+    const auto stride = static_cast<std::size_t>(playback_.compiled->maxMotionsPerState);
     const auto row = static_cast<std::size_t>(layer) * 2 + static_cast<std::size_t>(slot);
-    return playback_->blendWeights.data() + row * stride;
+    return playback_.blendWeights.data() + row * stride;
 }
 
 const float* Animator::weightsOf(int layer, int slot) const {
@@ -394,10 +393,10 @@ const float* Animator::weightsOf(int layer, int slot) const {
 
 float Animator::stateSpeed(int state) const {
     const detail::CompiledState& compiled =
-        playback_->compiled->states[static_cast<std::size_t>(state)];
+        playback_.compiled->states[static_cast<std::size_t>(state)];
     const float multiplier =
         compiled.speedParameter >= 0
-            ? playback_->values[static_cast<std::size_t>(compiled.speedParameter)].number
+            ? playback_.values[static_cast<std::size_t>(compiled.speedParameter)].number
             : 1.0f;
     return compiled.source->speed * multiplier;
 }
@@ -406,7 +405,7 @@ float Animator::stateSpeed(int state) const {
 // motion's position; the weights are then normalised.
 void Animator::computeBlendWeights(int stateIndex, float* weights) const {
     const detail::CompiledState& state =
-        playback_->compiled->states[static_cast<std::size_t>(stateIndex)];
+        playback_.compiled->states[static_cast<std::size_t>(stateIndex)];
     const int count = state.motionCount;
     if (count == 0) {
         return;
@@ -416,12 +415,11 @@ void Animator::computeBlendWeights(int stateIndex, float* weights) const {
         weights[0] = 1.0f;
         return;
     }
-    const Vector2 point{playback_->values[static_cast<std::size_t>(state.blendX)].number,
-                        state.blendY >= 0
-                            ? playback_->values[static_cast<std::size_t>(state.blendY)].number
-                            : 0.0f};
+    const Vector2 point{
+        playback_.values[static_cast<std::size_t>(state.blendX)].number,
+        state.blendY >= 0 ? playback_.values[static_cast<std::size_t>(state.blendY)].number : 0.0f};
     const auto positionOf = [&](int m) {
-        return playback_->compiled->motions[static_cast<std::size_t>(state.firstMotion + m)]
+        return playback_.compiled->motions[static_cast<std::size_t>(state.firstMotion + m)]
             .position;
     };
     float total = 0.0f;
@@ -460,11 +458,11 @@ void Animator::advance(int layer, int slot, StatePlay& play, float deltaTime) {
     float* weights = weightsOf(layer, slot);
     computeBlendWeights(play.state, weights);
     const detail::CompiledState& state =
-        playback_->compiled->states[static_cast<std::size_t>(play.state)];
+        playback_.compiled->states[static_cast<std::size_t>(play.state)];
     float length = 0.0f;
     for (int m = 0; m < state.motionCount; ++m) {
         length += weights[m] *
-                  playback_->compiled->motions[static_cast<std::size_t>(state.firstMotion + m)]
+                  playback_.compiled->motions[static_cast<std::size_t>(state.firstMotion + m)]
                       .clip->length;
     }
     if (state.motionCount == 0) {
@@ -482,13 +480,13 @@ void Animator::advance(int layer, int slot, StatePlay& play, float deltaTime) {
 
 bool Animator::conditionsHold(int transition) const {
     const detail::CompiledTransition& compiled =
-        playback_->compiled->transitions[static_cast<std::size_t>(transition)];
+        playback_.compiled->transitions[static_cast<std::size_t>(transition)];
     for (int c = 0; c < compiled.conditionCount; ++c) {
         const detail::CompiledCondition& condition =
-            playback_->compiled->conditions[static_cast<std::size_t>(compiled.firstCondition + c)];
+            playback_.compiled->conditions[static_cast<std::size_t>(compiled.firstCondition + c)];
         const auto p = static_cast<std::size_t>(condition.parameter);
-        const ParameterValue& value = playback_->values[p];
-        const bool isInteger = playback_->compiled->parameters[p].type == Type::Int;
+        const ParameterValue& value = playback_.values[p];
+        const bool isInteger = playback_.compiled->parameters[p].type == Type::Int;
         const float number = isInteger ? static_cast<float>(value.integer) : value.number;
         bool holds = false;
         switch (condition.mode) {
@@ -521,12 +519,12 @@ bool Animator::conditionsHold(int transition) const {
 // Exit times below 1 on a looping state come round once per loop; others hold from then on.
 bool Animator::exitTimeReached(int transition, const StatePlay& source) const {
     const detail::CompiledTransition& compiled =
-        playback_->compiled->transitions[static_cast<std::size_t>(transition)];
+        playback_.compiled->transitions[static_cast<std::size_t>(transition)];
     if (!compiled.hasExitTime) {
         return true;
     }
     const double exit = compiled.exitTime;
-    const bool loops = playback_->compiled->states[static_cast<std::size_t>(source.state)].loop;
+    const bool loops = playback_.compiled->states[static_cast<std::size_t>(source.state)].loop;
     const double now = source.time + TIME_TOLERANCE;
     const double before = source.previous + TIME_TOLERANCE;
     if (!loops || exit >= 1.0) {
@@ -537,11 +535,11 @@ bool Animator::exitTimeReached(int transition, const StatePlay& source) const {
 
 int Animator::findTransition(int layer, const StatePlay& source, bool anyStateOnly) const {
     const detail::CompiledLayer& owner =
-        playback_->compiled->layers[static_cast<std::size_t>(layer)];
+        playback_.compiled->layers[static_cast<std::size_t>(layer)];
     for (int t = 0; t < owner.anyTransitionCount; ++t) {
         const int index = owner.firstAnyTransition + t;
         const detail::CompiledTransition& transition =
-            playback_->compiled->transitions[static_cast<std::size_t>(index)];
+            playback_.compiled->transitions[static_cast<std::size_t>(index)];
         if (!transition.canTransitionToSelf &&
             owner.firstState + transition.target == source.state) {
             continue;
@@ -554,7 +552,7 @@ int Animator::findTransition(int layer, const StatePlay& source, bool anyStateOn
         return -1;
     }
     const detail::CompiledState& state =
-        playback_->compiled->states[static_cast<std::size_t>(source.state)];
+        playback_.compiled->states[static_cast<std::size_t>(source.state)];
     for (int t = 0; t < state.transitionCount; ++t) {
         const int index = state.firstTransition + t;
         if (conditionsHold(index) && exitTimeReached(index, source)) {
@@ -566,19 +564,19 @@ int Animator::findTransition(int layer, const StatePlay& source, bool anyStateOn
 
 void Animator::startTransition(int layer, int transition) {
     const detail::CompiledTransition& compiled =
-        playback_->compiled->transitions[static_cast<std::size_t>(transition)];
+        playback_.compiled->transitions[static_cast<std::size_t>(transition)];
     // The triggers that let it through are used up.
     for (int c = 0; c < compiled.conditionCount; ++c) {
         const auto p = static_cast<std::size_t>(
-            playback_->compiled->conditions[static_cast<std::size_t>(compiled.firstCondition + c)]
+            playback_.compiled->conditions[static_cast<std::size_t>(compiled.firstCondition + c)]
                 .parameter);
-        if (playback_->compiled->parameters[p].type == Type::Trigger) {
-            playback_->values[p].flag = false;
+        if (playback_.compiled->parameters[p].type == Type::Trigger) {
+            playback_.values[p].flag = false;
         }
     }
-    LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
+    LayerPlay& played = playback_.layers[static_cast<std::size_t>(layer)];
     const detail::CompiledLayer& owner =
-        playback_->compiled->layers[static_cast<std::size_t>(layer)];
+        playback_.compiled->layers[static_cast<std::size_t>(layer)];
     played.next = {owner.firstState + compiled.target, compiled.offset, compiled.offset, true};
     played.transition = transition;
     played.elapsed = 0.0f;
@@ -592,17 +590,17 @@ void Animator::startTransition(int layer, int transition) {
 
 void Animator::completeTransition(int layer) {
     notify(layer, Notification::Exit, 0);
-    LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
+    LayerPlay& played = playback_.layers[static_cast<std::size_t>(layer)];
     played.current = played.next;
     played.next = {};
     played.transition = -1;
-    std::copy_n(weightsOf(layer, 1), playback_->compiled->maxMotionsPerState, weightsOf(layer, 0));
+    std::copy_n(weightsOf(layer, 1), playback_.compiled->maxMotionsPerState, weightsOf(layer, 0));
 }
 
 void Animator::stepLayer(int layer, float deltaTime) {
-    LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
+    LayerPlay& played = playback_.layers[static_cast<std::size_t>(layer)];
     const detail::CompiledLayer& owner =
-        playback_->compiled->layers[static_cast<std::size_t>(layer)];
+        playback_.compiled->layers[static_cast<std::size_t>(layer)];
     if (owner.defaultState < 0) {
         return;
     }
@@ -659,10 +657,10 @@ void Animator::stepLayer(int layer, float deltaTime) {
 }
 
 void Animator::notify(int layer, Notification kind, int slot) {
-    const LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
+    const LayerPlay& played = playback_.layers[static_cast<std::size_t>(layer)];
     const int stateIndex = slot == 0 ? played.current.state : played.next.state;
     const detail::CompiledState& state =
-        playback_->compiled->states[static_cast<std::size_t>(stateIndex)];
+        playback_.compiled->states[static_cast<std::size_t>(stateIndex)];
     if (state.behaviourCount == 0) {
         return;
     }
@@ -671,7 +669,7 @@ void Animator::notify(int layer, Notification kind, int slot) {
         const auto entry = static_cast<std::size_t>(state.firstBehaviour + b);
         StateBehaviour* behaviour =
             playback_
-                ->behaviours[static_cast<std::size_t>(playback_->compiled->stateBehaviours[entry])]
+                .behaviours[static_cast<std::size_t>(playback_.compiled->stateBehaviours[entry])]
                 .get();
         if (!behaviour) {
             continue;
@@ -697,7 +695,7 @@ void Animator::addState(int layer, int slot, const StatePlay& play, float weight
         return;
     }
     const detail::CompiledState& state =
-        playback_->compiled->states[static_cast<std::size_t>(play.state)];
+        playback_.compiled->states[static_cast<std::size_t>(play.state)];
     const float* weights = weightsOf(layer, slot);
     for (int m = 0; m < state.motionCount; ++m) {
         const float share = weight * weights[m];
@@ -705,13 +703,13 @@ void Animator::addState(int layer, int slot, const StatePlay& play, float weight
             continue;
         }
         const detail::CompiledMotion& motion =
-            playback_->compiled->motions[static_cast<std::size_t>(state.firstMotion + m)];
+            playback_.compiled->motions[static_cast<std::size_t>(state.firstMotion + m)];
         const AnimationClip& clip = *motion.clip;
         const float time = clip.clipTime(play.time);
         for (std::size_t c = 0; c < clip.curves.size(); ++c) {
             const BoneCurve& curve = clip.curves[c];
-            PoseSum& sum = playback_->sums[static_cast<std::size_t>(
-                playback_->compiled
+            PoseSum& sum = playback_.sums[static_cast<std::size_t>(
+                playback_.compiled
                     ->curveSlots[static_cast<std::size_t>(motion.firstCurveSlot) + c])];
             const bool root = static_cast<int>(c) == motion.rootCurve;
             if (curve.hasPositions()) {
@@ -736,28 +734,28 @@ void Animator::addState(int layer, int slot, const StatePlay& play, float weight
             }
         }
         if (rootMotion && motion.rootCurve >= 0) {
-            playback_->rootOffset += (clip.rootOffset(motion.rootCurve, play.time) -
-                                      clip.rootOffset(motion.rootCurve, play.previous)) *
-                                     share;
-            playback_->rootTurn += (clip.rootTurn(motion.rootCurve, play.time) -
-                                    clip.rootTurn(motion.rootCurve, play.previous)) *
-                                   share;
+            playback_.rootOffset += (clip.rootOffset(motion.rootCurve, play.time) -
+                                     clip.rootOffset(motion.rootCurve, play.previous)) *
+                                    share;
+            playback_.rootTurn += (clip.rootTurn(motion.rootCurve, play.time) -
+                                   clip.rootTurn(motion.rootCurve, play.previous)) *
+                                  share;
         }
     }
 }
 
 void Animator::samplePose() {
-    const std::size_t boneTotal = playback_->pose.size();
-    std::copy(playback_->defaults.begin(), playback_->defaults.end(), playback_->pose.begin());
-    playback_->rootOffset = Vector3::zero();
-    playback_->rootTurn = 0.0f;
+    const std::size_t boneTotal = playback_.pose.size();
+    std::copy(playback_.defaults.begin(), playback_.defaults.end(), playback_.pose.begin());
+    playback_.rootOffset = Vector3::zero();
+    playback_.rootTurn = 0.0f;
     for (int layer = 0; layer < layerCount(); ++layer) {
-        const LayerPlay& played = playback_->layers[static_cast<std::size_t>(layer)];
+        const LayerPlay& played = playback_.layers[static_cast<std::size_t>(layer)];
         const float layerWeight = layer == 0 ? 1.0f : played.weight;
         if (layerWeight <= 0.0f || played.current.state < 0) {
             continue;
         }
-        std::fill(playback_->sums.begin(), playback_->sums.end(), PoseSum{});
+        std::fill(playback_.sums.begin(), playback_.sums.end(), PoseSum{});
         const float blend =
             played.transition >= 0
                 ? (played.duration > 0.0f ? mathf::clamp01(played.elapsed / played.duration) : 1.0f)
@@ -767,13 +765,13 @@ void Animator::samplePose() {
             addState(layer, 1, played.next, blend, layer == 0);
         }
         const std::vector<std::uint8_t>& mask =
-            playback_->compiled->layers[static_cast<std::size_t>(layer)].mask;
+            playback_.compiled->layers[static_cast<std::size_t>(layer)].mask;
         for (std::size_t i = 0; i < boneTotal; ++i) {
             if (!mask[i]) {
                 continue;
             }
-            const PoseSum& sum = playback_->sums[i];
-            BonePose& out = playback_->pose[i];
+            const PoseSum& sum = playback_.sums[i];
+            BonePose& out = playback_.pose[i];
             if (sum.positionWeight > 0.0f) {
                 const Vector3 value = sum.position / sum.positionWeight;
                 const float amount = layerWeight * std::min(1.0f, sum.positionWeight);
@@ -793,27 +791,27 @@ void Animator::samplePose() {
         }
     }
     for (std::size_t i = 0; i < boneTotal; ++i) {
-        SceneObject* bone = playback_->bones[i].get();
+        SceneObject* bone = playback_.bones[i].get();
         if (!bone) {
             continue;
         }
-        const detail::CompiledBone& channels = playback_->compiled->bones[i];
+        const detail::CompiledBone& channels = playback_.compiled->bones[i];
         Transform& placement = bone->transform();
         if (channels.position) {
-            placement.setLocalPosition(playback_->pose[i].position);
+            placement.setLocalPosition(playback_.pose[i].position);
         }
         if (channels.rotation) {
-            placement.setLocalRotation(playback_->pose[i].rotation);
+            placement.setLocalRotation(playback_.pose[i].rotation);
         }
         if (channels.scale) {
-            placement.setLocalScale(playback_->pose[i].scale);
+            placement.setLocalScale(playback_.pose[i].scale);
         }
     }
 }
 
 void Animator::applyRootMotionStep() {
-    playback_->deltaPosition = transform().transformVector(playback_->rootOffset);
-    playback_->deltaRotation = Quaternion::angleAxis(playback_->rootTurn, Vector3::up());
+    playback_.deltaPosition = transform().transformVector(playback_.rootOffset);
+    playback_.deltaRotation = Quaternion::angleAxis(playback_.rootTurn, Vector3::up());
     bool received = false;
     for (std::size_t i = 0; i < object().componentCount(); ++i) {
         Component& component = object().component(i);
@@ -832,8 +830,8 @@ void Animator::applyRootMotionStep() {
 
 void Animator::applyBuiltinRootMotion() {
     Transform& placement = transform();
-    placement.setPositionAndRotation(placement.position() + playback_->deltaPosition,
-                                     placement.rotation() * playback_->deltaRotation);
+    placement.setPositionAndRotation(placement.position() + playback_.deltaPosition,
+                                     placement.rotation() * playback_.deltaRotation);
 }
 
 }  // namespace engine

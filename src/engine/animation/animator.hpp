@@ -12,7 +12,6 @@
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 
@@ -70,7 +69,7 @@ class Animator : public Component {
     void resetTrigger(std::string_view name);
 
     // Layers and states.
-    int layerCount() const { return static_cast<int>(playback_->layers.size()); }
+    int layerCount() const { return static_cast<int>(playback_.layers.size()); }
     int layerIndex(std::string_view name) const;
     float layerWeight(int layer) const;
     void setLayerWeight(int layer, float weight);
@@ -87,8 +86,8 @@ class Animator : public Component {
     // Root motion of the last evaluation: the object's movement in world space, and its turn.
     bool applyRootMotion() const { return applyRootMotion_; }
     void setApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
-    Vector3 deltaPosition() const { return playback_->deltaPosition; }
-    Quaternion deltaRotation() const { return playback_->deltaRotation; }
+    Vector3 deltaPosition() const { return playback_.deltaPosition; }
+    Quaternion deltaRotation() const { return playback_.deltaRotation; }
     // deltaPosition over the frame time (zero for a zero frame time).
     Vector3 velocity() const;
     // Moves the object by this frame's root motion, as the animator does when no receiver
@@ -102,8 +101,8 @@ class Animator : public Component {
     std::vector<T*> getBehaviours() const;
 
     // The bones the controller animates, as bound (null for a name without an object).
-    std::size_t boneCount() const { return playback_->bones.size(); }
-    SceneObject* bone(std::size_t index) const { return playback_->bones[index].get(); }
+    std::size_t boneCount() const { return playback_.bones.size(); }
+    SceneObject* bone(std::size_t index) const { return playback_.bones[index].get(); }
     std::string_view boneName(std::size_t index) const;
 
     // One step of the state machines and the pose (AnimationSystem calls it every frame).
@@ -215,12 +214,12 @@ class Animator : public Component {
         float lastDeltaTime = 0.0f;
         int systemSlot = -1;
     };
-    Transient<Playback> playback_;
+    Playback playback_;
 };
 
 template <class T>
 T* Animator::getBehaviour() const {
-    for (const auto& behaviour : playback_->behaviours) {
+    for (const auto& behaviour : playback_.behaviours) {
         if (auto* typed = dynamic_cast<T*>(behaviour.get())) {
             return typed;
         }
@@ -231,7 +230,7 @@ T* Animator::getBehaviour() const {
 template <class T>
 std::vector<T*> Animator::getBehaviours() const {
     std::vector<T*> found;
-    for (const auto& behaviour : playback_->behaviours) {
+    for (const auto& behaviour : playback_.behaviours) {
         if (auto* typed = dynamic_cast<T*>(behaviour.get())) {
             found.push_back(typed);
         }

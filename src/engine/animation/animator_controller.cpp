@@ -491,7 +491,7 @@ class Compiler {
 }  // namespace detail
 
 const detail::CompiledController& AnimatorController::compiled() const {
-    std::shared_ptr<const detail::CompiledController>& resolved = compiled_.get();
+    std::shared_ptr<const detail::CompiledController>& resolved = compiled_;
     if (!resolved) {
         auto compiled = std::make_shared<detail::CompiledController>();
         detail::Compiler(*this, *compiled).run();
@@ -514,7 +514,7 @@ Result<void> AnimatorController::validate() const {
         }
         return Error{reasons};
     }
-    compiled_.get() = std::move(compiled);
+    compiled_ = std::move(compiled);
     return {};
 }
 

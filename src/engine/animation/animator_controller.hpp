@@ -11,7 +11,6 @@
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/result.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 
 namespace engine {
@@ -129,6 +128,11 @@ struct CompiledController;
 // bad names as errors then. Edit a controller before it is played.
 class AnimatorController {
   public:
+    AnimatorController() = default;
+    // Shared, never copied: its resolved form is made once, for what it holds.
+    AnimatorController(const AnimatorController&) = delete;
+    AnimatorController& operator=(const AnimatorController&) = delete;
+
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
 
@@ -148,8 +152,8 @@ class AnimatorController {
     static void describe(FieldSetBuilder<AnimatorController>& type);
 
   private:
-    // Made on first use; a copy resolves its own description again.
-    mutable Transient<std::shared_ptr<const detail::CompiledController>> compiled_;
+    // Made on first use, or by validate.
+    mutable std::shared_ptr<const detail::CompiledController> compiled_;
 };
 
 namespace detail {

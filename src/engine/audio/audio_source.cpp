@@ -12,8 +12,8 @@ namespace engine {
 
 void AudioSource::setClip(std::shared_ptr<const AudioClip> clip) {
     clip_ = std::move(clip);
-    playback_->time = 0.0f;
-    ++playback_->generation;
+    playback_.time = 0.0f;
+    ++playback_.generation;
 }
 
 void AudioSource::setClipPath(std::string path) {
@@ -33,32 +33,32 @@ void AudioSource::play() {
     if (!clip_) {
         return;
     }
-    playback_->playing = true;
-    playback_->paused = false;
-    playback_->time = 0.0f;
-    ++playback_->generation;
+    playback_.playing = true;
+    playback_.paused = false;
+    playback_.time = 0.0f;
+    ++playback_.generation;
 }
 
 void AudioSource::stop() {
-    playback_->playing = false;
-    playback_->paused = false;
-    playback_->time = 0.0f;
+    playback_.playing = false;
+    playback_.paused = false;
+    playback_.time = 0.0f;
 }
 
 void AudioSource::pause() {
-    if (playback_->playing) {
-        playback_->paused = true;
+    if (playback_.playing) {
+        playback_.paused = true;
     }
 }
 
 void AudioSource::unPause() {
-    playback_->paused = false;
+    playback_.paused = false;
 }
 
 void AudioSource::setTime(float seconds) {
     const float length = clip_ ? clip_->length() : 0.0f;
-    playback_->time = std::clamp(seconds, 0.0f, length);
-    ++playback_->generation;
+    playback_.time = std::clamp(seconds, 0.0f, length);
+    ++playback_.generation;
 }
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
@@ -72,14 +72,14 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
 }
 
 void AudioSource::advance(float dt) {
-    if (!playback_->playing || playback_->paused || !clip_) {
+    if (!playback_.playing || playback_.paused || !clip_) {
         return;
     }
     const float length = clip_->length();
-    playback_->time += dt * std::max(pitch_, 0.0f);
-    if (playback_->time >= length) {
+    playback_.time += dt * std::max(pitch_, 0.0f);
+    if (playback_.time >= length) {
         if (loop_ && length > 0.0f) {
-            playback_->time = std::fmod(playback_->time, length);
+            playback_.time = std::fmod(playback_.time, length);
         } else {
             stop();
         }
@@ -88,7 +88,7 @@ void AudioSource::advance(float dt) {
 
 void AudioSource::onEnabled() {
     Runtime::current().components<AudioSource>().add(*this);
-    if (playOnAwake_ && clip_ && !playback_->playing) {
+    if (playOnAwake_ && clip_ && !playback_.playing) {
         play();
     }
 }

@@ -7,7 +7,6 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/transient.hpp"
 
 namespace engine {
 
@@ -43,14 +42,14 @@ class AudioSource : public Component {
     // Plays the clip once over whatever this source plays, at the source's place.
     void playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
     // Playing and not paused (a paused-all state still counts as playing).
-    bool isPlaying() const { return playback_->playing && !playback_->paused; }
-    bool paused() const { return playback_->paused; }
+    bool isPlaying() const { return playback_.playing && !playback_.paused; }
+    bool paused() const { return playback_.paused; }
     // Seconds into the clip.
-    float time() const { return playback_->time; }
+    float time() const { return playback_.time; }
     void setTime(float seconds);
 
     // Bumped by play() and setTime(), so back ends know to restart their voice.
-    std::uint64_t generation() const { return playback_->generation; }
+    std::uint64_t generation() const { return playback_.generation; }
     // The audio system's step: moves time on by dt (times pitch), ending or wrapping at the end.
     void advance(float dt);
 
@@ -81,14 +80,13 @@ class AudioSource : public Component {
     float spatialBlend_ = 0.0f;
     bool playOnAwake_ = true;
     float maxDistance_ = 50.0f;
-    Transient<Playback> playback_;
+    Playback playback_;
 };
 
 // Where the ears are. The audio system uses the first enabled listener, else the main camera.
 class AudioListener : public Component {
   public:
     AudioListener() = default;
-    AudioListener(const AudioListener&) = default;
 
   protected:
     // Listed in Runtime::components<AudioListener>() while enabled.

@@ -4,7 +4,6 @@
 
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/navigation/navigation_system.hpp"
@@ -45,7 +44,7 @@ class NavMeshAgent : public Component {
     // destination kept, when no mesh point is near the target or the agent is not on a mesh.
     bool setDestination(Vector3 target);
     // The snapped destination.
-    Vector3 destination() const { return travel_->destination; }
+    Vector3 destination() const { return travel_.destination; }
     // Forgets the destination; the agent slows to a halt.
     void resetPath();
 
@@ -120,7 +119,7 @@ class NavMeshAgent : public Component {
         bool facing = false;
         Vector3 facedDirection;
     };
-    Transient<Travel> travel_;
+    Travel travel_;
 };
 
 }  // namespace engine

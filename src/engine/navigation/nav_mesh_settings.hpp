@@ -30,7 +30,6 @@ class NavMeshSettings : public Component {
   public:
     NavMeshSettings() = default;
     explicit NavMeshSettings(const NavMeshBuildSettings& settings) { setSettings(settings); }
-    NavMeshSettings(const NavMeshSettings&) = default;
 
     NavMeshBuildSettings settings() const;
     // Takes effect at the next build of the scene's mesh.

@@ -95,7 +95,7 @@ bool NavigationSystem::build(Scene& scene) {
               built ? "built" : "reused", scene.name(), lastBuildSeconds_ * 1000.0,
               geometry.triangles.size() / 3, slot.world->polygonCount());
     for (NavMeshAgent* agent : runtime_->findObjectsOfType<NavMeshAgent>()) {
-        if (!agent->travel_->world && agent->object().scene() == &scene) {
+        if (!agent->travel_.world && agent->object().scene() == &scene) {
             dequeue(*agent);
             slot.world->add(*agent);
         }
@@ -144,7 +144,7 @@ bool NavigationSystem::calculatePath(Scene& scene, Vector3 from, Vector3 to, Nav
 }
 
 void NavigationSystem::enqueue(NavMeshAgent& agent) {
-    if (agent.travel_->world) {
+    if (agent.travel_.world) {
         return;
     }
     for (const Ref<NavMeshAgent>& queued : pending_) {

@@ -208,10 +208,10 @@ Bounds boundsOfPoints(const Vector3* points, std::size_t count, float grow) {
 // ---- Collider ------------------------------------------------------------------------------
 
 Collider::~Collider() {
-    if (detail::ColliderProxy* proxy = state_->proxy) {
+    if (detail::ColliderProxy* proxy = state_.proxy) {
         proxy->leave();
     }
-    if (detail::ColliderProxy* parked = state_->parked) {
+    if (detail::ColliderProxy* parked = state_.parked) {
         parked->forget();
     }
 }
@@ -223,19 +223,19 @@ void Collider::onEnabled() {
 }
 
 void Collider::onDisabled() {
-    if (detail::ColliderProxy* proxy = state_->proxy) {
+    if (detail::ColliderProxy* proxy = state_.proxy) {
         proxy->leave();
     }
 }
 
 void Collider::shapeChanged() {
-    if (detail::ColliderProxy* proxy = state_->proxy) {
+    if (detail::ColliderProxy* proxy = state_.proxy) {
         proxy->changed(true);
     }
 }
 
 void Collider::settingsChanged() {
-    if (detail::ColliderProxy* proxy = state_->proxy) {
+    if (detail::ColliderProxy* proxy = state_.proxy) {
         proxy->changed(false);
     }
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/physics/bounds.hpp"
 
@@ -50,16 +49,14 @@ class Collider : public Component {
     // The world-space box around the collider.
     virtual Bounds bounds() const = 0;
     // Whether the physics system holds it (active, enabled, and a physics system exists).
-    bool inWorld() const { return state_->proxy != nullptr; }
+    bool inWorld() const { return state_.proxy != nullptr; }
 
     // For the physics system, which keeps its record here.
-    detail::ColliderState& physicsState() { return *state_; }
-    const detail::ColliderState& physicsState() const { return *state_; }
+    detail::ColliderState& physicsState() { return state_; }
+    const detail::ColliderState& physicsState() const { return state_; }
 
   protected:
     Collider() = default;
-    // A copy has the authored values; it joins a world when it is enabled.
-    Collider(const Collider&) = default;
 
     void onEnabled() override;
     void onDisabled() override;
@@ -73,13 +70,12 @@ class Collider : public Component {
     bool isTrigger_ = false;
     float friction_ = 0.6f;
     float bounciness_ = 0.0f;
-    Transient<detail::ColliderState> state_;
+    detail::ColliderState state_;
 };
 
 class BoxCollider final : public Collider {
   public:
     BoxCollider() = default;
-    BoxCollider(const BoxCollider&) = default;
 
     Vector3 center() const { return center_; }
     void setCenter(Vector3 center);
@@ -98,7 +94,6 @@ class BoxCollider final : public Collider {
 class SphereCollider final : public Collider {
   public:
     SphereCollider() = default;
-    SphereCollider(const SphereCollider&) = default;
 
     Vector3 center() const { return center_; }
     void setCenter(Vector3 center);
@@ -119,7 +114,6 @@ class SphereCollider final : public Collider {
 class CapsuleCollider final : public Collider {
   public:
     CapsuleCollider() = default;
-    CapsuleCollider(const CapsuleCollider&) = default;
 
     Vector3 center() const { return center_; }
     void setCenter(Vector3 center);
@@ -150,7 +144,6 @@ struct PhysicsMesh {
 class MeshCollider final : public Collider {
   public:
     MeshCollider() = default;
-    MeshCollider(const MeshCollider&) = default;
 
     // A mesh whose indices are not whole triangles within the vertices is refused with an error.
     void setMesh(std::vector<Vector3> vertices, std::vector<std::uint32_t> indices);

@@ -15,10 +15,10 @@ constexpr float MIN_MASS = 1e-7f;
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-    if (detail::BodyProxy* proxy = state_->proxy) {
+    if (detail::BodyProxy* proxy = state_.proxy) {
         proxy->leave();
     }
-    if (detail::BodyProxy* parked = state_->parked) {
+    if (detail::BodyProxy* parked = state_.parked) {
         parked->forget();
     }
 }
@@ -30,14 +30,14 @@ void Rigidbody::onEnabled() {
 }
 
 void Rigidbody::onDisabled() {
-    if (detail::BodyProxy* proxy = state_->proxy) {
+    if (detail::BodyProxy* proxy = state_.proxy) {
         proxy->leave();
     }
 }
 
 void Rigidbody::setMass(float mass) {
     mass_ = std::max(mass, MIN_MASS);
-    if (detail::BodyProxy* proxy = state_->proxy) {
+    if (detail::BodyProxy* proxy = state_.proxy) {
         proxy->rebuild();
     }
 }
@@ -52,7 +52,7 @@ void Rigidbody::setAngularDrag(float angularDrag) {
 
 void Rigidbody::setUseGravity(bool useGravity) {
     useGravity_ = useGravity;
-    if (detail::BodyProxy* proxy = state_->proxy) {
+    if (detail::BodyProxy* proxy = state_.proxy) {
         proxy->wake();
     }
 }
@@ -62,14 +62,14 @@ void Rigidbody::setIsKinematic(bool kinematic) {
         return;
     }
     isKinematic_ = kinematic;
-    if (detail::BodyProxy* proxy = state_->proxy) {
+    if (detail::BodyProxy* proxy = state_.proxy) {
         proxy->rebuild();
     }
 }
 
 void Rigidbody::setConstraints(RigidbodyConstraints constraints) {
     constraints_ = constraints & RigidbodyConstraints::FreezeAll;
-    if (detail::BodyProxy* proxy = state_->proxy) {
+    if (detail::BodyProxy* proxy = state_.proxy) {
         proxy->applyConstraints();
     }
 }
@@ -89,7 +89,7 @@ void Rigidbody::setCollisionDetectionMode(CollisionDetectionMode mode) {
         return;
     }
     collisionDetection_ = mode;
-    if (detail::BodyProxy* proxy = state_->proxy) {
+    if (detail::BodyProxy* proxy = state_.proxy) {
         proxy->rebuild();
     }
 }
@@ -99,7 +99,7 @@ void Rigidbody::setCenterOfMass(Vector3 local) {
         return;
     }
     centerOfMass_ = local;
-    if (detail::BodyProxy* proxy = state_->proxy) {
+    if (detail::BodyProxy* proxy = state_.proxy) {
         proxy->rebuild();
     }
 }
@@ -109,73 +109,73 @@ Vector3 Rigidbody::worldCenterOfMass() const {
 }
 
 Vector3 Rigidbody::velocity() const {
-    const detail::BodyProxy* proxy = state_->proxy;
-    return proxy ? proxy->velocity() : state_->velocity;
+    const detail::BodyProxy* proxy = state_.proxy;
+    return proxy ? proxy->velocity() : state_.velocity;
 }
 
 void Rigidbody::setVelocity(Vector3 velocity) {
-    state_->velocity = velocity;
-    if (detail::BodyProxy* proxy = state_->proxy; proxy && !isKinematic_) {
+    state_.velocity = velocity;
+    if (detail::BodyProxy* proxy = state_.proxy; proxy && !isKinematic_) {
         proxy->setVelocity(velocity);
     }
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    const detail::BodyProxy* proxy = state_->proxy;
-    return proxy ? proxy->angularVelocity() : state_->angularVelocity;
+    const detail::BodyProxy* proxy = state_.proxy;
+    return proxy ? proxy->angularVelocity() : state_.angularVelocity;
 }
 
 void Rigidbody::setAngularVelocity(Vector3 velocity) {
-    state_->angularVelocity = velocity;
-    if (detail::BodyProxy* proxy = state_->proxy; proxy && !isKinematic_) {
+    state_.angularVelocity = velocity;
+    if (detail::BodyProxy* proxy = state_.proxy; proxy && !isKinematic_) {
         proxy->setAngularVelocity(velocity);
     }
 }
 
 Vector3 Rigidbody::position() const {
-    const detail::BodyProxy* proxy = state_->proxy;
+    const detail::BodyProxy* proxy = state_.proxy;
     return proxy && proxy->inWorld ? proxy->position() : transform().position();
 }
 
 Quaternion Rigidbody::rotation() const {
-    const detail::BodyProxy* proxy = state_->proxy;
+    const detail::BodyProxy* proxy = state_.proxy;
     return proxy && proxy->inWorld ? proxy->rotation() : transform().rotation();
 }
 
 void Rigidbody::addLinear(Vector3 force, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
-            state_->pending.force += force;
+            state_.pending.force += force;
             break;
         case ForceMode::Acceleration:
-            state_->pending.acceleration += force;
+            state_.pending.acceleration += force;
             break;
         case ForceMode::Impulse:
-            state_->pending.impulse += force;
+            state_.pending.impulse += force;
             break;
         case ForceMode::VelocityChange:
-            state_->pending.velocityChange += force;
+            state_.pending.velocityChange += force;
             break;
     }
-    state_->pending.any = true;
+    state_.pending.any = true;
 }
 
 void Rigidbody::addAngular(Vector3 torque, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
-            state_->pending.torque += torque;
+            state_.pending.torque += torque;
             break;
         case ForceMode::Acceleration:
-            state_->pending.angularAcceleration += torque;
+            state_.pending.angularAcceleration += torque;
             break;
         case ForceMode::Impulse:
-            state_->pending.angularImpulse += torque;
+            state_.pending.angularImpulse += torque;
             break;
         case ForceMode::VelocityChange:
-            state_->pending.angularVelocityChange += torque;
+            state_.pending.angularVelocityChange += torque;
             break;
     }
-    state_->pending.any = true;
+    state_.pending.any = true;
 }
 
 void Rigidbody::addForce(Vector3 force, ForceMode mode) {
@@ -196,20 +196,20 @@ void Rigidbody::addForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
 }
 
 void Rigidbody::movePosition(Vector3 position) {
-    state_->movePosition = position;
+    state_.movePosition = position;
 }
 
 void Rigidbody::moveRotation(Quaternion rotation) {
-    state_->moveRotation = rotation.normalized();
+    state_.moveRotation = rotation.normalized();
 }
 
 bool Rigidbody::isSleeping() const {
-    const detail::BodyProxy* proxy = state_->proxy;
+    const detail::BodyProxy* proxy = state_.proxy;
     return proxy && proxy->sleeping();
 }
 
 void Rigidbody::wakeUp() {
-    if (detail::BodyProxy* proxy = state_->proxy) {
+    if (detail::BodyProxy* proxy = state_.proxy) {
         proxy->wake();
     }
 }

@@ -5,7 +5,6 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 
@@ -92,8 +91,6 @@ enum class CollisionDetectionMode { Discrete, Continuous };
 class Rigidbody : public Component {
   public:
     Rigidbody() = default;
-    // A copy has the authored values; it joins a world, at rest, when it is enabled.
-    Rigidbody(const Rigidbody&) = default;
     ~Rigidbody() override;
 
     // Kilograms; values below 1e-7 are raised to it.
@@ -154,12 +151,12 @@ class Rigidbody : public Component {
     // Contacts between this body and `other` are skipped from the next fixed step on, both ways,
     // so that the two pass through each other (a projectile leaving its caster); queries still
     // see both. One body at a time; null clears it.
-    void ignoreCollisionsWith(Rigidbody* other) { *ignored_ = other; }
-    Rigidbody* ignoredBody() const { return ignored_->get(); }
+    void ignoreCollisionsWith(Rigidbody* other) { ignored_ = other; }
+    Rigidbody* ignoredBody() const { return ignored_.get(); }
 
     // For the physics system, which reads the forces and moves and keeps its record here.
-    detail::BodyState& physicsState() { return *state_; }
-    const detail::BodyState& physicsState() const { return *state_; }
+    detail::BodyState& physicsState() { return state_; }
+    const detail::BodyState& physicsState() const { return state_; }
 
   protected:
     void onEnabled() override;
@@ -177,8 +174,8 @@ class Rigidbody : public Component {
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
     Vector3 centerOfMass_;
-    Transient<detail::BodyState> state_;
-    Transient<Ref<Rigidbody>> ignored_;
+    detail::BodyState state_;
+    Ref<Rigidbody> ignored_;
 };
 
 }  // namespace engine

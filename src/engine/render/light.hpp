@@ -13,7 +13,6 @@ enum class LightType { Directional, Point };
 class Light : public Component {
   public:
     Light() = default;
-    Light(const Light&) = default;
 
     LightType type() const { return type_; }
     void setType(LightType type) { type_ = type; }
@@ -50,7 +49,6 @@ class Light : public Component {
 class RenderSettings : public Component {
   public:
     RenderSettings() = default;
-    RenderSettings(const RenderSettings&) = default;
 
     Color ambientSky = {0.45f, 0.50f, 0.60f, 1.0f};
     Color ambientGround = {0.25f, 0.22f, 0.20f, 1.0f};

@@ -16,7 +16,6 @@ namespace engine {
 class MeshFilter : public Component {
   public:
     MeshFilter() = default;
-    MeshFilter(const MeshFilter&) = default;
 
     std::shared_ptr<const Mesh> sharedMesh() const;
     void setSharedMesh(std::shared_ptr<const Mesh> mesh);
@@ -35,7 +34,6 @@ class MeshFilter : public Component {
 class MeshRenderer : public Component {
   public:
     MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer&) = default;
 
     const Material& material() const;
     std::shared_ptr<const Material> sharedMaterial() const { return material_.shared(); }

@@ -57,25 +57,25 @@ std::size_t ParticleSystem::capacity() const {
 }
 
 bool ParticleSystem::isEmitting() const {
-    return state_->playing && (duration <= 0.0f || state_->elapsed < duration);
+    return state_.playing && (duration <= 0.0f || state_.elapsed < duration);
 }
 
 void ParticleSystem::play() {
     reserve();
-    state_->playing = true;
-    state_->burstDue = burst > 0;
-    state_->elapsed = 0.0f;
-    state_->owed = 0.0;
-    state_->hasOrigin = false;
+    state_.playing = true;
+    state_.burstDue = burst > 0;
+    state_.elapsed = 0.0f;
+    state_.owed = 0.0;
+    state_.hasOrigin = false;
 }
 
 void ParticleSystem::stop() {
-    state_->playing = false;
-    state_->burstDue = false;
+    state_.playing = false;
+    state_.burstDue = false;
 }
 
 void ParticleSystem::clear() {
-    state_->particles.clear();
+    state_.particles.clear();
 }
 
 Color ParticleSystem::colorOf(const Particle& particle) const {
@@ -89,7 +89,7 @@ float ParticleSystem::sizeOf(const Particle& particle) const {
 }
 
 void ParticleSystem::reserve() {
-    State& s = *state_;
+    State& s = state_;
     const std::size_t room = capacity();
     if (s.particles.capacity() < room) {
         s.particles.reserve(room);
@@ -108,7 +108,7 @@ void ParticleSystem::reserve() {
 }
 
 void ParticleSystem::onCreated() {
-    state_->random = ++Seeds::next;
+    state_.random = ++Seeds::next;
     reserve();
 }
 
@@ -126,7 +126,7 @@ void ParticleSystem::onDisabled() {
 }
 
 float ParticleSystem::nextRandom() {
-    return static_cast<float>(splitMix(state_->random) >> 40) / static_cast<float>(1 << 24);
+    return static_cast<float>(splitMix(state_.random) >> 40) / static_cast<float>(1 << 24);
 }
 
 Vector3 ParticleSystem::randomDirection() {
@@ -141,7 +141,7 @@ Vector3 ParticleSystem::randomDirection() {
 }
 
 void ParticleSystem::emit(int count) {
-    State& s = *state_;
+    State& s = state_;
     const std::size_t room = capacity() - std::min(capacity(), s.particles.size());
     const std::size_t n = std::min(room, static_cast<std::size_t>(std::max(count, 0)));
     const bool world = space == ParticleSpace::World;
@@ -174,7 +174,7 @@ void ParticleSystem::update() {
     if (dt <= 0.0f) {
         return;
     }
-    State& s = *state_;
+    State& s = state_;
     std::vector<Particle>& all = s.particles;
     for (std::size_t i = 0; i < all.size();) {
         all[i].age += dt;
@@ -220,7 +220,7 @@ void ParticleSystem::update() {
 
 const std::shared_ptr<Mesh>& ParticleSystem::buildMesh(MeshBounds& bounds) {
     reserve();
-    State& s = *state_;
+    State& s = state_;
     Mesh& mesh = *s.mesh;
     const std::size_t n = s.particles.size();
     mesh.vertices.resize(n * 4);

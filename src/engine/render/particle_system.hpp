@@ -7,7 +7,6 @@
 
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/render/mesh.hpp"
@@ -47,7 +46,6 @@ class ParticleSystem : public Component {
     static constexpr int MAX_PARTICLES = 10000;
 
     ParticleSystem() = default;
-    ParticleSystem(const ParticleSystem&) = default;
 
     // Starts emitting from the beginning: the burst at the next update, then the rate.
     void play();
@@ -55,12 +53,12 @@ class ParticleSystem : public Component {
     void stop();
     // Removes every live particle (emission goes on if playing).
     void clear();
-    bool isPlaying() const { return state_->playing; }
+    bool isPlaying() const { return state_.playing; }
     bool isEmitting() const;
 
-    std::size_t particleCount() const { return state_->particles.size(); }
+    std::size_t particleCount() const { return state_.particles.size(); }
     std::size_t capacity() const;
-    std::span<const Particle> particles() const { return state_->particles; }
+    std::span<const Particle> particles() const { return state_.particles; }
     // A particle's colour and width now, from its age over the lifetime.
     Color colorOf(const Particle& particle) const;
     float sizeOf(const Particle& particle) const;
@@ -121,7 +119,7 @@ class ParticleSystem : public Component {
     float nextRandom();  // uniform in [0, 1)
     Vector3 randomDirection();
 
-    Transient<State> state_;
+    State state_;
 };
 
 }  // namespace engine

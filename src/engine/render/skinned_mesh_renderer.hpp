@@ -22,7 +22,6 @@ namespace engine {
 class SkinnedMeshRenderer : public Component {
   public:
     SkinnedMeshRenderer() = default;
-    SkinnedMeshRenderer(const SkinnedMeshRenderer&) = default;
 
     const std::shared_ptr<const Mesh>& sharedMesh() const { return mesh_.shared(); }
     // The content path the mesh came from, when it came from one.

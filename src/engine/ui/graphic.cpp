@@ -24,7 +24,7 @@ float tint(float colour, float by) {
 }  // namespace
 
 Color Graphic::finalColor() const {
-    const Color& by = *stateTint_;
+    const Color& by = stateTint_;
     const Color tinted{tint(color_.r, by.r), tint(color_.g, by.g), tint(color_.b, by.b),
                        tint(color_.a, by.a)};
     return tinted.withAlpha(tinted.a * CanvasGroup::alphaFor(object()));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/component.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/vector.hpp"
 
@@ -26,8 +25,8 @@ class Graphic : public Component {
     // above 1 takes the colour that much of the way to full (1.2: a fifth of the way), so a
     // saturated face grows lighter without changing its hue. Run-time state: a copy starts
     // untinted.
-    Color stateTint() const { return *stateTint_; }
-    void setStateTint(Color tint) { stateTint_.get() = tint; }
+    Color stateTint() const { return stateTint_; }
+    void setStateTint(Color tint) { stateTint_ = tint; }
 
     RectTransform* rectTransform() const;
     Canvas* canvas() const;
@@ -41,12 +40,11 @@ class Graphic : public Component {
 
   protected:
     Graphic() = default;
-    Graphic(const Graphic&) = default;
 
   private:
     Color color_ = Color::white();
     bool raycastTarget_ = true;
-    Transient<Color> stateTint_;  // Color{} is white
+    Color stateTint_;  // Color{} is white
 };
 
 }  // namespace engine

@@ -11,24 +11,24 @@ void OnScreenControl::SendValueToControl(float value) {
     if (!InputSystem::exists() || !InputSystem::current().writeControl(m_ControlPath, value)) {
         return;
     }
-    sent_.get() = {value, 0.0f};
-    sentAny_.get() = true;
-    sentFloat_.get() = true;
+    sent_ = {value, 0.0f};
+    sentAny_ = true;
+    sentFloat_ = true;
 }
 
 void OnScreenControl::SendValueToControl(Vector2 value) {
     if (!InputSystem::exists() || !InputSystem::current().writeControl(m_ControlPath, value)) {
         return;
     }
-    sent_.get() = value;
-    sentAny_.get() = true;
-    sentFloat_.get() = false;
+    sent_ = value;
+    sentAny_ = true;
+    sentFloat_ = false;
 }
 
 void OnScreenControl::onDisabled() {
     // A control left pressed by a hidden element would keep its action going.
-    if (*sentAny_ && (sent_->x != 0.0f || sent_->y != 0.0f)) {
-        if (*sentFloat_) {
+    if (sentAny_ && (sent_.x != 0.0f || sent_.y != 0.0f)) {
+        if (sentFloat_) {
             SendValueToControl(0.0f);
         } else {
             SendValueToControl(Vector2{});
@@ -50,7 +50,7 @@ void OnScreenStick::describe(FieldSetBuilder<OnScreenStick>& type) {
 
 void OnScreenStick::onStart() {
     if (auto* rect = getComponent<RectTransform>()) {
-        startPos_.get() = rect->anchoredPosition();
+        startPos_ = rect->anchoredPosition();
     }
 }
 
@@ -58,7 +58,7 @@ void OnScreenStick::onPointerDown(PointerEventData& event) {
     auto* rect = getComponent<RectTransform>();
     auto* parent =
         rect && object().parent() ? object().parent()->getComponent<RectTransform>() : nullptr;
-    pointerDownPos_.get() = parent ? LocalPoint(*parent, event) : event.position;
+    pointerDownPos_ = parent ? LocalPoint(*parent, event) : event.position;
 }
 
 void OnScreenStick::onDrag(PointerEventData& event) {
@@ -66,20 +66,20 @@ void OnScreenStick::onDrag(PointerEventData& event) {
     auto* parent =
         rect && object().parent() ? object().parent()->getComponent<RectTransform>() : nullptr;
     const Vector2 at = parent ? LocalPoint(*parent, event) : event.position;
-    Vector2 offset = at - *pointerDownPos_;
+    Vector2 offset = at - pointerDownPos_;
     const float range = movementRange > 0.0f ? movementRange : 1.0f;
     if (offset.magnitude() > range) {
         offset = offset.normalized() * range;
     }
     if (rect) {
-        rect->setAnchoredPosition(*startPos_ + offset);
+        rect->setAnchoredPosition(startPos_ + offset);
     }
     SendValueToControl(offset / range);
 }
 
 void OnScreenStick::onPointerUp(PointerEventData&) {
     if (auto* rect = getComponent<RectTransform>()) {
-        rect->setAnchoredPosition(*startPos_);
+        rect->setAnchoredPosition(startPos_);
     }
     SendValueToControl(Vector2{});
 }

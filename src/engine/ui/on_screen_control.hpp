@@ -4,7 +4,6 @@
 
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/event_handlers.hpp"
 
@@ -18,13 +17,12 @@ class RectTransform;
 class OnScreenControl : public Component {
   public:
     OnScreenControl() = default;
-    OnScreenControl(const OnScreenControl&) = default;
 
     const std::string& controlPath() const { return m_ControlPath; }
     void setControlPath(std::string path) { m_ControlPath = std::move(path); }
 
     // The last value sent, as the control should read it from the next input update.
-    Vector2 sentValue() const { return *sent_; }
+    Vector2 sentValue() const { return sent_; }
 
   protected:
     void SendValueToControl(float value);
@@ -37,9 +35,9 @@ class OnScreenControl : public Component {
     std::string m_ControlPath;
 
   private:
-    Transient<Vector2> sent_;
-    Transient<bool> sentAny_;
-    Transient<bool> sentFloat_;
+    Vector2 sent_;
+    bool sentAny_ = false;
+    bool sentFloat_ = false;
 };
 
 // A stick knob: dragging moves it up to movementRange from where it rests and sends the offset
@@ -50,7 +48,6 @@ class OnScreenStick : public OnScreenControl,
                       public PointerUpHandler {
   public:
     OnScreenStick() = default;
-    OnScreenStick(const OnScreenStick&) = default;
 
     float movementRange = 50.0f;
 
@@ -64,15 +61,14 @@ class OnScreenStick : public OnScreenControl,
     void onStart() override;
 
   private:
-    Transient<Vector2> startPos_;
-    Transient<Vector2> pointerDownPos_;
+    Vector2 startPos_;
+    Vector2 pointerDownPos_;
 };
 
 // A button: 1 while pressed, 0 once released.
 class OnScreenButton : public OnScreenControl, public PointerDownHandler, public PointerUpHandler {
   public:
     OnScreenButton() = default;
-    OnScreenButton(const OnScreenButton&) = default;
 
     void onPointerDown(PointerEventData& event) override;
     void onPointerUp(PointerEventData& event) override;

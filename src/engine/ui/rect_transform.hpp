@@ -32,9 +32,6 @@ class RectTransform : public Component {
     enum class Edge { Left, Right, Bottom, Top };
 
     RectTransform() = default;
-    // A copy keeps the record of the original's last layout, so that it keeps the original's
-    // anchored position, or takes a placement given to the copy into it.
-    RectTransform(const RectTransform&) = default;
 
     Vector2 anchorMin() const { return anchorMin_; }
     Vector2 anchorMax() const { return anchorMax_; }

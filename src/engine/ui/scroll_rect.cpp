@@ -34,14 +34,14 @@ void ScrollRect::onBeginDrag(PointerEventData& event) {
     }
     // Measured from where the drag began, so the content does not jump by the drag threshold.
     if (RectTransformUtility::screenPointToLocalPointInRectangle(
-            *viewport(), event.position, event.eventCamera, drag_->pointerStart)) {
-        drag_->contentStart = content_->anchoredPosition();
-        drag_->dragging = true;
+            *viewport(), event.position, event.eventCamera, drag_.pointerStart)) {
+        drag_.contentStart = content_->anchoredPosition();
+        drag_.dragging = true;
     }
 }
 
 void ScrollRect::onDrag(PointerEventData& event) {
-    if (!drag_->dragging || event.button != PointerButton::Left || !ready()) {
+    if (!drag_.dragging || event.button != PointerButton::Left || !ready()) {
         return;
     }
     Vector2 pointer;
@@ -50,15 +50,15 @@ void ScrollRect::onDrag(PointerEventData& event) {
         return;
     }
     const Vector3 world =
-        viewport()->transform().transformVector(toVector3(pointer - drag_->pointerStart));
+        viewport()->transform().transformVector(toVector3(pointer - drag_.pointerStart));
     SceneObject* parent = content_->object().parent();
     const Vector3 moved = parent ? parent->transform().inverseTransformVector(world) : world;
-    placeContent(drag_->contentStart + toVector2(moved));
+    placeContent(drag_.contentStart + toVector2(moved));
 }
 
 void ScrollRect::onEndDrag(PointerEventData& event) {
     if (event.button == PointerButton::Left) {
-        drag_->dragging = false;
+        drag_.dragging = false;
     }
 }
 
@@ -92,7 +92,7 @@ void ScrollRect::remapReferences(const CloneMap& map) {
 }
 
 void ScrollRect::onDisabled() {
-    drag_->dragging = false;
+    drag_.dragging = false;
 }
 
 bool ScrollRect::ready() const {

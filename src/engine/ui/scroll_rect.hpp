@@ -2,7 +2,6 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/event_handlers.hpp"
@@ -49,7 +48,7 @@ class ScrollRect : public Component,
     float verticalNormalizedPosition() { return normalizedPosition(1); }
     void setVerticalNormalizedPosition(float position) { setNormalizedPosition(position, 1); }
 
-    bool dragging() const { return drag_->dragging; }
+    bool dragging() const { return drag_.dragging; }
     // Fires with the normalised position whenever the content moved (drag, scroll or setter).
     UiEvent<Vector2>& onValueChanged() { return onValueChanged_; }
 
@@ -93,7 +92,7 @@ class ScrollRect : public Component,
         Vector2 pointerStart;  // in the viewport's space
         Vector2 contentStart;  // anchored position when the drag began
     };
-    Transient<Drag> drag_;
+    Drag drag_;
 };
 
 }  // namespace engine

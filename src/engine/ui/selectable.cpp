@@ -27,7 +27,7 @@ Selectable* selectableOn(const Ref<SceneObject>& object) {
 
 void Selectable::setInteractable(bool interactable) {
     interactable_ = interactable;
-    if (!interactable && interaction_->hasSelection) {
+    if (!interactable && interaction_.hasSelection) {
         if (UiEventSystem* events = UiEventSystem::current();
             events && events->selectedObject() == &object()) {
             events->setSelectedObject(nullptr);
@@ -59,13 +59,13 @@ Selectable::State Selectable::currentState() const {
     if (!isInteractable()) {
         return State::Disabled;
     }
-    if (interaction_->pointerDown) {
+    if (interaction_.pointerDown) {
         return State::Pressed;
     }
-    if (interaction_->hasSelection) {
+    if (interaction_.hasSelection) {
         return State::Selected;
     }
-    return interaction_->pointerInside ? State::Highlighted : State::Normal;
+    return interaction_.pointerInside ? State::Highlighted : State::Normal;
 }
 
 Color Selectable::tintColor() const {
@@ -195,36 +195,36 @@ void Selectable::onPointerDown(PointerEventData& event) {
     }
     if (isInteractable() && navigation_.mode != Navigation::Mode::None) {
         select();
-        interaction_->selectedByPointer = interaction_->hasSelection;
+        interaction_.selectedByPointer = interaction_.hasSelection;
     }
-    interaction_->pointerDown = true;
+    interaction_.pointerDown = true;
 }
 
 void Selectable::onPointerUp(PointerEventData& event) {
     if (event.button == PointerButton::Left) {
-        interaction_->pointerDown = false;
-        if (!interaction_->pointerInside) {
+        interaction_.pointerDown = false;
+        if (!interaction_.pointerInside) {
             dropPointerSelection();  // dragged off before the release
         }
     }
 }
 
 void Selectable::onPointerEnter(PointerEventData&) {
-    interaction_->pointerInside = true;
+    interaction_.pointerInside = true;
 }
 
 void Selectable::onPointerExit(PointerEventData&) {
-    interaction_->pointerInside = false;
-    if (!interaction_->pointerDown) {
+    interaction_.pointerInside = false;
+    if (!interaction_.pointerDown) {
         dropPointerSelection();
     }
 }
 
 void Selectable::dropPointerSelection() {
-    if (!interaction_->selectedByPointer) {
+    if (!interaction_.selectedByPointer) {
         return;
     }
-    interaction_->selectedByPointer = false;
+    interaction_.selectedByPointer = false;
     if (UiEventSystem* events = UiEventSystem::current();
         events && events->selectedObject() == &object()) {
         events->setSelectedObject(nullptr);
@@ -232,13 +232,13 @@ void Selectable::dropPointerSelection() {
 }
 
 void Selectable::onSelect(BaseEventData&) {
-    interaction_->hasSelection = true;
-    interaction_->selectedByPointer = false;  // a press that selects says so after
+    interaction_.hasSelection = true;
+    interaction_.selectedByPointer = false;  // a press that selects says so after
 }
 
 void Selectable::onDeselect(BaseEventData&) {
-    interaction_->hasSelection = false;
-    interaction_->selectedByPointer = false;
+    interaction_.hasSelection = false;
+    interaction_.selectedByPointer = false;
 }
 
 void Selectable::onMove(AxisEventData& event) {
@@ -282,8 +282,8 @@ void Selectable::onDisabled() {
     std::erase_if(enabledSelectables, [this](const Ref<Selectable>& selectable) {
         return selectable.get() == this || !selectable.alive();
     });
-    interaction_->pointerDown = false;
-    interaction_->pointerInside = false;
+    interaction_.pointerDown = false;
+    interaction_.pointerInside = false;
     if (Graphic* graphic = targetGraphic()) {
         graphic->setStateTint(Color::white());
     }
@@ -296,7 +296,7 @@ void Selectable::lateUpdate() {
     }
     // Untouched, and looking the same usable or not: no need to ask the canvas groups above,
     // which most frames of most controls (the HUD's under a locked cursor) come to.
-    const Interaction& now = *interaction_;
+    const Interaction& now = interaction_;
     if (!now.pointerInside && !now.pointerDown && !now.hasSelection &&
         colors_.normal == colors_.disabled) {
         const float m = colors_.colorMultiplier;

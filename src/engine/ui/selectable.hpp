@@ -4,7 +4,6 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/event_handlers.hpp"
@@ -105,7 +104,7 @@ class Selectable : public Component,
 
     // Makes this the event system's selected object.
     void select();
-    bool isSelected() const { return interaction_->hasSelection; }
+    bool isSelected() const { return interaction_.hasSelection; }
 
     // Enabled selectables in hierarchy order.
     static std::vector<Selectable*> allSelectables();
@@ -144,7 +143,7 @@ class Selectable : public Component,
         bool selectedByPointer = false;
     };
     void dropPointerSelection();
-    Transient<Interaction> interaction_;
+    Interaction interaction_;
 };
 
 }  // namespace engine

@@ -75,14 +75,14 @@ void Slider::onPointerDown(PointerEventData& event) {
         return;
     }
     Selectable::onPointerDown(event);
-    dragOffset_.get() = Vector2::zero();
+    dragOffset_ = Vector2::zero();
     const Vector2 pressed = event.pointerPressRaycast.screenPosition;
     RectTransform* handle = handleRect_.get();
     if (handle &&
         RectTransformUtility::rectangleContainsScreenPoint(*handle, pressed, event.eventCamera)) {
         // Grabbing the handle off its centre must not make it jump.
-        RectTransformUtility::screenPointToLocalPointInRectangle(
-            *handle, pressed, event.eventCamera, dragOffset_.get());
+        RectTransformUtility::screenPointToLocalPointInRectangle(*handle, pressed,
+                                                                 event.eventCamera, dragOffset_);
     } else {
         updateDrag(event);
     }
@@ -255,7 +255,7 @@ void Slider::updateDrag(const PointerEventData& event) {
     if (length <= 0.0f) {
         return;
     }
-    const float along = local[axis] - bounds.position()[axis] - dragOffset_.get()[axis];
+    const float along = local[axis] - bounds.position()[axis] - dragOffset_[axis];
     const float t = mathf::clamp01(along / length);
     setNormalizedValue(reversed() ? 1.0f - t : t);
 }

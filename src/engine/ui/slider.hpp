@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -79,7 +78,7 @@ class Slider : public Selectable, public DragHandler, public InitializePotential
     float value_ = 0.0f;
     UiEvent<float> onValueChanged_;
 
-    Transient<Vector2> dragOffset_;  // where on the handle the press landed
+    Vector2 dragOffset_;  // where on the handle the press landed
 };
 
 }  // namespace engine

@@ -271,11 +271,11 @@ bool ControlsPage::Rebindable(std::size_t row, Column column) const {
 }
 
 ControlsRow* ControlsPage::RowAt(std::size_t row) const {
-    return row < rows_->size() ? (*rows_)[row].get() : nullptr;
+    return row < rows_.size() ? rows_[row].get() : nullptr;
 }
 
 void ControlsPage::onStart() {
-    control_.get() = std::make_unique<CharacterControl>();
+    control_ = std::make_unique<CharacterControl>();
     if (engine::Button* reset = resetButton.get()) {
         reset->onClick().addListener(this, &ControlsPage::ResetToDefaults);
     }
@@ -284,12 +284,12 @@ void ControlsPage::onStart() {
     // Hidden under the settings window while the player picks another language, the page must
     // read in it when it comes back.
     Localizator::onLanguageChanged().subscribe(this, &ControlsPage::Relabel);
-    *subscribed_ = true;
+    subscribed_ = true;
 }
 
 void ControlsPage::Relabel() {
-    for (std::size_t i = 0; i < rows_->size(); ++i) {
-        if (ControlsRow* row = (*rows_)[i].get()) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (ControlsRow* row = rows_[i].get()) {
             if (engine::Text* label = row->actionLabel.get()) {
                 label->setText(loc(Rows()[i].labelKey));
             }
@@ -300,31 +300,31 @@ void ControlsPage::Relabel() {
 }
 
 void ControlsPage::onDestroyed() {
-    if (*subscribed_) {
+    if (subscribed_) {
         Localizator::onLanguageChanged().unsubscribe(this, &ControlsPage::Relabel);
-        *subscribed_ = false;
+        subscribed_ = false;
     }
     if (engine::Button* reset = resetButton.get()) {
         reset->onClick().removeListener(this, &ControlsPage::ResetToDefaults);
     }
-    rebinding_->cancel();
+    rebinding_.cancel();
     // The rows may outlive the page by a frame; their buttons' listeners point here.
-    for (auto& [button, token] : *clicks_) {
+    for (auto& [button, token] : clicks_) {
         if (engine::Button* live = button.get()) {
             live->onClick().removeListener(token);
         }
     }
-    clicks_->clear();
-    rows_->clear();
+    clicks_.clear();
+    rows_.clear();
 }
 
 void ControlsPage::onDisabled() {
     // A page hidden while it listens comes back idle.
-    if (rebinding_->listening() && engine::InputSystem::exists()) {
-        rebinding_->cancel();
-        rebinding_->poll(engine::InputSystem::current());
+    if (rebinding_.listening() && engine::InputSystem::exists()) {
+        rebinding_.cancel();
+        rebinding_.poll(engine::InputSystem::current());
     }
-    settling_->reset();
+    settling_.reset();
     SetInteractable(true);
     SetStatus({});
     Refresh();
@@ -347,21 +347,20 @@ void ControlsPage::BuildRows() {
         if (auto* rect = made->getComponent<engine::RectTransform>()) {
             rect->setAnchoredPosition({0.0f, -ROW_HEIGHT * static_cast<float>(i)});
         }
-        rows_->push_back(row);
+        rows_.push_back(row);
         for (Column column : {Column::Keyboard, Column::Gamepad}) {
             engine::Button* button =
                 column == Column::Keyboard ? row->keyboardButton.get() : row->gamepadButton.get();
             if (button) {
-                clicks_->emplace_back(button, button->onClick().addListener([this, i, column] {
-                    StartListening(i, column);
-                }));
+                clicks_.emplace_back(button, button->onClick().addListener(
+                                                 [this, i, column] { StartListening(i, column); }));
                 button->setInteractable(Rebindable(i, column));
             }
         }
     }
     // Keys and pads start on the first row.
     auto* navigation = getComponent<WindowNavigation>();
-    ControlsRow* first = rows_->empty() ? nullptr : rows_->front().get();
+    ControlsRow* first = rows_.empty() ? nullptr : rows_.front().get();
     if (navigation && first && first->keyboardButton.get() && !navigation->firstSelected.get()) {
         navigation->firstSelected = &first->keyboardButton.get()->object();
         navigation->SelectFirst();
@@ -369,8 +368,8 @@ void ControlsPage::BuildRows() {
 }
 
 void ControlsPage::Refresh() {
-    for (std::size_t i = 0; i < rows_->size(); ++i) {
-        ControlsRow* row = (*rows_)[i].get();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        ControlsRow* row = rows_[i].get();
         if (!row) {
             continue;
         }
@@ -380,7 +379,7 @@ void ControlsPage::Refresh() {
             engine::Text* label =
                 column == Column::Keyboard ? row->keyboardLabel.get() : row->gamepadLabel.get();
             const bool listening =
-                rebinding_->listening() && slot.action && rebinding_->slot() == slot;
+                rebinding_.listening() && slot.action && rebinding_.slot() == slot;
             std::string shown = "-";
             if (listening) {
                 shown = "...";
@@ -402,13 +401,13 @@ void ControlsPage::Refresh() {
 }
 
 void ControlsPage::StartListening(std::size_t row, Column column) {
-    if (rebinding_->listening() || *settling_ || !Rebindable(row, column)) {
+    if (rebinding_.listening() || settling_ || !Rebindable(row, column)) {
         return;
     }
     const engine::RebindDevices devices = column == Column::Keyboard
                                               ? engine::RebindDevices::KeyboardMouse
                                               : engine::RebindDevices::Gamepad;
-    if (!rebinding_->start(Slot(row, column), devices)) {
+    if (!rebinding_.start(Slot(row, column), devices)) {
         return;
     }
     SetInteractable(false);
@@ -421,17 +420,17 @@ void ControlsPage::update() {
         return;
     }
     const engine::InputSystem& input = engine::InputSystem::current();
-    if (std::optional<engine::InteractiveRebinding::Outcome> outcome = rebinding_->poll(input)) {
+    if (std::optional<engine::InteractiveRebinding::Outcome> outcome = rebinding_.poll(input)) {
         Finish(*outcome);
         return;
     }
-    if (*settling_) {
+    if (settling_) {
         bool held = false;
-        for (const engine::InputControl* control : input.findControls(**settling_)) {
+        for (const engine::InputControl* control : input.findControls(*settling_)) {
             held = held || control->isPressed() || control->magnitude() >= 0.5f;
         }
         if (!held) {
-            settling_->reset();
+            settling_.reset();
             SetInteractable(true);
         }
     }
@@ -443,12 +442,12 @@ void ControlsPage::Finish(const engine::InteractiveRebinding::Outcome& outcome) 
         Save();
         SetStatus(outcome.conflicts.empty() ? StatusLine{}
                                             : StatusLine{"controls_conflict", outcome.conflicts});
-        settling_.get() = outcome.path;
+        settling_ = outcome.path;
     } else {
         SetStatus({});
-        settling_.get() = rebinding_->devices() == engine::RebindDevices::Gamepad
-                              ? std::string("<Gamepad>/start")
-                              : std::string("<Keyboard>/escape");
+        settling_ = rebinding_.devices() == engine::RebindDevices::Gamepad
+                        ? std::string("<Gamepad>/start")
+                        : std::string("<Keyboard>/escape");
     }
     Refresh();
 }
@@ -466,7 +465,7 @@ std::string ControlsPage::RowNameOf(const engine::BindingSlot& slot) const {
 
 void ControlsPage::ResetToDefaults() {
     CharacterControl* control = Control();
-    if (!control || !control->asset() || rebinding_->listening()) {
+    if (!control || !control->asset() || rebinding_.listening()) {
         return;
     }
     control->asset()->removeAllBindingOverrides();
@@ -511,7 +510,7 @@ void ControlsPage::SetInteractable(bool interactable) {
 }
 
 void ControlsPage::SetStatus(StatusLine status) {
-    status_.get() = std::move(status);
+    status_ = std::move(status);
     ShowStatus();
 }
 
@@ -520,9 +519,9 @@ void ControlsPage::ShowStatus() {
     if (!label) {
         return;
     }
-    std::string text = status_->key ? loc(status_->key) : std::string();
-    for (std::size_t i = 0; i < status_->conflicts.size(); ++i) {
-        text += (i == 0 ? " " : ", ") + RowNameOf(status_->conflicts[i]);
+    std::string text = status_.key ? loc(status_.key) : std::string();
+    for (std::size_t i = 0; i < status_.conflicts.size(); ++i) {
+        text += (i == 0 ? " " : ", ") + RowNameOf(status_.conflicts[i]);
     }
     label->setText(std::move(text));
 }

@@ -11,7 +11,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/input/rebinding.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas_group.hpp"
@@ -72,8 +71,8 @@ class ControlsPage : public engine::Component {
     bool Rebindable(std::size_t row, Column column) const;
     void StartListening(std::size_t row, Column column);
     void ResetToDefaults();
-    bool Listening() const { return rebinding_->listening(); }
-    CharacterControl* Control() const { return control_->get(); }
+    bool Listening() const { return rebinding_.listening(); }
+    CharacterControl* Control() const { return control_.get(); }
     ControlsRow* RowAt(std::size_t row) const;
     // The words of the row that shows the slot, in the player's language.
     std::string RowNameOf(const engine::BindingSlot& slot) const;
@@ -112,14 +111,13 @@ class ControlsPage : public engine::Component {
     void SetStatus(StatusLine status);
     void ShowStatus();
 
-    engine::Transient<std::unique_ptr<CharacterControl>> control_;
-    engine::Transient<std::vector<engine::Ref<ControlsRow>>> rows_;
-    engine::Transient<std::vector<std::pair<engine::Ref<engine::Button>, engine::Subscription>>>
-        clicks_;
-    engine::Transient<engine::InteractiveRebinding> rebinding_;
+    std::unique_ptr<CharacterControl> control_;
+    std::vector<engine::Ref<ControlsRow>> rows_;
+    std::vector<std::pair<engine::Ref<engine::Button>, engine::Subscription>> clicks_;
+    engine::InteractiveRebinding rebinding_;
     // After listening ends, the window takes clicks again once the control that ended it is let
     // go, so the same press or click never starts listening again.
-    engine::Transient<std::optional<std::string>> settling_;
-    engine::Transient<StatusLine> status_;
-    engine::Transient<bool> subscribed_;
+    std::optional<std::string> settling_;
+    StatusLine status_;
+    bool subscribed_ = false;
 };

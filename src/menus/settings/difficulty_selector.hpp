@@ -6,7 +6,6 @@
 #include "engine/content/asset_ref.hpp"
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/event.hpp"
-#include "engine/core/transient.hpp"
 #include "menus/settings/setting_stepper.hpp"
 
 // The menu's difficulty row: previous and next buttons step through easy, normal and hard, the

@@ -4,7 +4,6 @@
 
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/event.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/render/render_quality.hpp"
 #include "menus/settings/setting_stepper.hpp"
 

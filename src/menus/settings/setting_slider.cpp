@@ -108,11 +108,11 @@ void SettingSlider::describe(engine::FieldSetBuilder<SettingSlider>& type) {
 }
 
 void SettingSlider::onCreated() {
-    *slider = engine::Ref<engine::Slider>(object().getComponent<engine::Slider>());
+    slider = engine::Ref<engine::Slider>(object().getComponent<engine::Slider>());
 }
 
 void SettingSlider::onStart() {
-    engine::Slider* own = slider->get();
+    engine::Slider* own = slider.get();
     if (!own) {
         return;
     }
@@ -126,7 +126,7 @@ void SettingSlider::onStart() {
 }
 
 void SettingSlider::onDestroyed() {
-    if (engine::Slider* own = slider->get()) {
+    if (engine::Slider* own = slider.get()) {
         own->onValueChanged().removeListener(this, &SettingSlider::OnValueChanged);
     }
 }

@@ -3,7 +3,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 
@@ -28,7 +27,7 @@ class SettingSlider : public engine::Component {
     // Shows the value beside the slider; optional.
     engine::Ref<engine::Text> valueLabel;
     // The slider on its own object, found when created.
-    engine::Transient<engine::Ref<engine::Slider>> slider;
+    engine::Ref<engine::Slider> slider;
 
     static const Range& RangeOf(Setting setting);
     // The stored value within the range; a missing or non-finite value gives the default, one

@@ -28,16 +28,16 @@ void SettingStepper::onDestroyed() {
 }
 
 void LocalizedStepper::onStart() {
-    *languageChanged_ = Localizator::onLanguageChanged().subscribe(
+    languageChanged_ = Localizator::onLanguageChanged().subscribe(
         static_cast<SettingStepper*>(this), &SettingStepper::ShowCurrent);
-    *subscribed_ = true;
+    subscribed_ = true;
     SettingStepper::onStart();
 }
 
 void LocalizedStepper::onDestroyed() {
     SettingStepper::onDestroyed();
-    if (*subscribed_) {
-        Localizator::onLanguageChanged().unsubscribe(*languageChanged_);
-        *subscribed_ = false;
+    if (subscribed_) {
+        Localizator::onLanguageChanged().unsubscribe(languageChanged_);
+        subscribed_ = false;
     }
 }

@@ -6,7 +6,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 
@@ -53,6 +52,6 @@ class LocalizedStepper : public SettingStepper {
     void onDestroyed() override;
 
   private:
-    engine::Transient<engine::Subscription> languageChanged_;
-    engine::Transient<bool> subscribed_;
+    engine::Subscription languageChanged_ = 0;
+    bool subscribed_ = false;
 };

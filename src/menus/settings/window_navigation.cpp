@@ -46,9 +46,9 @@ void WindowNavigation::describe(engine::FieldSetBuilder<WindowNavigation>& type)
 
 void WindowNavigation::onCreated() {
     auto* window = getComponent<ReviVar::UserInterfaceManager::Window>();
-    window_.get() = window;
+    window_ = window;
     if (window) {
-        focusToken_.get() = window->ChangeFocusHandler.subscribe(this, &WindowNavigation::OnFocus);
+        focusToken_ = window->ChangeFocusHandler.subscribe(this, &WindowNavigation::OnFocus);
         if (window->Focus()) {
             OnFocus(true);
         }
@@ -56,19 +56,19 @@ void WindowNavigation::onCreated() {
 }
 
 void WindowNavigation::onDestroyed() {
-    if (auto* window = window_->get()) {
-        window->ChangeFocusHandler.unsubscribe(*focusToken_);
+    if (auto* window = window_.get()) {
+        window->ChangeFocusHandler.unsubscribe(focusToken_);
     }
 }
 
 void WindowNavigation::SelectFirst() {
-    const auto* window = window_->get();
+    const auto* window = window_.get();
     OnFocus(window && window->Focus());
 }
 
 void WindowNavigation::OnFocus(bool focus) {
     // The window may still be coming up: the selection is made in the frame's late update.
-    selectPending_.get() = focus;
+    selectPending_ = focus;
 }
 
 void WindowNavigation::SelectPending() {
@@ -76,12 +76,12 @@ void WindowNavigation::SelectPending() {
     engine::SceneObject* first = firstSelected.get();
     if (events && first && first->activeInHierarchy()) {
         events->setSelectedObject(first);
-        selectPending_.get() = false;
+        selectPending_ = false;
     }
 }
 
 bool WindowNavigation::Listening() const {
-    const auto* window = window_->get();
+    const auto* window = window_.get();
     if (!window || !window->Focus() || !engine::InputSystem::exists() ||
         !engine::UiEventSystem::current()) {
         return false;
@@ -141,12 +141,12 @@ void WindowNavigation::lateUpdate() {
     if (!Listening()) {
         return;
     }
-    if (*selectPending_) {
+    if (selectPending_) {
         SelectPending();
     }
     const engine::InputSystem& input = engine::InputSystem::current();
     engine::UiEventSystem& events = *engine::UiEventSystem::current();
-    const auto* window = window_->get();
+    const auto* window = window_.get();
     // What was down before the window took the focus works nothing until it is let go.
     const auto pressed = [window](const engine::InputControl& control) {
         return control.wasPressedThisFrame() && !window->HeldSinceFocus(control);
@@ -196,7 +196,7 @@ void WindowNavigation::lateUpdate() {
         events.submit();
     }
     if (cancel && closeOnCancel) {
-        auto* closing = window_->get();
+        auto* closing = window_.get();
         closing->SetFocus(false);
         closing->OnClose();
     }

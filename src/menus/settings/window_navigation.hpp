@@ -4,7 +4,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/event_data.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -48,7 +47,7 @@ class WindowNavigation : public engine::Component {
     void PlaceHighlight();
     bool Listening() const;
 
-    engine::Transient<engine::Ref<ReviVar::UserInterfaceManager::Window>> window_;
-    engine::Transient<engine::Subscription> focusToken_;
-    engine::Transient<bool> selectPending_;
+    engine::Ref<ReviVar::UserInterfaceManager::Window> window_;
+    engine::Subscription focusToken_ = 0;
+    bool selectPending_ = false;
 };

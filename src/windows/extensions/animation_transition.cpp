@@ -40,8 +40,8 @@ void AnimationTransition::onEnabled() {
         }
     }
     // The window still opens and closes on time, only without a fade: say so once.
-    if (!canvas && !*reported_) {
-        *reported_ = true;
+    if (!canvas && !reported_) {
+        reported_ = true;
         engine::Log::error("the window \"" + object().name() +
                            "\" has an AnimationTransition but no CanvasGroup to fade");
     }
@@ -50,7 +50,7 @@ void AnimationTransition::onEnabled() {
 
 void AnimationTransition::onDisabled() {
     // The sequence stopped with the object; a close it was playing still has to happen.
-    if (*pendingClose_) {
+    if (pendingClose_) {
         SetOpacity(0.0f);
         FinishClose();
     }
@@ -65,7 +65,7 @@ void AnimationTransition::OnOpenWindowAnim() {
 
 void AnimationTransition::OnCloseWindowAnim(std::function<void()> handlerClose) {
     ResetAnimation();
-    *pendingClose_ = std::move(handlerClose);
+    pendingClose_ = std::move(handlerClose);
     if (isActiveAndEnabled()) {
         animationCoroutine = startSequence(Animation(1.0f, 0.0f));
     } else {
@@ -75,7 +75,7 @@ void AnimationTransition::OnCloseWindowAnim(std::function<void()> handlerClose) 
 
 void AnimationTransition::ResetAnimation() {
     animationCoroutine.stop();
-    *pendingClose_ = nullptr;
+    pendingClose_ = nullptr;
 }
 
 engine::Sequence AnimationTransition::Animation(float start, float target) {
@@ -97,7 +97,7 @@ void AnimationTransition::SetOpacity(float alpha) {
 }
 
 void AnimationTransition::FinishClose() {
-    std::function<void()> handlerClose = std::exchange(*pendingClose_, nullptr);
+    std::function<void()> handlerClose = std::exchange(pendingClose_, nullptr);
     if (handlerClose) {
         handlerClose();
     }

@@ -6,7 +6,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "windows/animation_window.hpp"
 
@@ -17,7 +16,6 @@ namespace ReviVar::UserInterfaceManager::Extenstions::Animations {
 class AnimationTransition : public engine::Component, public IAnimationWindow {
   public:
     AnimationTransition() = default;
-    AnimationTransition(const AnimationTransition&) = default;
 
     // The window's overall opacity; the group on the same object when left empty.
     engine::Ref<engine::CanvasGroup> canvas;
@@ -43,8 +41,8 @@ class AnimationTransition : public engine::Component, public IAnimationWindow {
     // Clears the pending close before it runs: the close hides the window, which comes back here.
     void FinishClose();
 
-    engine::Transient<std::function<void()>> pendingClose_;
-    engine::Transient<bool> reported_;
+    std::function<void()> pendingClose_;
+    bool reported_ = false;
 };
 
 }  // namespace ReviVar::UserInterfaceManager::Extenstions::Animations

@@ -15,7 +15,6 @@ class DragDropItem : public engine::Component,
     static constexpr float MIN_TIME_TO_DRAG = 1.0f;  // seconds
 
     DragDropItem() = default;
-    DragDropItem(const DragDropItem&) = default;
 
     // The hold so far; counted while pressed, cleared on release.
     float timeHold = 0.0f;

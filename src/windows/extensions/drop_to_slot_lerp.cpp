@@ -18,14 +18,14 @@
 namespace ReviVar::UserInterfaceManager::Extensions {
 
 engine::RectTransform* RectSlot::Rect() {
-    if (!*RectTransform) {
-        RectTransform.get() = getComponent<engine::RectTransform>();
+    if (!RectTransform) {
+        RectTransform = getComponent<engine::RectTransform>();
     }
-    return RectTransform->get();
+    return RectTransform.get();
 }
 
 void RectSlot::onCreated() {
-    RectTransform.get() = getComponent<engine::RectTransform>();
+    RectTransform = getComponent<engine::RectTransform>();
     if (auto* container = engine::Runtime::current().findObjectOfType<SlotsContainer>()) {
         container->Add(*this);
     }
@@ -38,24 +38,24 @@ void SlotsContainer::onCreated() {
 }
 
 void SlotsContainer::Add(RectSlot& slot) {
-    std::erase_if(*RectSlots, [](const auto& known) { return !known; });
-    const bool known = std::any_of(RectSlots->begin(), RectSlots->end(),
+    std::erase_if(RectSlots, [](const auto& known) { return !known; });
+    const bool known = std::any_of(RectSlots.begin(), RectSlots.end(),
                                    [&](const auto& held) { return held.get() == &slot; });
     if (!known) {
-        RectSlots->emplace_back(&slot);
+        RectSlots.emplace_back(&slot);
     }
 }
 
 void DropToSlotLerp::onStart() {
-    container_.get() = engine::Runtime::current().findObjectOfType<SlotsContainer>();
-    if (SlotsContainer* container = container_->get()) {
-        *_allSlots = *container->RectSlots;
+    container_ = engine::Runtime::current().findObjectOfType<SlotsContainer>();
+    if (SlotsContainer* container = container_.get()) {
+        _allSlots = container->RectSlots;
     }
-    rectTransform.get() = getComponent<engine::RectTransform>();
+    rectTransform = getComponent<engine::RectTransform>();
 }
 
 void DropToSlotLerp::StopLerp() {
-    *_lerping = false;
+    _lerping = false;
 }
 
 void DropToSlotLerp::onPointerDown(engine::PointerEventData&) {
@@ -67,8 +67,8 @@ void DropToSlotLerp::onDrag(engine::PointerEventData&) {
 }
 
 void DropToSlotLerp::onPointerUp(engine::PointerEventData&) {
-    if (SlotsContainer* container = container_->get()) {
-        *_allSlots = *container->RectSlots;
+    if (SlotsContainer* container = container_.get()) {
+        _allSlots = container->RectSlots;
     }
     engine::RectTransform* nearest = NearestSlot();
     if (!nearest) {
@@ -79,7 +79,7 @@ void DropToSlotLerp::onPointerUp(engine::PointerEventData&) {
         snap_.stop();
         ParentToTarget();
     }
-    target.get() = nearest;
+    target = nearest;
     snap_ = startSequence(Snap());
 }
 
@@ -87,7 +87,7 @@ engine::RectTransform* DropToSlotLerp::NearestSlot() {
     const engine::Vector3 from = transform().position();
     engine::RectTransform* nearest = nullptr;
     float nearestDistance = MIN_DISTANCE_LERP * MIN_DISTANCE_LERP;
-    for (const engine::Ref<RectSlot>& slot : *_allSlots) {
+    for (const engine::Ref<RectSlot>& slot : _allSlots) {
         if (!slot || !slot->object().activeSelf()) {
             continue;
         }
@@ -105,10 +105,10 @@ engine::RectTransform* DropToSlotLerp::NearestSlot() {
 }
 
 engine::Sequence DropToSlotLerp::Snap() {
-    *_lerping = true;
+    _lerping = true;
     float elapsed = 0.0f;
-    while (elapsed < 1.0f && *_lerping) {
-        engine::RectTransform* slot = target->get();
+    while (elapsed < 1.0f && _lerping) {
+        engine::RectTransform* slot = target.get();
         if (!slot) {
             break;
         }
@@ -117,13 +117,13 @@ engine::Sequence DropToSlotLerp::Snap() {
         elapsed += engine::Time::deltaTime();
         co_await engine::nextFrame();
     }
-    *_lerping = false;
+    _lerping = false;
     snap_ = {};
     ParentToTarget();
 }
 
 void DropToSlotLerp::ParentToTarget() {
-    if (engine::RectTransform* slot = target->get()) {
+    if (engine::RectTransform* slot = target.get()) {
         object().setParent(&slot->object(), true);
     }
 }

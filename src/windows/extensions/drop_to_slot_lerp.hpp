@@ -5,7 +5,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/sequence.hpp"
-#include "engine/core/transient.hpp"
 #include "engine/ui/event_handlers.hpp"
 #include "engine/ui/rect_transform.hpp"
 
@@ -15,10 +14,9 @@ namespace ReviVar::UserInterfaceManager::Extensions {
 class RectSlot : public engine::Component {
   public:
     RectSlot() = default;
-    RectSlot(const RectSlot&) = default;
 
     // Taken when the slot is created; Rect() reads it when it is used.
-    engine::Transient<engine::Ref<engine::RectTransform>> RectTransform;
+    engine::Ref<engine::RectTransform> RectTransform;
 
     // The slot's own rectangle, taken now if the slot has not been created yet.
     engine::RectTransform* Rect();
@@ -32,9 +30,8 @@ class RectSlot : public engine::Component {
 class SlotsContainer : public engine::Component {
   public:
     SlotsContainer() = default;
-    SlotsContainer(const SlotsContainer&) = default;
 
-    engine::Transient<std::vector<engine::Ref<RectSlot>>> RectSlots;
+    std::vector<engine::Ref<RectSlot>> RectSlots;
 
     void Add(RectSlot& slot);
 
@@ -52,12 +49,11 @@ class DropToSlotLerp : public engine::Component,
     static constexpr float MIN_DISTANCE_LERP = 250.0f;  // world units
 
     DropToSlotLerp() = default;
-    DropToSlotLerp(const DropToSlotLerp&) = default;
 
-    engine::Transient<engine::Ref<engine::RectTransform>> target;
-    engine::Transient<engine::Ref<engine::RectTransform>> rectTransform;
-    engine::Transient<std::vector<engine::Ref<RectSlot>>> _allSlots;
-    engine::Transient<bool> _lerping;
+    engine::Ref<engine::RectTransform> target;
+    engine::Ref<engine::RectTransform> rectTransform;
+    std::vector<engine::Ref<RectSlot>> _allSlots;
+    bool _lerping = false;
 
     // Ends a running snap at its next frame; the item still goes under its slot.
     void StopLerp();
@@ -75,7 +71,7 @@ class DropToSlotLerp : public engine::Component,
     engine::Sequence Snap();
     void ParentToTarget();
 
-    engine::Transient<engine::Ref<SlotsContainer>> container_;
+    engine::Ref<SlotsContainer> container_;
     engine::SequenceHandle snap_;
 };
 

@@ -14,13 +14,13 @@ void FocusApplicationEvent::describe(engine::FieldSetBuilder<FocusApplicationEve
 }
 
 void FocusApplicationEvent::onEnabled() {
-    *focusSubscription_ =
+    focusSubscription_ =
         engine::Device::focusChanged().subscribe(this, &FocusApplicationEvent::OnApplicationFocus);
 }
 
 void FocusApplicationEvent::onDisabled() {
-    engine::Device::focusChanged().unsubscribe(*focusSubscription_);
-    *focusSubscription_ = 0;
+    engine::Device::focusChanged().unsubscribe(focusSubscription_);
+    focusSubscription_ = 0;
 }
 
 void FocusApplicationEvent::OnApplicationFocus(bool focused) {

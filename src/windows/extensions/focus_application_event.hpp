@@ -4,7 +4,6 @@
 #include "engine/content/field_set_fwd.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
-#include "engine/core/transient.hpp"
 #include "windows/window.hpp"
 
 namespace ReviVar::UserInterfaceManager::Extensions {
@@ -14,7 +13,6 @@ namespace ReviVar::UserInterfaceManager::Extensions {
 class FocusApplicationEvent : public engine::Component {
   public:
     FocusApplicationEvent() = default;
-    FocusApplicationEvent(const FocusApplicationEvent&) = default;
 
     engine::AssetRef<const WindowAsset> windowOnFocus;
     bool changeActivityOnFocus = false;
@@ -29,7 +27,7 @@ class FocusApplicationEvent : public engine::Component {
   private:
     void OnApplicationFocus(bool focused);
 
-    engine::Transient<engine::Subscription> focusSubscription_;
+    engine::Subscription focusSubscription_ = 0;
 };
 
 }  // namespace ReviVar::UserInterfaceManager::Extensions

@@ -19,7 +19,6 @@ class SwipeImage : public engine::Component,
     static constexpr float LENGHT_SWIPE = 100.0f;  // screen pixels
 
     SwipeImage() = default;
-    SwipeImage(const SwipeImage&) = default;
 
     engine::Vector2 Start;
     engine::Vector2 End;

@@ -10,7 +10,6 @@ namespace ReviVar::UserInterfaceManager::Extensions {
 class WindowPauseEvent : public engine::Component {
   public:
     WindowPauseEvent() = default;
-    WindowPauseEvent(const WindowPauseEvent&) = default;
 
     bool pauseOnEnable = false;
 

@@ -15,7 +15,6 @@ namespace {
 class Listed : public Component {
   public:
     Listed() = default;
-    Listed(const Listed&) = default;
     std::function<void()> onUpdate;
 
   protected:

@@ -71,7 +71,6 @@ class Listener : public Component, public PhysicsReceiver {
   public:
     Listener(std::vector<std::string>& journal, std::string name)
         : journal_(&journal), name_(std::move(name)) {}
-    Listener(const Listener&) = default;
 
     void onTriggerEnter(Collider& other) override { note("enter", other); }
     void onTriggerExit(Collider& other) override { note("exit", other); }

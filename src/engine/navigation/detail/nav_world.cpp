@@ -65,8 +65,8 @@ NavWorld::NavWorld(NavMeshPtr mesh, const NavMeshBuildSettings& settings)
 NavWorld::~NavWorld() {
     for (NavMeshAgent* agent : slots_) {
         if (agent) {
-            agent->travel_->world = nullptr;
-            agent->travel_->crowdIndex = -1;
+            agent->travel_.world = nullptr;
+            agent->travel_.crowdIndex = -1;
         }
     }
     dtFreeCrowd(crowd_);
@@ -160,25 +160,25 @@ bool NavWorld::add(NavMeshAgent& agent) {
         return false;
     }
     slots_[static_cast<std::size_t>(index)] = &agent;
-    agent.travel_->world = this;
-    agent.travel_->crowdIndex = index;
-    agent.travel_->lastWritten = at;
-    agent.travel_->arrived = false;
-    agent.travel_->following = false;
-    if (agent.travel_->hasDestination) {
+    agent.travel_.world = this;
+    agent.travel_.crowdIndex = index;
+    agent.travel_.lastWritten = at;
+    agent.travel_.arrived = false;
+    agent.travel_.following = false;
+    if (agent.travel_.hasDestination) {
         requestMove(agent);
     }
     return true;
 }
 
 void NavWorld::remove(NavMeshAgent& agent) {
-    if (agent.travel_->world != this || agent.travel_->crowdIndex < 0) {
+    if (agent.travel_.world != this || agent.travel_.crowdIndex < 0) {
         return;
     }
-    crowd_->removeAgent(agent.travel_->crowdIndex);
-    slots_[static_cast<std::size_t>(agent.travel_->crowdIndex)] = nullptr;
-    agent.travel_->world = nullptr;
-    agent.travel_->crowdIndex = -1;
+    crowd_->removeAgent(agent.travel_.crowdIndex);
+    slots_[static_cast<std::size_t>(agent.travel_.crowdIndex)] = nullptr;
+    agent.travel_.world = nullptr;
+    agent.travel_.crowdIndex = -1;
 }
 
 std::vector<NavMeshAgent*> NavWorld::agents() const {
@@ -193,31 +193,31 @@ std::vector<NavMeshAgent*> NavWorld::agents() const {
 
 void NavWorld::updateParameters(const NavMeshAgent& agent) {
     const dtCrowdAgentParams params = paramsOf(agent);
-    crowd_->updateAgentParameters(agent.travel_->crowdIndex, &params);
+    crowd_->updateAgentParameters(agent.travel_.crowdIndex, &params);
 }
 
 void NavWorld::requestMove(NavMeshAgent& agent) {
-    agent.travel_->arrived = false;
-    if (agent.travel_->hasDestination && !agent.isStopped_) {
+    agent.travel_.arrived = false;
+    if (agent.travel_.hasDestination && !agent.isStopped_) {
         float target[3];
-        toDetour(agent.travel_->destination, target);
-        crowd_->requestMoveTarget(agent.travel_->crowdIndex, agent.travel_->destinationRef, target);
-        agent.travel_->following = true;
+        toDetour(agent.travel_.destination, target);
+        crowd_->requestMoveTarget(agent.travel_.crowdIndex, agent.travel_.destinationRef, target);
+        agent.travel_.following = true;
     } else {
-        if (agent.travel_->hasDestination) {
-            const dtCrowdAgent& crowdAgent = *crowd_->getAgent(agent.travel_->crowdIndex);
-            agent.travel_->pathEnd = crowdAgent.targetState == DT_CROWDAGENT_TARGET_VALID
-                                         ? fromDetour(crowdAgent.corridor.getTarget())
-                                         : agent.travel_->destination;
+        if (agent.travel_.hasDestination) {
+            const dtCrowdAgent& crowdAgent = *crowd_->getAgent(agent.travel_.crowdIndex);
+            agent.travel_.pathEnd = crowdAgent.targetState == DT_CROWDAGENT_TARGET_VALID
+                                        ? fromDetour(crowdAgent.corridor.getTarget())
+                                        : agent.travel_.destination;
         }
         const float zero[3] = {0, 0, 0};
-        crowd_->requestMoveVelocity(agent.travel_->crowdIndex, zero);
-        agent.travel_->following = false;
+        crowd_->requestMoveVelocity(agent.travel_.crowdIndex, zero);
+        agent.travel_.following = false;
     }
 }
 
 void NavWorld::place(NavMeshAgent& agent, dtPolyRef ref, Vector3 point) {
-    dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent.travel_->crowdIndex);
+    dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent.travel_.crowdIndex);
     toDetour(point, crowdAgent.npos);
     crowdAgent.corridor.reset(ref, crowdAgent.npos);
     crowdAgent.boundary.reset();
@@ -233,12 +233,12 @@ void NavWorld::place(NavMeshAgent& agent, dtPolyRef ref, Vector3 point) {
 }
 
 const dtCrowdAgent* NavWorld::crowdAgent(const NavMeshAgent& agent) const {
-    return crowd_->getAgent(agent.travel_->crowdIndex);
+    return crowd_->getAgent(agent.travel_.crowdIndex);
 }
 
 void NavWorld::corners(const NavMeshAgent& agent, std::vector<Vector3>& out) const {
     out.clear();
-    const dtCrowdAgent& crowdAgent = *crowd_->getAgent(agent.travel_->crowdIndex);
+    const dtCrowdAgent& crowdAgent = *crowd_->getAgent(agent.travel_.crowdIndex);
     out.push_back(fromDetour(crowdAgent.npos));
     float verts[MAX_CORNERS * 3];
     unsigned char flags[MAX_CORNERS];
@@ -271,10 +271,10 @@ void NavWorld::update(float deltaSeconds) {
             continue;
         }
         const Vector3 at = agent->transform().position();
-        if (Vector3::distance(at, agent->travel_->lastWritten) <= MOVED_EPSILON) {
+        if (Vector3::distance(at, agent->travel_.lastWritten) <= MOVED_EPSILON) {
             continue;
         }
-        dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent->travel_->crowdIndex);
+        dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent->travel_.crowdIndex);
         float pos[3];
         toDetour(at, pos);
         if (Vector3::distance(at, fromDetour(crowdAgent.npos)) < TELEPORT_DISTANCE &&
@@ -289,7 +289,7 @@ void NavWorld::update(float deltaSeconds) {
                 requestMove(*agent);
             }
         }
-        agent->travel_->lastWritten = at;
+        agent->travel_.lastWritten = at;
     }
 
     crowd_->update(deltaSeconds, nullptr);
@@ -298,11 +298,11 @@ void NavWorld::update(float deltaSeconds) {
         if (!agent) {
             continue;
         }
-        dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent->travel_->crowdIndex);
-        if (agent->travel_->following && crowdAgent.targetState == DT_CROWDAGENT_TARGET_VALID) {
+        dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(agent->travel_.crowdIndex);
+        if (agent->travel_.following && crowdAgent.targetState == DT_CROWDAGENT_TARGET_VALID) {
             follow(*agent, crowdAgent);
-        } else if (agent->travel_->arrived && !agent->isStopped_ &&
-                   Vector3::distance(fromDetour(crowdAgent.npos), agent->travel_->pathEnd) >
+        } else if (agent->travel_.arrived && !agent->isStopped_ &&
+                   Vector3::distance(fromDetour(crowdAgent.npos), agent->travel_.pathEnd) >
                        std::max(agent->stoppingDistance_, ARRIVAL_EPSILON) + 0.25f) {
             // Pushed away from where it stopped, or its end moved on: walk again.
             requestMove(*agent);
@@ -310,7 +310,7 @@ void NavWorld::update(float deltaSeconds) {
         if (agent->updatePosition_) {
             Transform& transform = agent->transform();
             transform.setPosition(fromDetour(crowdAgent.npos));
-            agent->travel_->lastWritten = transform.position();
+            agent->travel_.lastWritten = transform.position();
             if (agent->updateRotation_) {
                 turn(*agent, {crowdAgent.vel[0], 0.0f, crowdAgent.vel[2]}, deltaSeconds);
             }
@@ -326,7 +326,7 @@ void NavWorld::turn(NavMeshAgent& agent, Vector3 flatVelocity, float deltaSecond
         return;
     }
     const Vector3 direction = flatVelocity / speed;
-    NavMeshAgent::Travel& travel = *agent.travel_;
+    NavMeshAgent::Travel& travel = agent.travel_;
     Transform& transform = agent.transform();
     const Quaternion rotation = transform.rotation();
     if (travel.facing && rotation == travel.lastTurned &&
@@ -359,11 +359,11 @@ void NavWorld::follow(NavMeshAgent& agent, dtCrowdAgent& crowdAgent) {
         from = corner;
     }
     if (remaining <= std::max(agent.stoppingDistance_, ARRIVAL_EPSILON)) {
-        agent.travel_->pathEnd = fromDetour(crowdAgent.corridor.getTarget());
+        agent.travel_.pathEnd = fromDetour(crowdAgent.corridor.getTarget());
         const float zero[3] = {0, 0, 0};
-        crowd_->requestMoveVelocity(agent.travel_->crowdIndex, zero);
-        agent.travel_->following = false;
-        agent.travel_->arrived = true;
+        crowd_->requestMoveVelocity(agent.travel_.crowdIndex, zero);
+        agent.travel_.following = false;
+        agent.travel_.arrived = true;
     }
 }
 
