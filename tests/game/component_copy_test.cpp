@@ -1,25 +1,57 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "../engine/engine_fixture.hpp"
+#include "ai/ai_character.hpp"
+#include "ai/target_checker.hpp"
+#include "battle/battle_config.hpp"
+#include "battle/battle_controller.hpp"
+#include "battle/round_counter.hpp"
+#include "battle/team_config.hpp"
+#include "battle/team_controller.hpp"
+#include "battle/team_generator.hpp"
+#include "battle/team_holder.hpp"
+#include "combat/character.hpp"
+#include "combat/character_attack_controller.hpp"
+#include "combat/health.hpp"
+#include "combat/mana.hpp"
+#include "combat/spell.hpp"
+#include "engine/animation/animator.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/content/load_scope.hpp"
 #include "engine/content/object_template.hpp"
 #include "engine/content/resources.hpp"
 #include "engine/content/scene_builder.hpp"
 #include "engine/content/type_registry.hpp"
+#include "engine/core/random.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/render/particle_system.hpp"
 #include "game/game_setup.hpp"
+#include "game_fixture.hpp"
+#include "motion/character_input_controller.hpp"
+#include "motion/character_mover.hpp"
+#include "motion/third_person_character.hpp"
+#include "windows/window_agregator.hpp"
 
+// A copy of a component is a fresh one of its type given each described field of the original.
 // Every component type the game registers, given a value other than its default in every described
-// field, must keep all of them in a copy of its template: instantiation copies components with
-// their copy constructors, and a field a copy constructor leaves out is silently lost.
+// field, must keep all of them in a copy of its template; and the components of a battle under
+// way, whose run-time state has moved far from its defaults, must leave all of it behind.
 namespace arena::testing {
 namespace {
 
@@ -286,6 +318,219 @@ TEST_F(ComponentCopyTest, EveryRegisteredComponentKeepsEveryDescribedFieldInACop
     ASSERT_FALSE(types.empty());
     for (const ComponentType* type : types) {
         checkCopy(*type);
+    }
+}
+
+// A run-time value as text: enough to tell it from its default, and to show it in a failure.
+template <class T>
+std::string shown(const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return value ? "true" : "false";
+    } else if constexpr (std::is_enum_v<T>) {
+        return std::to_string(static_cast<int>(value));
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return fmt::format("{}", value);
+    } else if constexpr (std::is_pointer_v<T>) {
+        return value ? "set" : "none";
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return "\"" + value + "\"";
+    } else if constexpr (std::is_same_v<T, engine::Vector3>) {
+        return fmt::format("({}, {}, {})", value.x, value.y, value.z);
+    } else if constexpr (requires { value.get(); }) {
+        return value.get() ? "set" : "none";
+    } else {
+        return std::to_string(value.size()) + " items";
+    }
+}
+
+// The run-time members of a component type, each read through what the type shows of it.
+struct RunTimeMembers {
+    std::string type;  // as registered
+    std::vector<std::pair<std::string, std::function<std::string(const engine::Component&)>>> reads;
+};
+
+template <class T>
+class MembersOf {
+  public:
+    explicit MembersOf(std::string type) { members_.type = std::move(type); }
+
+    template <class Read>
+    MembersOf&& read(std::string name, Read read) && {
+        members_.reads.emplace_back(std::move(name), [read](const engine::Component& component) {
+            return shown(read(dynamic_cast<const T&>(component)));
+        });
+        return std::move(*this);
+    }
+    operator RunTimeMembers() && { return std::move(members_); }  // NOLINT
+
+  private:
+    RunTimeMembers members_;
+};
+
+using namespace ReviVar::Engines::RizaDed;
+using ReviVar::UserInterfaceManager::WindowAgregator;
+
+// Types whose run-time state a battle under way moves away from its defaults: found references,
+// subscriptions and made objects, timers, flags and motion, engine records.
+std::vector<RunTimeMembers> runTimeMembers() {
+    using engine::Vector3;
+    return {
+        MembersOf<engine::Rigidbody>("Rigidbody")
+            .read("velocity", [](const auto& body) { return body.velocity(); })
+            .read("angular velocity", [](const auto& body) { return body.angularVelocity(); })
+            .read("in the world", [](const auto& body) { return body.physicsState().proxy; })
+            .read("parked record", [](const auto& body) { return body.physicsState().parked; })
+            .read("ignored body", [](const auto& body) { return body.ignoredBody(); }),
+        MembersOf<engine::CapsuleCollider>("CapsuleCollider")
+            .read("in the world", [](const auto& collider) { return collider.inWorld(); }),
+        MembersOf<engine::SphereCollider>("SphereCollider")
+            .read("in the world", [](const auto& collider) { return collider.inWorld(); }),
+        MembersOf<engine::Animator>("Animator")
+            .read("root motion", [](const auto& animator) { return animator.deltaPosition(); }),
+        MembersOf<engine::NavMeshAgent>("NavMeshAgent")
+            .read("destination", [](const auto& agent) { return agent.destination(); })
+            .read("path", [](const auto& agent) { return agent.hasPath(); }),
+        MembersOf<engine::ParticleSystem>("ParticleSystem")
+            .read("playing", [](const auto& system) { return system.isPlaying(); })
+            .read("particles", [](const auto& system) { return system.particleCount(); }),
+        MembersOf<Spell>("Spell")
+            .read("caster", [](const auto& spell) { return spell.Caster(); })
+            .read("spell", [](const auto& spell) { return spell.CurrentSpell(); })
+            .read("body", [](const auto& spell) { return spell.Body(); }),
+        MembersOf<SpellAutoAim>("SpellAutoAim")
+            .read("target", [](const auto& aim) { return aim.Target(); })
+            .read("homing", [](const auto& aim) { return aim.Homing(); }),
+        MembersOf<CharacterAttackController>("CharacterAttackController")
+            .read("free to cast", [](const auto& attack) { return attack.CanCast(); })
+            .read("casting spell", [](const auto& attack) { return attack.CastingSpell(); })
+            .read("attack behaviour", [](const auto& attack) { return attack.AttackBehaviour(); }),
+        MembersOf<HealthController>("HealthController")
+            .read("health", [](const auto& controller) { return controller.Health(); }),
+        MembersOf<ManaController>("ManaController")
+            .read("mana", [](const auto& controller) { return controller.Mana(); }),
+        MembersOf<Player>("Player").read("team",
+                                         [](const auto& player) { return player.TeamId(); }),
+        MembersOf<AICharacter>("AICharacter")
+            .read("team", [](const auto& bot) { return bot.TeamId(); }),
+        MembersOf<ThirdPersonCharacter>("ThirdPersonCharacter")
+            .read("grounded", [](const auto& body) { return body.IsGrounded(); })
+            .read("forward", [](const auto& body) { return body.ForwardAmount(); })
+            .read("ground normal", [](const auto& body) { return body.GroundNormal(); })
+            .read("ground check",
+                  [](const auto& body) { return body.CurrentGroundCheckDistance(); }),
+        MembersOf<PlayerGroundChecker>("PlayerGroundChecker")
+            .read("grounded", [](const auto& checker) { return checker.IsGrounded(); }),
+        MembersOf<TargetChecker>("TargetChecker")
+            .read("target", [](const auto& checker) { return checker.Target(); })
+            .read("target enemy", [](const auto& checker) { return checker.TargetEnemy(); })
+            .read("enemies", [](const auto& checker) { return checker.Enemies(); })
+            .read("mask", [](const auto& checker) { return checker.Mask(); }),
+        MembersOf<CharacterInputController>("CharacterInputController")
+            .read("action map", [](const auto& input) { return input.Control(); })
+            .read("controller", [](const auto& input) { return input.ExistingController(); }),
+        MembersOf<TeamController>("TeamController")
+            .read("team", [](const auto& controller) { return controller.Team(); }),
+        MembersOf<BattleController>("BattleController")
+            .read("round state", [](const auto& battle) { return battle.State(); })
+            .read("countdown left", [](const auto& battle) { return battle.CountdownLeft(); }),
+        MembersOf<WindowAgregator>("WindowAgregator")
+            .read("history", [](const auto& windows) { return windows.idWindowsInHistory; })
+            .read("windows", [](const auto& windows) { return windows.windowsPool; }),
+    };
+}
+
+// The real arena, some seconds into a battle.
+class RunTimeStateCopyTest : public GameTest {
+  protected:
+    RunTimeStateCopyTest() {
+        engine::Device::setLanguageOverride(engine::SystemLanguage::English);
+        engine::Device::setDeviceTypeOverride(engine::DeviceType::Desktop);
+    }
+
+    void playBattle() {
+        engine::Random::seed(3);
+        auto holder = resources->loadShared<TeamHolder>("Battle/TeamHolder");
+        resources->loadShared<RoundCounter>("Battle/RoundCounter")->ResetRounds();
+        holder->Clear();
+        engine::SceneObject& object = main.createObject("Teams");
+        auto& generator = object.addComponent<TeamGenerator>();
+        const char* settings = "Configs/BattleConfig";
+        generator.battleConfig = {settings, resources->loadConfig<BattleConfig>(settings)};
+        generator.teamHolder = {"Battle/TeamHolder", holder};
+        for (const char* path : {"Configs/Teams/yellow", "Configs/Teams/green"}) {
+            generator.teamConfigs.emplace_back(path, resources->loadConfig<TeamConfig>(path));
+        }
+        ASSERT_TRUE(generator.GenerateAndSet());
+        runtime->destroyImmediate(object);
+        ASSERT_TRUE(scenes->loadSceneNow("Game"));
+        // Past the countdown, and on until a spell flies.
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            frames(1);
+            const std::vector<Spell*> spells = runtime->findObjectsOfType<Spell>();
+            if (frame > 60 * 6 && std::any_of(spells.begin(), spells.end(), [](Spell* spell) {
+                    return spell->Caster() != nullptr;
+                })) {
+                return;
+            }
+        }
+        FAIL() << "no spell flew in a minute of battle";
+    }
+};
+
+std::size_t indexOf(const engine::Component& component) {
+    const engine::SceneObject& object = component.object();
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        if (&object.component(i) == &component) {
+            return index;
+        }
+        index += object.component(i).destroyed() ? 0 : 1;
+    }
+    return index;
+}
+
+// Each type's component farthest from its defaults is copied into a scene that is not live, so
+// no hook of the copy runs: what it holds is what copying gave it. Its run-time members must read
+// as a fresh component's do.
+TEST_F(RunTimeStateCopyTest, EveryRunTimeMemberStartsAtItsDefaultInACopy) {
+    playBattle();
+    engine::Scene& copies = runtime->createScene("Copies", -1, false);
+    const std::vector<engine::Component*> live =
+        runtime->findObjectsOfType<engine::Component>(true);
+    for (const RunTimeMembers& members : runTimeMembers()) {
+        SCOPED_TRACE(members.type);
+        const ComponentType* type = TypeRegistry::global().findComponent(members.type);
+        ASSERT_NE(type, nullptr);
+        const engine::Component& fresh = copies.createObject("Fresh").addComponent(type->create());
+        const auto changed = [&](const engine::Component& component) {
+            std::vector<std::string> names;
+            for (const auto& [name, read] : members.reads) {
+                if (read(component) != read(fresh)) {
+                    names.push_back(name);
+                }
+            }
+            return names;
+        };
+        const engine::Component* original = nullptr;
+        std::size_t mostChanged = 0;
+        for (const engine::Component* candidate : live) {
+            if (std::type_index(typeid(*candidate)) == type->type &&
+                changed(*candidate).size() > mostChanged) {
+                original = candidate;
+                mostChanged = changed(*candidate).size();
+            }
+        }
+        ASSERT_NE(original, nullptr)
+            << "the battle changed no run-time member of any " << members.type;
+        engine::SceneObject* copy = runtime->instantiateInto(original->object(), copies);
+        ASSERT_NE(copy, nullptr);
+        const engine::Component& copied = copy->component(indexOf(*original));
+        ASSERT_EQ(std::type_index(typeid(copied)), type->type);
+        for (const auto& [name, read] : members.reads) {
+            EXPECT_EQ(read(copied), read(fresh))
+                << members.type << "'s " << name << " came along into the copy of \""
+                << original->object().name() << "\" (the original's is " << read(*original) << ")";
+        }
     }
 }
 
