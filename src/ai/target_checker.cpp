@@ -46,7 +46,6 @@ void TargetChecker::ChooseTarget() {
 }
 
 void TargetChecker::ChooseNearestLiving() {
-    targetEnemy_ = nullptr;
     targetCharacter_ = nullptr;
     const Vector3 me = object().transform().position();
     float nearest = std::numeric_limits<float>::infinity();
@@ -58,7 +57,6 @@ void TargetChecker::ChooseNearestLiving() {
         const float distance = Vector3::distance(me, enemy->transform().position());
         if (distance < nearest) {
             nearest = distance;
-            targetEnemy_ = &enemy->object();
             targetCharacter_ = enemy;
         }
     }
@@ -83,10 +81,10 @@ engine::Sequence TargetChecker::CheckSequence() {
 
 void TargetChecker::CheckVisibility() {
     const Character* chosen = targetCharacter_.get();
-    if (!chosen || chosen->IsDead() || !targetEnemy_.get()) {
+    if (!chosen || chosen->IsDead()) {
         ChooseNearestLiving();
     }
-    engine::SceneObject* enemy = targetEnemy_.get();
+    engine::SceneObject* enemy = TargetEnemy();
     if (!enemy) {
         target_.reset();
         isVisible_ = false;

@@ -36,7 +36,10 @@ class TargetChecker : public engine::Component {
     }
     bool IsVisible() const { return isVisible_; }
     // The chosen enemy's object; null without one or once it has been destroyed.
-    engine::SceneObject* TargetEnemy() const { return targetEnemy_.get(); }
+    engine::SceneObject* TargetEnemy() const {
+        Character* enemy = targetCharacter_.get();
+        return enemy ? &enemy->object() : nullptr;
+    }
     const std::vector<engine::Ref<Character>>& Enemies() const { return enemies_; }
     std::uint32_t Mask() const { return mask_; }
 
@@ -60,7 +63,6 @@ class TargetChecker : public engine::Component {
     std::uint32_t mask_ = 0;
     std::vector<engine::Ref<Character>> enemies_;
     engine::Ref<Lobby> lobby_;
-    engine::Ref<engine::SceneObject> targetEnemy_;
     engine::Ref<Character> targetCharacter_;
     engine::SequenceHandle checkCoroutine;
     bool checkStarted_ = false;
