@@ -75,14 +75,17 @@ std::string howItEnded(int status) {
     return fmt::format("exited with status {}", WEXITSTATUS(status));
 }
 
-void stopAll(std::vector<Worker>& workers) {
+// Closes the pipes and reaps the workers, killing them first when the run is cut short.
+void endAll(std::vector<Worker>& workers, bool kill) {
     for (Worker& worker : workers) {
         if (worker.fd >= 0) {
             ::close(worker.fd);
             worker.fd = -1;
         }
         if (worker.pid > 0) {
-            ::kill(worker.pid, SIGKILL);
+            if (kill) {
+                ::kill(worker.pid, SIGKILL);
+            }
             int status = 0;
             ::waitpid(worker.pid, &status, 0);
             worker.pid = -1;
@@ -114,7 +117,7 @@ Result<void> WorkerProcesses::run(int workers, int count, const Work& work, cons
         int fds[2];
         if (::pipe(fds) != 0) {
             const std::string reason = std::strerror(errno);
-            stopAll(pool);
+            endAll(pool, true);
             return Error{"cannot make a pipe for a worker process: " + reason};
         }
         const pid_t pid = ::fork();
@@ -122,7 +125,7 @@ Result<void> WorkerProcesses::run(int workers, int count, const Work& work, cons
             const std::string reason = std::strerror(errno);
             ::close(fds[0]);
             ::close(fds[1]);
-            stopAll(pool);
+            endAll(pool, true);
             return Error{"cannot start a worker process: " + reason};
         }
         if (pid == 0) {
@@ -139,7 +142,7 @@ Result<void> WorkerProcesses::run(int workers, int count, const Work& work, cons
     std::map<int, std::string> arrived;
     int next = 0;
     const auto fail = [&](std::string reason) -> Result<void> {
-        stopAll(pool);
+        endAll(pool, true);
         return Error{std::move(reason)};
     };
     while (next < count) {
@@ -211,17 +214,7 @@ Result<void> WorkerProcesses::run(int workers, int count, const Work& work, cons
             ++next;
         }
     }
-    for (Worker& worker : pool) {
-        if (worker.fd >= 0) {
-            ::close(worker.fd);
-            worker.fd = -1;
-        }
-        if (worker.pid > 0) {
-            int status = 0;
-            ::waitpid(worker.pid, &status, 0);
-            worker.pid = -1;
-        }
-    }
+    endAll(pool, false);
     return {};
 }
 
